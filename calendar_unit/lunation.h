@@ -1,0 +1,40 @@
+// The lunation search: the new moons that open the lunar month holding a
+// civil date and the month after it, found by walking the elongation model in
+// steps of a day, an hour and a minute.
+#pragma once
+
+#include <cstdint>
+
+#include "civil_calendar.h"
+
+namespace calendar_unit {
+
+// Step sizes and offsets of the search, in days of model time.
+inline constexpr double kDayStep = 1;
+inline constexpr double kHourStep = 0.04166666666;  // a hair short of 1/24, as the steps were fixed
+inline constexpr double kMinuteStep = 0.000694444;  // a hair short of 1/1440
+inline constexpr double kCivilOffset = 0.375;       // civil time is model time plus 9 hours
+
+// Elongation thresholds of the stages, degrees.
+inline constexpr double kBackwardDayLimit = 13.5;
+inline constexpr double kBackwardHourLimit = 1;
+inline constexpr double kBackwardMinuteLimit = 359.99;
+inline constexpr double kForwardDayLimit = 346.5;
+inline constexpr double kRepeatForwardDayLimit = 347;  // the search after a same-day new moon
+inline constexpr double kForwardHourLimit = 359;
+inline constexpr double kForwardMinuteLimit = 0.01;
+
+// The civil date the model time counts from: ModelOrigin, 1995-12-31.
+inline constexpr CivilDate kModelOriginDate = {1995, 12, 31};
+
+struct Lunation {
+  Instant previousNewMoon;  // the latest new moon on or before the date
+  Instant nextNewMoon;      // the first new moon after the date
+};
+
+Lunation LunationAround(int32_t year, int16_t month, int16_t day);
+
+// The civil instant of a model time: truncated toward zero to the minute.
+Instant InstantOfModelTime(double t);
+
+}  // namespace calendar_unit

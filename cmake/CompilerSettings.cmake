@@ -1,0 +1,29 @@
+# Warnings, sanitizers and floating-point settings shared by every target.
+
+add_library(moonsheet_warnings INTERFACE)
+if(MSVC)
+  target_compile_options(moonsheet_warnings INTERFACE /W4)
+else()
+  target_compile_options(moonsheet_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+    -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2)
+  if(MOONSHEET_WERROR)
+    target_compile_options(moonsheet_warnings INTERFACE -Werror)
+  endif()
+endif()
+
+# The conversion model must round every operation exactly as written:
+# no fused multiply-add, no reassociation, no excess precision.
+add_library(moonsheet_strict_fp INTERFACE)
+if(NOT MSVC)
+  target_compile_options(moonsheet_strict_fp INTERFACE -ffp-contract=off -fno-fast-math)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
+    target_compile_options(moonsheet_strict_fp INTERFACE -msse2 -mfpmath=sse)
+  endif()
+endif()
+
+if(MOONSHEET_SANITIZE)
+  set(MOONSHEET_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${MOONSHEET_SANITIZER_FLAGS})
+  add_link_options(${MOONSHEET_SANITIZER_FLAGS})
+endif()
