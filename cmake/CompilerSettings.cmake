@@ -27,3 +27,9 @@ if(MOONSHEET_SANITIZE)
   add_compile_options(${MOONSHEET_SANITIZER_FLAGS})
   add_link_options(${MOONSHEET_SANITIZER_FLAGS})
 endif()
+
+if(MINGW)
+  # Windows programs and the library carry the C and C++ run time, so they
+  # need nothing beside the system's own DLLs.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()

@@ -5,6 +5,12 @@
 
 #include "conversion.h"
 
+#ifdef _WIN32
+// The module description that Windows tools show beside the version
+// information; kept in the image although no code reads it.
+[[gnu::used]] static const char kModuleDescription[] = "Calculate date between Solar and Lunar";
+#endif
+
 extern "C" {
 
 SELENDAY_API void SELENDAY_CALL SolarToLunar(int32_t year, uint16_t month, uint16_t day,
