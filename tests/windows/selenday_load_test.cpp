@@ -1,0 +1,189 @@
+// Loads Selenday.dll from the program's own directory the way a host does,
+// looks both functions up by name and by ordinal, and checks dates whose
+// lunar dates the Korean almanac gives. Prints one line per check
+// and a closing "N passed, N failed" line; exits 1 on any failure.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "selenday.h"
+
+namespace {
+
+constexpr WORD kSolarToLunarOrdinal = 1;
+constexpr WORD kLunarToSolarOrdinal = 2;
+
+int passed = 0;
+int failed = 0;
+
+void Check(bool ok, const char* what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+  (ok ? passed : failed) += 1;
+}
+
+std::wstring ProgramDirectory() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+template <typename Function>
+Function Lookup(HMODULE library, const char* nameOrOrdinal) {
+  // The loader's lookup returns a generic function pointer; the library's
+  // header gives the real type.
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, nameOrOrdinal)));
+}
+
+template <typename Function>
+Function LookupOrdinal(HMODULE library, WORD ordinal) {
+  return Lookup<Function>(library, reinterpret_cast<const char*>(static_cast<ULONG_PTR>(ordinal)));
+}
+
+// The thread's floating-point control: the x87 control word and the SSE
+// control and status register.
+struct FloatingPointControl {
+  uint16_t x87;
+  uint32_t sse;
+  friend bool operator==(const FloatingPointControl&, const FloatingPointControl&) = default;
+};
+
+FloatingPointControl ReadControl() {
+  FloatingPointControl control{};
+  __asm__ volatile("fnstcw %0" : "=m"(control.x87));
+  __asm__ volatile("stmxcsr %0" : "=m"(control.sse));
+  return control;
+}
+
+void WriteControl(const FloatingPointControl& control) {
+  __asm__ volatile("fldcw %0" : : "m"(control.x87));
+  __asm__ volatile("ldmxcsr %0" : : "m"(control.sse));
+}
+
+// Rounding upward in both units, and the x87 at 53 bits: a setting that no
+// run time start-up would choose, so that a reset shows.
+constexpr uint16_t kX87RoundUp53Bit = 0x0a7f;
+constexpr uint32_t kSseRoundUp = 0x5f80;
+
+struct SolarCase {
+  int32_t year;
+  uint16_t month;
+  uint16_t day;
+  int32_t lunarYear;
+  int16_t lunarMonth;
+  int16_t lunarDay;
+  uint8_t leapMonth;
+  uint8_t longMonth;
+};
+
+// Seollal 2024 in a month of 29 days, the twelfth month before it of 30 days,
+// the leap second month of 2023, and a twelfth month that begins in January.
+constexpr SolarCase kSolarCases[] = {
+    {2024, 2, 10, 2024, 1, 1, 0, 0},
+    {2024, 1, 11, 2023, 12, 1, 0, 1},
+    {2023, 3, 22, 2023, 2, 1, 1, 0},
+    {1985, 1, 21, 1984, 12, 1, 0, 1},
+};
+
+struct LunarCase {
+  int32_t lunarYear;
+  uint16_t lunarMonth;
+  int16_t lunarDay;
+  uint8_t leapMonth;
+  int32_t year;
+  uint16_t month;
+  uint16_t day;
+};
+
+// The leap second month of 2023, and day 30 of the 29-day twelfth month of
+// 2024, which is counted on into the first day of 2025's first month.
+constexpr LunarCase kLunarCases[] = {
+    {2023, 2, 1, 1, 2023, 3, 22},
+    {2024, 12, 30, 0, 2025, 1, 29},
+};
+
+void CheckSolarToLunar(SolarToLunarFunction convert, const char* how) {
+  for (const SolarCase& c : kSolarCases) {
+    int32_t lunarYear = 0;
+    int16_t lunarMonth = 0;
+    int16_t lunarDay = 0;
+    uint8_t leapMonth = 0xff;
+    uint8_t longMonth = 0xff;
+    convert(c.year, c.month, c.day, &lunarYear, &lunarMonth, &lunarDay, &leapMonth, &longMonth);
+    char what[160];
+    std::snprintf(what, sizeof what,
+                  "SolarToLunar (%s) %d-%02u-%02u gives %d/%d/%d leap %u long %u, expected "
+                  "%d/%d/%d leap %u long %u",
+                  how, c.year, c.month, c.day, lunarYear, lunarMonth, lunarDay, leapMonth,
+                  longMonth, c.lunarYear, c.lunarMonth, c.lunarDay, c.leapMonth, c.longMonth);
+    Check(lunarYear == c.lunarYear && lunarMonth == c.lunarMonth && lunarDay == c.lunarDay &&
+              leapMonth == c.leapMonth && longMonth == c.longMonth,
+          what);
+  }
+}
+
+void CheckLunarToSolar(LunarToSolarFunction convert, const char* how) {
+  for (const LunarCase& c : kLunarCases) {
+    int32_t year = 0;
+    uint16_t month = 0;
+    uint16_t day = 0;
+    convert(c.lunarYear, c.lunarMonth, c.lunarDay, c.leapMonth, &year, &month, &day);
+    char what[160];
+    std::snprintf(what, sizeof what,
+                  "LunarToSolar (%s) %d/%u/%d leap %u gives %d-%02u-%02u, expected %d-%02u-%02u",
+                  how, c.lunarYear, c.lunarMonth, c.lunarDay, c.leapMonth, year, month, day,
+                  c.year, c.month, c.day);
+    Check(year == c.year && month == c.month && day == c.day, what);
+  }
+}
+
+}  // namespace
+
+int main() {
+  const std::wstring path = ProgramDirectory() + L"Selenday.dll";
+
+  const FloatingPointControl before = ReadControl();
+  WriteControl({kX87RoundUp53Bit, kSseRoundUp});
+  const HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  const FloatingPointControl afterLoad = ReadControl();
+  WriteControl(before);
+
+  Check(library != nullptr, "Selenday.dll loads from the program's directory");
+  if (library == nullptr) {
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return 1;
+  }
+  Check(afterLoad == FloatingPointControl{kX87RoundUp53Bit, kSseRoundUp},
+        "loading leaves the floating-point control as it was");
+
+  const auto solarByName = Lookup<SolarToLunarFunction>(library, "SolarToLunar");
+  const auto lunarByName = Lookup<LunarToSolarFunction>(library, "LunarToSolar");
+  const auto solarByOrdinal = LookupOrdinal<SolarToLunarFunction>(library, kSolarToLunarOrdinal);
+  const auto lunarByOrdinal = LookupOrdinal<LunarToSolarFunction>(library, kLunarToSolarOrdinal);
+  Check(solarByName != nullptr && lunarByName != nullptr, "both functions are found by name");
+  Check(solarByOrdinal != nullptr && solarByOrdinal == solarByName, "ordinal 1 is SolarToLunar");
+  Check(lunarByOrdinal != nullptr && lunarByOrdinal == lunarByName, "ordinal 2 is LunarToSolar");
+  Check(LookupOrdinal<SolarToLunarFunction>(library, 3) == nullptr, "there is no ordinal 3");
+  Check(Lookup<SolarToLunarFunction>(library, "SolarToLunar@32") == nullptr,
+        "no decorated name is exported");
+
+  if (solarByName != nullptr && lunarByName != nullptr) {
+    CheckSolarToLunar(solarByName, "by name");
+    CheckLunarToSolar(lunarByName, "by name");
+  }
+  if (solarByOrdinal != nullptr && lunarByOrdinal != nullptr) {
+    CheckSolarToLunar(solarByOrdinal, "by ordinal");
+    CheckLunarToSolar(lunarByOrdinal, "by ordinal");
+  }
+
+  std::printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
