@@ -10,6 +10,12 @@ set(CMAKE_RC_COMPILER ${MOONSHEET_MINGW_TRIPLET}-windres)
 set(CMAKE_OBJDUMP ${MOONSHEET_MINGW_TRIPLET}-objdump)
 set(CMAKE_DLLTOOL ${MOONSHEET_MINGW_TRIPLET}-dlltool)
 
+# Every processor that runs a supported 32-bit Windows has SSE2; the
+# programs read and set its control register, and the conversion model
+# computes with it (CompilerSettings.cmake).
+set(CMAKE_C_FLAGS_INIT -msse2)
+set(CMAKE_CXX_FLAGS_INIT -msse2)
+
 set(CMAKE_FIND_ROOT_PATH /usr/${MOONSHEET_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
