@@ -10,8 +10,8 @@ namespace {
 constexpr std::array<int32_t, 12> kDaysBeforeMonth = {0,   31,  59,  90,  120, 151,
                                                       181, 212, 243, 273, 304, 334};
 constexpr int32_t kCommonYearDays = 365;
-constexpr int32_t kDaysInLongMonth = 31;  // the length the arithmetic gives months 13 and above
-constexpr int64_t kDaysPer400Years = 146097;   // a Gregorian cycle
+constexpr int32_t kDaysInLongMonth = 31;      // the length the arithmetic gives months 13 and above
+constexpr int64_t kDaysPer400Years = 146097;  // a Gregorian cycle
 constexpr int64_t kDaysPer4000Years = 1460969;  // ten of them, less the common year 4000k
 constexpr int64_t kDaysJanuaryFebruaryCommon = 59;
 constexpr int64_t kDaysJanuaryFebruaryLeap = 60;
@@ -49,7 +49,8 @@ int32_t DaysBetween(const CivilDate& date1, const CivilDate& date2) {
 }
 
 int64_t MinutesBetween(int32_t year1, int16_t month1, int16_t day1, int16_t hour1, int16_t minute1,
-                       int32_t year2, int16_t month2, int16_t day2, int16_t hour2, int16_t minute2) {
+                       int32_t year2, int16_t month2, int16_t day2, int16_t hour2,
+                       int16_t minute2) {
   return MinutesBetween(Instant{year1, month1, day1, hour1, minute1},
                         Instant{year2, month2, day2, hour2, minute2});
 }
@@ -73,7 +74,7 @@ CivilDate DateOfDayNumber(int64_t dayNumber) {
   // in March, so that the leap day ends the year.
   const int64_t z = day - kDaysJanuaryFebruaryLeap;
   const int64_t era = FloorDiv(z, kDaysPer400Years);
-  const int64_t dayOfEra = z - era * kDaysPer400Years;                         // [0, 146096]
+  const int64_t dayOfEra = z - era * kDaysPer400Years;  // [0, 146096]
   const int64_t yearOfEra =
       (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;  // [0, 399]
   const int64_t dayOfMarchYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);

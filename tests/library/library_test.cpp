@@ -30,8 +30,7 @@ LunarResult Convert(int32_t year, uint16_t month, uint16_t day) {
 }
 
 // Every 7th day of a stretch of years, as (year, month, day).
-std::vector<std::tuple<int32_t, uint16_t, uint16_t>> SampleDates(int32_t firstYear,
-                                                                  int32_t years) {
+std::vector<std::tuple<int32_t, uint16_t, uint16_t>> SampleDates(int32_t firstYear, int32_t years) {
   std::vector<std::tuple<int32_t, uint16_t, uint16_t>> dates;
   for (int32_t year = firstYear; year < firstYear + years; ++year) {
     for (uint16_t month = 1; month <= 12; ++month) {
