@@ -6,8 +6,10 @@ Usage: check_selenday_dll.py OBJDUMP WINDRES Selenday.dll
 The export table must name the module Selenday.dll and hold exactly
 SolarToLunar as ordinal 1 and LunarToSolar as ordinal 2; on 32-bit Windows
 each export must return with `ret` removing its arguments (32 and 28 bytes);
-the version resource must be Korean with the library's version strings; the
-image must carry the module description.
+on 32-bit Windows the conversion model must compute with SSE2, not with the
+x87 unit, whose precision depends on the calling thread; the version resource
+must be Korean with the library's version strings; the image must carry the
+module description; the library must need no DLL beside the system's own.
 """
 import re
 import subprocess
@@ -18,6 +20,12 @@ ARGUMENT_BYTES = {"SolarToLunar": 32, "LunarToSolar": 28}
 MODULE_NAME = "Selenday.dll"
 MODULE_DESCRIPTION = b"Calculate date between Solar and Lunar\0"
 KOREAN = "LANGUAGE 18, 1"
+# x87 instructions that round at the unit's precision control. Loads, stores
+# and the truncating integer conversions are exact and may remain.
+X87_ARITHMETIC = re.compile(r"\tf(add|sub|subr|mul|div|divr|sqrt|scale|prem1?|rndint)[lsp]?\b")
+# The model's functions, by their mangled namespace.
+MODEL_FUNCTION = re.compile(r"^[0-9a-f]+ <(_*ZN?K?13calendar_unit\w*)>:$")
+RUN_TIME_DLL = re.compile(r"lib(stdc\+\+|gcc|winpthread)", re.I)
 VERSION_LINES = [
     "FILEVERSION 0, 0, 1, 73",
     "PRODUCTVERSION 1, 0, 0, 0",
@@ -66,6 +74,21 @@ def first_return(objdump, dll, address):
     return match.group(1).strip() if match else None
 
 
+def model_x87_arithmetic(objdump, dll):
+    """The number of the model's functions, and {function: count} of the x87
+    arithmetic in them."""
+    functions, found, function = 0, {}, None
+    for line in run(objdump, "-d", "--no-show-raw-insn", dll).splitlines():
+        header = re.match(r"^[0-9a-f]+ <(.*)>:$", line)
+        if header:
+            model = MODEL_FUNCTION.match(line)
+            function = model.group(1) if model else None
+            functions += model is not None
+        elif function and X87_ARITHMETIC.search(line):
+            found[function] = found.get(function, 0) + 1
+    return functions, found
+
+
 def main():
     objdump, windres, dll = sys.argv[1:4]
     headers = run(objdump, "-p", dll)
@@ -84,6 +107,9 @@ def main():
             instruction = first_return(objdump, dll, image_base + rva)
             expected = f"ret    ${ARGUMENT_BYTES[name]:#x}"
             check(instruction == expected, f"{name} returns with `{expected}`: found `{instruction}`")
+        functions, x87 = model_x87_arithmetic(objdump, dll)
+        check(functions > 0 and not x87,
+              f"the model's {functions} functions compute with SSE2, no x87 arithmetic: {x87 or 'none'}")
 
     resources = run(windres, "-J", "coff", "-O", "rc", "-i", dll)
     check(re.search(rf"^{KOREAN}\s+\S+ VERSIONINFO$", resources, re.M) is not None,
@@ -94,6 +120,10 @@ def main():
 
     with open(dll, "rb") as image:
         check(MODULE_DESCRIPTION in image.read(), "the image carries the module description")
+
+    imports = re.findall(r"DLL Name: (\S+)", headers)
+    check(imports and not any(RUN_TIME_DLL.search(name) for name in imports),
+          f"needs only system DLLs: {imports}")
 
     print(f"{results.count(True)} passed, {results.count(False)} failed")
     return 0 if all(results) else 1
