@@ -20,6 +20,19 @@ std::optional<int32_t> ParseYear(std::string_view text) {
   return year;
 }
 
+constexpr std::string_view kThreadsOption = "--threads=";
+// More threads than this only wait on each other.
+constexpr unsigned kMaxThreads = 256;
+
+std::optional<unsigned> ParseThreads(std::string_view text) {
+  unsigned threads = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || threads > kMaxThreads) {
+    return std::nullopt;
+  }
+  return threads;
+}
+
 CommandLine Invalid(std::string error) {
   CommandLine line;
   line.action = Action::Invalid;
@@ -48,6 +61,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       return line;
     } else if (argument == "--strict") {
       line.strict = true;
+    } else if (argument.starts_with(kThreadsOption)) {
+      const std::optional<unsigned> threads = ParseThreads(argument.substr(kThreadsOption.size()));
+      if (!threads) {
+        return Invalid("--threads takes a whole number from 0 to " + std::to_string(kMaxThreads));
+      }
+      line.threads = *threads;
     } else {
       return Invalid("unknown option " + std::string(argument));
     }
@@ -67,15 +86,16 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageText() {
-  return "Usage: moonsheet-cli [--strict] FIRST LAST\n"
+  return "Usage: moonsheet-cli [--strict] [--threads=N] FIRST LAST\n"
          "Writes the lunar dates of the solar years FIRST to LAST (-2085 to 2298) as all-day\n"
          "events to \"음력calendarFIRST년01월~LAST년12월.ics\" in the current directory.\n"
          "Every message of the command is a line on standard output; the exit status is 0\n"
          "only when the file was written.\n"
          "\n"
-         "  --strict   add VERSION, PRODID, and a UID and DTSTAMP in every event\n"
-         "  --help     show this text\n"
-         "  --version  show the version\n";
+         "  --strict       add VERSION, PRODID, and a UID and DTSTAMP in every event\n"
+         "  --threads=N    convert on N threads (default 0: every core); the file is the same\n"
+         "  --help         show this text\n"
+         "  --version      show the version\n";
 }
 
 }  // namespace moonsheet::cli

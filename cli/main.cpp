@@ -22,7 +22,7 @@ constexpr int64_t kProgressBarMinYears = 50;
 int Generate(const moonsheet::cli::CommandLine& line) {
   moonsheet::GenerateOptions options;
   options.strict = line.strict;
-  options.threads = 0;  // every core
+  options.threads = line.threads;
 
   std::optional<moonsheet::cli::ProgressBar> bar;
   const int64_t years = int64_t{line.endYear} - line.startYear + 1;
