@@ -80,7 +80,7 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   }
   showMessage(FormatYearsText(kProgressText, startYear, endYear));
 
-  const SeldayBinding binding =
+  const SelendayBinding binding =
       BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath);
   if (binding.result == BindingResult::NotLoaded) {
     showMessage(std::string(kLibraryNotLoadedText));

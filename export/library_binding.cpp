@@ -11,7 +11,7 @@ constexpr const char* kSolarToLunarName = "SolarToLunar";
 
 }  // namespace
 
-SeldayBinding BindSolarToLunar(const std::filesystem::path& libraryPath) {
+SelendayBinding BindSolarToLunar(const std::filesystem::path& libraryPath) {
   const platform::LibraryHandle library = platform::LoadLibraryFrom(libraryPath);
   if (library == nullptr) {
     return {BindingResult::NotLoaded, nullptr};
@@ -30,7 +30,7 @@ std::filesystem::path DefaultLibraryPath() {
     return {};
   }
   const std::filesystem::path directory = executable.parent_path();
-  const std::filesystem::path fileName(platform::SeldayFileName());
+  const std::filesystem::path fileName(platform::SelendayFileName());
   std::filesystem::path besideExecutable = directory / fileName;
   std::error_code error;
   if (std::filesystem::exists(besideExecutable, error)) {

@@ -15,7 +15,7 @@ enum class BindingResult {
   ExportMissing,  // the library lacked SolarToLunar and has been released
 };
 
-struct SeldayBinding {
+struct SelendayBinding {
   BindingResult result = BindingResult::NotLoaded;
   SolarToLunarFunction solarToLunar = nullptr;  // set when Bound
 };
@@ -23,7 +23,7 @@ struct SeldayBinding {
 // Loads the library at the absolute path and looks up SolarToLunar by name.
 // A library that provides it is never released: the function must stay valid
 // for the rest of the process, and each binding holds one more reference.
-SeldayBinding BindSolarToLunar(const std::filesystem::path& libraryPath);
+SelendayBinding BindSolarToLunar(const std::filesystem::path& libraryPath);
 
 // One call of SolarToLunar. The month and day travel as unsigned 16-bit
 // values; the outputs are the caller's variables, written as the library

@@ -19,7 +19,7 @@ namespace moonsheet::platform {
 // Windows: the loader and the module's own path.
 #ifdef _WIN32
 
-std::string_view SeldayFileName() { return "Selenday.dll"; }
+std::string_view SelendayFileName() { return "Selenday.dll"; }
 
 LibraryHandle LoadLibraryFrom(const std::filesystem::path& absolutePath) {
   if (!absolutePath.is_absolute()) {
@@ -57,7 +57,7 @@ std::filesystem::path ExecutablePath() {
 // POSIX: the dynamic linker and /proc.
 #else
 
-std::string_view SeldayFileName() { return "libselenday.so.1"; }
+std::string_view SelendayFileName() { return "libselenday.so.1"; }
 
 LibraryHandle LoadLibraryFrom(const std::filesystem::path& absolutePath) {
   if (!absolutePath.is_absolute()) {

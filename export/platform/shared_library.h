@@ -16,7 +16,7 @@ using LibraryHandle = void*;
 using ExportedFunction = void (*)();
 
 // The library's file name in this platform's build and installation.
-std::string_view SeldayFileName();
+std::string_view SelendayFileName();
 
 // Loads the library at the absolute path, resolving its symbols at once.
 // Returns null when it cannot be loaded, and for a relative path, which would
