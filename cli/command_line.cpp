@@ -27,7 +27,8 @@ constexpr unsigned kMaxThreads = 256;
 std::optional<unsigned> ParseThreads(std::string_view text) {
   unsigned threads = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || threads > kMaxThreads) {
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      threads > kMaxThreads) {
     return std::nullopt;
   }
   return threads;

@@ -19,7 +19,7 @@ struct CommandLine {
   Action action = Action::Invalid;
   int32_t startYear = 0;
   int32_t endYear = 0;
-  bool strict = false;  // --strict: the properties strict calendar clients require
+  bool strict = false;   // --strict: the properties strict calendar clients require
   unsigned threads = 0;  // --threads=N: threads that convert days; 0: every core
   std::string error;
 };

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
       std::fputs("moonsheet-cli " MOONSHEET_VERSION "\n", stdout);
       return kExitWritten;
     case moonsheet::cli::Action::Invalid:
-      std::fprintf(stderr, "moonsheet-cli: %s\n\n%s", line.error.c_str(), moonsheet::cli::UsageText().c_str());
+      std::fprintf(stderr, "moonsheet-cli: %s\n\n%s", line.error.c_str(),
+                   moonsheet::cli::UsageText().c_str());
       return kExitUsage;
     case moonsheet::cli::Action::Generate:
       break;

@@ -27,8 +27,8 @@ void ProgressBar::Update(int64_t yearsDone, int64_t yearsTotal) {
   const int filled = percent * kBarWidth / 100;
   const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                           std::string(static_cast<std::size_t>(kBarWidth - filled), '.');
-  std::fprintf(terminal_, "\r[%s] %3d%% %lld/%lld", bar.c_str(), percent, static_cast<long long>(yearsDone),
-               static_cast<long long>(yearsTotal));
+  std::fprintf(terminal_, "\r[%s] %3d%% %lld/%lld", bar.c_str(), percent,
+               static_cast<long long>(yearsDone), static_cast<long long>(yearsTotal));
   std::fflush(terminal_);
 }
 

@@ -29,7 +29,8 @@ std::string SummaryValue(const DayRecord& record) {
   return std::to_string(record.lunarMonth) + "." + std::to_string(record.lunarDay);
 }
 
-void WriteEvent(IcalWriter& writer, const YearTable& table, std::size_t index, const CalendarStyle& style) {
+void WriteEvent(IcalWriter& writer, const YearTable& table, std::size_t index,
+                const CalendarStyle& style) {
   const DayRecord& record = table.entries[index];
   const SolarDate start = DateOf(record);
   writer.Write({"BEGIN", {}, "VEVENT"});
@@ -67,9 +68,7 @@ std::string UtcTimestamp(std::chrono::sys_seconds time) {
   return text;
 }
 
-std::string EventUid(const SolarDate& date) {
-  return DateValue(date) + std::string(kUidDomain);
-}
+std::string EventUid(const SolarDate& date) { return DateValue(date) + std::string(kUidDomain); }
 
 SolarDate EndDate(const YearTable& table, std::size_t index) {
   if (index + 1 < table.fillPosition) {

@@ -32,7 +32,8 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
 // flag of the day before it, which for the command's first day is 0.
 class CalendarYearWriter {
  public:
-  CalendarYearWriter(IcalWriter& writer, const CalendarStyle& style) : writer_(writer), style_(style) {
+  CalendarYearWriter(IcalWriter& writer, const CalendarStyle& style)
+      : writer_(writer), style_(style) {
     ClearYearTable(*table_);
   }
 
@@ -102,15 +103,15 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   WriteCalendarBegin(writer, style);
   CalendarYearWriter years(writer, style);
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
-  const bool converted = ConvertYears(binding.solarToLunar, startYear, endYear, options.threads,
-                                      [&](const ConvertedYear& year) {
-                                        years.Write(year);
-                                        if (options.progress) {
-                                          options.progress(int64_t{year.year} - startYear + 1, yearsTotal);
-                                        }
-                                        // A file that already failed is not finished.
-                                        return file.Good();
-                                      });
+  const bool converted = ConvertYears(
+      binding.solarToLunar, startYear, endYear, options.threads, [&](const ConvertedYear& year) {
+        years.Write(year);
+        if (options.progress) {
+          options.progress(int64_t{year.year} - startYear + 1, yearsTotal);
+        }
+        // A file that already failed is not finished.
+        return file.Good();
+      });
   if (converted) {
     WriteCalendarEnd(writer);
   }

@@ -28,8 +28,8 @@ SelendayBinding BindSolarToLunar(const std::filesystem::path& libraryPath);
 // One call of SolarToLunar. The month and day travel as unsigned 16-bit
 // values; the outputs are the caller's variables, written as the library
 // chooses (it may leave the long-month flag as it was).
-inline void CallSolarToLunar(SolarToLunarFunction solarToLunar, int32_t year, int16_t month, int16_t day,
-                             LunarOutputs& outputs) {
+inline void CallSolarToLunar(SolarToLunarFunction solarToLunar, int32_t year, int16_t month,
+                             int16_t day, LunarOutputs& outputs) {
   solarToLunar(year, static_cast<uint16_t>(month), static_cast<uint16_t>(day), &outputs.lunarYear,
                &outputs.lunarMonth, &outputs.lunarDay, &outputs.leapMonth, &outputs.longMonth);
 }

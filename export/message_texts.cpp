@@ -2,7 +2,8 @@
 
 namespace moonsheet {
 
-std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
+std::string FormatText(std::string_view pattern,
+                       std::initializer_list<std::string_view> arguments) {
   std::string text;
   text.reserve(pattern.size() + 16);
   auto argument = arguments.begin();

@@ -28,7 +28,8 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)), buffer_(kBufferBytes) {}
+ReplacingFile::ReplacingFile(std::filesystem::path target)
+    : target_(std::move(target)), buffer_(kBufferBytes) {}
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 

@@ -57,7 +57,8 @@ bool ConvertYearsInSequence(SolarToLunarFunction solarToLunar, int32_t startYear
 // the calling thread hands them to the consumer in order and frees each slot.
 class YearPipeline {
  public:
-  YearPipeline(SolarToLunarFunction solarToLunar, int32_t startYear, int32_t endYear, unsigned threads)
+  YearPipeline(SolarToLunarFunction solarToLunar, int32_t startYear, int32_t endYear,
+               unsigned threads)
       : solarToLunar_(solarToLunar),
         startYear_(startYear),
         yearCount_(int64_t{endYear} - startYear + 1),
@@ -113,7 +114,9 @@ class YearPipeline {
     }
   }
 
-  std::size_t SlotOf(int64_t index) const { return static_cast<std::size_t>(index) % slots_.size(); }
+  std::size_t SlotOf(int64_t index) const {
+    return static_cast<std::size_t>(index) % slots_.size();
+  }
 
   void Work() {
     const platform::ConversionFloatingPoint floatingPoint;
@@ -130,7 +133,8 @@ class YearPipeline {
         }
         index = claimed_++;
       }
-      ConvertYearAlone(solarToLunar_, static_cast<int32_t>(startYear_ + index), slots_[SlotOf(index)]);
+      ConvertYearAlone(solarToLunar_, static_cast<int32_t>(startYear_ + index),
+                       slots_[SlotOf(index)]);
       {
         const std::lock_guard lock(mutex_);
         ready_[SlotOf(index)] = true;
@@ -183,8 +187,8 @@ void ConvertYearAlone(SolarToLunarFunction solarToLunar, int32_t year, Converted
   });
 }
 
-bool ConvertYears(SolarToLunarFunction solarToLunar, int32_t startYear, int32_t endYear, unsigned threads,
-                  const YearConsumer& consume) {
+bool ConvertYears(SolarToLunarFunction solarToLunar, int32_t startYear, int32_t endYear,
+                  unsigned threads, const YearConsumer& consume) {
   const int64_t years = int64_t{endYear} - startYear + 1;
   if (years <= 0) {
     return true;

@@ -45,7 +45,7 @@ using YearConsumer = std::function<bool(const ConvertedYear& year)>;
 // otherwise on that many worker threads (0: one per core). Whatever the
 // threads, the consumer sees the same years with the same values, in order.
 // Returns false when the consumer stopped it.
-bool ConvertYears(SolarToLunarFunction solarToLunar, int32_t startYear, int32_t endYear, unsigned threads,
-                  const YearConsumer& consume);
+bool ConvertYears(SolarToLunarFunction solarToLunar, int32_t startYear, int32_t endYear,
+                  unsigned threads, const YearConsumer& consume);
 
 }  // namespace moonsheet

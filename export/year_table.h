@@ -10,7 +10,8 @@ namespace moonsheet {
 
 // Days of each solar month; entry 0 is unused, entry 2 is set for each year.
 using DaysInMonthTable = std::array<int16_t, 13>;
-inline constexpr DaysInMonthTable kDaysInMonth = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+inline constexpr DaysInMonthTable kDaysInMonth = {0,  31, 28, 31, 30, 31, 30,
+                                                  31, 31, 30, 31, 30, 31};
 
 // False exactly for the years divisible by 4 and not by 100, or by 400. The
 // remainders truncate, which for these tests treats negative years like
@@ -48,7 +49,8 @@ struct DayRecord {
 
 // The record of the solar date from what the library returned for it. The
 // leap-month flag is dropped: a leap month's days read like its namesake's.
-constexpr DayRecord MakeDayRecord(int32_t year, int16_t month, int16_t day, const LunarOutputs& lunar) {
+constexpr DayRecord MakeDayRecord(int32_t year, int16_t month, int16_t day,
+                                  const LunarOutputs& lunar) {
   return DayRecord{year,
                    month,
                    day,

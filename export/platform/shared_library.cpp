@@ -27,8 +27,9 @@ LibraryHandle LoadLibraryFrom(const std::filesystem::path& absolutePath) {
   }
   // The library's dependencies come from its own directory and the system's,
   // never from the current directory.
-  HMODULE module = LoadLibraryExW(absolutePath.c_str(), nullptr,
-                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  HMODULE module =
+      LoadLibraryExW(absolutePath.c_str(), nullptr,
+                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   return static_cast<LibraryHandle>(module);
 }
 
@@ -42,7 +43,8 @@ void ReleaseLibrary(LibraryHandle library) { FreeLibrary(static_cast<HMODULE>(li
 std::filesystem::path ExecutablePath() {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) {
       return {};
     }
@@ -109,8 +111,8 @@ void WriteX87Control(uint16_t control) { __asm__ __volatile__("fldcw %0" : : "m"
 
 ConversionFloatingPoint::ConversionFloatingPoint()
     : savedX87Control_(ReadX87Control()), savedSseControl_(_mm_getcsr()) {
-  const uint16_t control = static_cast<uint16_t>(
-      (savedX87Control_ & ~kX87PrecisionAndRounding) | kX87Double | kX87ExceptionMasks);
+  const uint16_t control = static_cast<uint16_t>((savedX87Control_ & ~kX87PrecisionAndRounding) |
+                                                 kX87Double | kX87ExceptionMasks);
   WriteX87Control(control);
   _mm_setcsr(kSseDefault);
 }

@@ -3,12 +3,12 @@
 #include "generate_calendar.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 #include "test_support.h"
 
@@ -118,7 +118,8 @@ TEST(GenerateCalendar, WritesTheKeptDaysOfOneYear) {
   ScratchDirectory directory;
   const auto run = RunCommand(2024, 2024, FixtureOptions(directory));
   EXPECT_EQ(run.outcome, GenerateOutcome::Written);
-  EXPECT_EQ(run.messages, (std::vector<std::string>{kProgress2024, "\"" + kName2024 + "\"파일 생성 완료."}));
+  EXPECT_EQ(run.messages,
+            (std::vector<std::string>{kProgress2024, "\"" + kName2024 + "\"파일 생성 완료."}));
   EXPECT_EQ(ReadBytes(CalendarFile(directory.path(), kName2024)), PlainCalendar(kEvents2024));
 }
 
@@ -132,7 +133,8 @@ TEST(GenerateCalendar, JoinsYearsTheSameOnOneAndOnTwoThreads) {
     ScratchDirectory directory;
     const auto run = RunCommand(2023, 2025, FixtureOptions(directory, threads));
     EXPECT_EQ(run.outcome, GenerateOutcome::Written);
-    EXPECT_EQ(ReadBytes(CalendarFile(directory.path(), "음력calendar2023년01월~2025년12월.ics")), expected)
+    EXPECT_EQ(ReadBytes(CalendarFile(directory.path(), "음력calendar2023년01월~2025년12월.ics")),
+              expected)
         << threads << " threads";
   }
   for (const unsigned threads : {1u, 2u}) {
@@ -174,17 +176,21 @@ TEST(GenerateCalendar, DaysOfLeapAndCommonYears) {
   };
   for (const Case& c : cases) {
     ScratchDirectory directory;
-    ASSERT_EQ(RunCommand(c.year, c.year, FixtureOptions(directory)).outcome, GenerateOutcome::Written);
+    ASSERT_EQ(RunCommand(c.year, c.year, FixtureOptions(directory)).outcome,
+              GenerateOutcome::Written);
     const std::string y = std::to_string(c.year);
-    const std::string text = ReadBytes(CalendarFile(directory.path(), "음력calendar" + y + "년01월~" + y + "년12월.ics"));
+    const std::string text = ReadBytes(
+        CalendarFile(directory.path(), "음력calendar" + y + "년01월~" + y + "년12월.ics"));
     std::vector<std::string> starts;
     std::vector<std::string> ends;
     const std::regex start("DTSTART;VALUE=DATE:(-?[0-9]+)\r\n");
     const std::regex end("DTEND;VALUE=DATE:(-?[0-9]+)\r\n");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), start); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), start);
+         it != std::sregex_iterator(); ++it) {
       starts.push_back((*it)[1]);
     }
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), end); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), end);
+         it != std::sregex_iterator(); ++it) {
       ends.push_back((*it)[1]);
     }
     ASSERT_EQ(starts.size(), c.days) << c.year;
@@ -201,7 +207,8 @@ TEST(GenerateCalendar, DaysOfLeapAndCommonYears) {
 TEST(GenerateCalendar, YearZeroAsksForTheTwentyNinthOfFebruary) {
   ScratchDirectory directory;
   RunCommand(0, 0, FixtureOptions(directory));
-  const std::string text = ReadBytes(CalendarFile(directory.path(), "음력calendar0년01월~0년12월.ics"));
+  const std::string text =
+      ReadBytes(CalendarFile(directory.path(), "음력calendar0년01월~0년12월.ics"));
   EXPECT_NE(text.find("SUMMARY:2.5\r\nDTSTART;VALUE=DATE:00229\r\nDTEND;VALUE=DATE:00301\r\n"),
             std::string::npos);
 }
@@ -215,14 +222,18 @@ TEST(GenerateCalendar, StrictFileAddsVersionProductUidAndStamp) {
   const std::string after = UtcStamp(std::chrono::system_clock::now());
   const std::string text = ReadBytes(CalendarFile(directory.path(), kName2024));
 
-  EXPECT_EQ(text.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Moonsheet//Lunar calendar 1.0.0.1//KO\r\n", 0),
-            0u);
+  EXPECT_EQ(
+      text.rfind(
+          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Moonsheet//Lunar calendar 1.0.0.1//KO\r\n",
+          0),
+      0u);
   // Each event: UID from its start date, then a UTC stamp of the run.
   const std::regex event(
       "BEGIN:VEVENT\r\nUID:(-?[0-9]+)@moonsheet\\.lunar\r\nDTSTAMP:([0-9]{8}T[0-9]{6}Z)\r\n"
       "SUMMARY:[0-9.]+\r\nDTSTART;VALUE=DATE:(-?[0-9]+)\r\n");
   std::size_t events = 0;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), event); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), event);
+       it != std::sregex_iterator(); ++it) {
     ++events;
     EXPECT_EQ((*it)[1], (*it)[3]);
     const std::string stamp = (*it)[2];
@@ -234,8 +245,8 @@ TEST(GenerateCalendar, StrictFileAddsVersionProductUidAndStamp) {
   std::istringstream lines(text);
   std::string plain;
   for (std::string line; std::getline(lines, line);) {
-    if (!line.starts_with("VERSION:") && !line.starts_with("PRODID:") && !line.starts_with("UID:") &&
-        !line.starts_with("DTSTAMP:")) {
+    if (!line.starts_with("VERSION:") && !line.starts_with("PRODID:") &&
+        !line.starts_with("UID:") && !line.starts_with("DTSTAMP:")) {
       plain += line + "\n";
     }
   }
@@ -273,7 +284,9 @@ TEST(GenerateCalendar, LibraryThatCannotBeLoaded) {
   std::filesystem::copy_file(FIXTURE_LIBRARY, elsewhere.path() / "libselenday.so.1");
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(elsewhere.path());
-  const Case cases[] = {{"/nonexistent/libselenday.so.1"}, {"libselenday.so.1"}, {"./libselenday.so.1"},
+  const Case cases[] = {{"/nonexistent/libselenday.so.1"},
+                        {"libselenday.so.1"},
+                        {"./libselenday.so.1"},
                         {elsewhere.path()}};
   for (const Case& c : cases) {
     ScratchDirectory directory;
@@ -284,7 +297,8 @@ TEST(GenerateCalendar, LibraryThatCannotBeLoaded) {
     const auto run = RunCommand(2024, 2024, options);
     EXPECT_EQ(run.outcome, GenerateOutcome::LibraryNotLoaded) << c.library;
     EXPECT_EQ(run.messages,
-              (std::vector<std::string>{kProgress2024, "Selenday.dll파일을 로드할 수 없습니다. 확인해 주세요."}));
+              (std::vector<std::string>{kProgress2024,
+                                        "Selenday.dll파일을 로드할 수 없습니다. 확인해 주세요."}));
     EXPECT_EQ(ReadBytes(file), "kept\n");
     EXPECT_EQ(directory.Entries(), std::vector<std::string>{kName2024});
   }
@@ -306,15 +320,17 @@ TEST(GenerateCalendar, LibraryWithoutTheExportLeavesTheProgressText) {
 
 TEST(GenerateCalendar, OutputThatCannotBeSaved) {
   ScratchDirectory directory;
-  const std::filesystem::path unwritable[] = {"/proc", "/proc/self", directory.path() / "missing" / "folder"};
+  const std::filesystem::path unwritable[] = {"/proc", "/proc/self",
+                                              directory.path() / "missing" / "folder"};
   for (const auto& folder : unwritable) {
     GenerateOptions options = FixtureOptions(directory);
     options.outputDirectory = folder;
     const auto run = RunCommand(2024, 2024, options);
     EXPECT_EQ(run.outcome, GenerateOutcome::WriteFailed) << folder;
     EXPECT_EQ(run.messages,
-              (std::vector<std::string>{kProgress2024, "\"" + kName2024 +
-                                                           "\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요."}));
+              (std::vector<std::string>{
+                  kProgress2024,
+                  "\"" + kName2024 + "\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요."}));
     EXPECT_FALSE(std::filesystem::exists(CalendarFile(folder, kName2024)));
   }
   EXPECT_TRUE(directory.Entries().empty());
@@ -329,7 +345,8 @@ TEST(GenerateCalendar, FailedReplacementLeavesWhatWasThere) {
   WriteBytes(occupied / "inside", "kept\n");
   const auto run = RunCommand(2024, 2024, FixtureOptions(directory, 2));
   EXPECT_EQ(run.outcome, GenerateOutcome::WriteFailed);
-  EXPECT_EQ(run.messages.back(), "\"" + kName2024 + "\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.");
+  EXPECT_EQ(run.messages.back(),
+            "\"" + kName2024 + "\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.");
   EXPECT_EQ(directory.Entries(), std::vector<std::string>{kName2024});
   EXPECT_EQ(ReadBytes(occupied / "inside"), "kept\n");
 }

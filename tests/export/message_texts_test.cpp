@@ -37,7 +37,8 @@ TEST(FormatYearsText, TheTextsOfTheCommand) {
   EXPECT_EQ(FormatText(kDoneText, {"x.ics"}), "\"x.ics\"파일 생성 완료.");
   EXPECT_EQ(FormatText(kWriteFailedText, {"x.ics"}),
             "\"x.ics\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.");
-  EXPECT_EQ(std::string(kLibraryNotLoadedText), "Selenday.dll파일을 로드할 수 없습니다. 확인해 주세요.");
+  EXPECT_EQ(std::string(kLibraryNotLoadedText),
+            "Selenday.dll파일을 로드할 수 없습니다. 확인해 주세요.");
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ using testing::ReadBytes;
 using testing::RunCommand;
 using testing::ScratchDirectory;
 
-std::string EventText(const std::string& summary, const std::string& start, const std::string& end) {
+std::string EventText(const std::string& summary, const std::string& start,
+                      const std::string& end) {
   return "BEGIN:VEVENT\r\nSUMMARY:" + summary + "\r\nDTSTART;VALUE=DATE:" + start +
          "\r\nDTEND;VALUE=DATE:" + end + "\r\nEND:VEVENT\r\n";
 }

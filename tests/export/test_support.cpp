@@ -53,7 +53,8 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
   out << bytes;
 }
 
-std::filesystem::path CalendarFile(const std::filesystem::path& directory, const std::string& utf8Name) {
+std::filesystem::path CalendarFile(const std::filesystem::path& directory,
+                                   const std::string& utf8Name) {
   return directory / std::filesystem::path(std::u8string(utf8Name.begin(), utf8Name.end()));
 }
 
@@ -73,7 +74,8 @@ std::string PlainCalendar(const std::vector<ExpectedEvent>& events) {
 CommandRun RunCommand(int32_t startYear, int32_t endYear, const GenerateOptions& options) {
   CommandRun run{GenerateOutcome::Written, {}};
   run.outcome = GenerateCalendar(
-      startYear, endYear, [&run](const std::string& text) { run.messages.push_back(text); }, options);
+      startYear, endYear, [&run](const std::string& text) { run.messages.push_back(text); },
+      options);
   return run;
 }
 

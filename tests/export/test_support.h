@@ -31,7 +31,8 @@ std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
 // The output file of a range, as a path from its UTF-8 name.
-std::filesystem::path CalendarFile(const std::filesystem::path& directory, const std::string& utf8Name);
+std::filesystem::path CalendarFile(const std::filesystem::path& directory,
+                                   const std::string& utf8Name);
 
 struct ExpectedEvent {
   std::string summary;

@@ -11,8 +11,8 @@ TEST(IsNotLeapYear, TruncatingRemaindersWithoutA4000YearException) {
     bool notLeap;
   };
   const Case cases[] = {
-      {2024, false}, {2023, true}, {2000, false}, {1900, true}, {2100, true},  {0, false},
-      {-4, false},   {-5, true},   {-1, true},    {-100, true}, {-400, false}, {4000, false},
+      {2024, false}, {2023, true}, {2000, false}, {1900, true},   {2100, true},  {0, false},
+      {-4, false},   {-5, true},   {-1, true},    {-100, true},   {-400, false}, {4000, false},
       {-2085, true}, {2298, true}, {2296, false}, {-2084, false},
   };
   for (const Case& c : cases) {
@@ -40,9 +40,9 @@ TEST(YieldsEvent, FirstFifthsAndLastDayOfTheLunarMonth) {
     bool yields;
   };
   const Case cases[] = {
-      {0, 0, false},  {0, 1, false},  {1, 1, true},   {2, 0, false},  {3, 0, false}, {4, 1, false},
-      {5, 1, true},   {6, 0, false},  {10, 0, true},  {15, 1, true},  {20, 0, true}, {25, 1, true},
-      {28, 0, false}, {29, 0, true},  {29, 1, false}, {30, 1, true},  {30, 0, true}, {29, 2, false},
+      {0, 0, false},  {0, 1, false}, {1, 1, true},   {2, 0, false}, {3, 0, false}, {4, 1, false},
+      {5, 1, true},   {6, 0, false}, {10, 0, true},  {15, 1, true}, {20, 0, true}, {25, 1, true},
+      {28, 0, false}, {29, 0, true}, {29, 1, false}, {30, 1, true}, {30, 0, true}, {29, 2, false},
   };
   for (const Case& c : cases) {
     DayRecord record;
