@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "command_line.h"
 #include "generate_calendar.h"
 #include "progress_bar.h"
@@ -18,6 +22,29 @@ constexpr int kExitUsage = 2;       // the arguments were not understood
 
 // Ranges shorter than this finish too soon for a progress bar to help.
 constexpr int64_t kProgressBarMinYears = 50;
+
+#ifdef _WIN32
+// The texts are UTF-8; a Windows console shows them right only while its
+// output code page is UTF-8. The console gets its own code page back at exit.
+class Utf8Console {
+ public:
+  Utf8Console() : previous_(GetConsoleOutputCP()) {
+    if (previous_ != 0) {
+      SetConsoleOutputCP(CP_UTF8);
+    }
+  }
+  ~Utf8Console() {
+    if (previous_ != 0) {
+      SetConsoleOutputCP(previous_);
+    }
+  }
+  Utf8Console(const Utf8Console&) = delete;
+  Utf8Console& operator=(const Utf8Console&) = delete;
+
+ private:
+  UINT previous_;  // 0 without a console
+};
+#endif
 
 int Generate(const moonsheet::cli::CommandLine& line) {
   moonsheet::GenerateOptions options;
@@ -54,6 +81,9 @@ int Generate(const moonsheet::cli::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  const Utf8Console console;
+#endif
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const moonsheet::cli::CommandLine line = moonsheet::cli::ParseCommandLine(arguments);
   switch (line.action) {

@@ -32,12 +32,17 @@ std::filesystem::path DefaultLibraryPath() {
   const std::filesystem::path directory = executable.parent_path();
   const std::filesystem::path fileName(platform::SelendayFileName());
   std::filesystem::path besideExecutable = directory / fileName;
+#ifdef _WIN32
+  // Windows installs a program's DLLs beside it, and only there is it looked for.
+  return besideExecutable;
+#else
   std::error_code error;
   if (std::filesystem::exists(besideExecutable, error)) {
     return besideExecutable;
   }
   // Installed: the library directory as seen from the program directory.
   return (directory / MOONSHEET_BINDIR_TO_LIBDIR / fileName).lexically_normal();
+#endif
 }
 
 }  // namespace moonsheet

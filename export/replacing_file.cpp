@@ -22,7 +22,10 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
   const uint64_t unique = (uint64_t{random()} << 32) ^ random() ^ counter.fetch_add(1);
   std::filesystem::path name(".");
   name += target.filename();
-  name += "." + std::to_string(unique) + ".tmp";
+  // Appended piece by piece: GCC 12 warns wrongly about the concatenation.
+  name += ".";
+  name += std::to_string(unique);
+  name += ".tmp";
   return target.parent_path() / name;
 }
 
