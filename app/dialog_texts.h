@@ -34,7 +34,7 @@ inline constexpr std::string_view kHelpText =
     "생성된 ics 파일은 구글 캘린더 설정-캘린더 가져오기에서 불러오시면 됩니다.\n\n"
     "ics파일을 처음 사용해 보시는 분은 ics파일을 구글 캘린더로 불러들이는 방법에 대하여 인터넷\n"
     "검색을 통해 숙지하시기 바랍니다.\n\n"
-    "                                                                                                "
+    "                                                                                                                        "
     "Moonsheet 만든 사람들";
 
 }  // namespace moonsheet
