@@ -29,7 +29,7 @@ void creatMoonCal::OnGenerate() {
   m_generate(m_startYear, m_endYear, [this](const std::string& text) { ShowMessage(text); });
 }
 
-void creatMoonCal::OnHelpButton() { ShowMessage(std::string(kHelpText)); }
+void creatMoonCal::OnHelpButton() { ShowMessage(HelpText()); }
 
 void creatMoonCal::ShowMessage(const std::string& text) {
   // Reading the fields first means a field without an integer brings the

@@ -27,7 +27,8 @@ enum class Exchange {
 class creatMoonCal {
  public:
   // The years start at the local year of `now` and the year after it.
-  creatMoonCal(DialogWindow& window, GenerateCommand generate, std::time_t now = std::time(nullptr));
+  creatMoonCal(DialogWindow& window, GenerateCommand generate,
+               std::time_t now = std::time(nullptr));
 
   // The window exists: shows the members in the controls.
   void OnInitDialog();

@@ -10,12 +10,12 @@
 namespace moonsheet {
 
 // Control ids; IDOK is the framework's id of the default button.
-inline constexpr int32_t kIdGenerate = 1;        // IDOK, the generate button
-inline constexpr int32_t kIdStartYear = 1000;    // first solar year
-inline constexpr int32_t kIdEndYear = 1001;      // last solar year
-inline constexpr int32_t kIdHelp = 1002;         // help button
-inline constexpr int32_t kIdMessage = 1003;      // message area
-inline constexpr int32_t kIdNone = -1;           // labels have no id
+inline constexpr int32_t kIdGenerate = 1;      // IDOK, the generate button
+inline constexpr int32_t kIdStartYear = 1000;  // first solar year
+inline constexpr int32_t kIdEndYear = 1001;    // last solar year
+inline constexpr int32_t kIdHelp = 1002;       // help button
+inline constexpr int32_t kIdMessage = 1003;    // message area
+inline constexpr int32_t kIdNone = -1;         // labels have no id
 
 // A rectangle in dialog units: left, top, width, height.
 struct DialogRect {

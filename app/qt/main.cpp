@@ -6,10 +6,10 @@
 
 int main(int argc, char* argv[]) {
   const QApplication qtApplication(argc, argv);
-  moonsheet::CMoonsheetApp app([](int32_t startYear, int32_t endYear,
-                                  const moonsheet::MessageSink& showMessage) {
-    moonsheet::GenerateCalendar(startYear, endYear, showMessage);
-  });
+  moonsheet::CMoonsheetApp app(
+      [](int32_t startYear, int32_t endYear, const moonsheet::MessageSink& showMessage) {
+        moonsheet::GenerateCalendar(startYear, endYear, showMessage);
+      });
   app.InitInstance();
   return app.ExitInstance();
 }

@@ -106,8 +106,8 @@ void MoonCalDialog::CreateControls() {
 void MoonCalDialog::PlaceControls() {
   const BaseUnits base = DialogBaseUnits(font());
   QWidget* const inTemplateOrder[] = {m_generateButton, m_startYearField, m_endYearField,
-                                            m_startYearLabel, m_endYearLabel,   m_helpButton,
-                                            m_messageArea};
+                                      m_startYearLabel, m_endYearLabel,   m_helpButton,
+                                      m_messageArea};
   static_assert(std::size(inTemplateOrder) == kDialogControls.size());
   for (std::size_t i = 0; i < kDialogControls.size(); ++i) {
     inTemplateOrder[i]->setGeometry(ToQRect(MapDialogRect(kDialogControls[i].rect, base)));
@@ -165,8 +165,8 @@ void MoonCalDialog::SetControlText(int32_t controlId, const std::string& text) {
 }
 
 void MoonCalDialog::ShowMessageBox(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, ToQString(kProgramTitle), ToQString(text),
-                  QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Warning, ToQString(kProgramTitle), ToQString(text), QMessageBox::Ok,
+                  this);
   // During a command the busy cursor would hide that the box takes input.
   const bool busy = QGuiApplication::overrideCursor() != nullptr;
   if (busy) {

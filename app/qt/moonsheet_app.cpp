@@ -26,8 +26,8 @@ QIcon ProgramIcon() {
 CMoonsheetApp::CMoonsheetApp(GenerateCommand generate) : m_generate(std::move(generate)) {}
 
 bool CMoonsheetApp::InitInstance() {
-  QApplication::setApplicationName(QString::fromUtf8(kProgramTitle.data(),
-                                                     static_cast<qsizetype>(kProgramTitle.size())));
+  QApplication::setApplicationName(
+      QString::fromUtf8(kProgramTitle.data(), static_cast<qsizetype>(kProgramTitle.size())));
   QApplication::setWindowIcon(ProgramIcon());
   MoonCalDialog dialog(m_generate);
   // How the dialog was closed does not matter: closing it ends the program.

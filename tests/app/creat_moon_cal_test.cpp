@@ -87,8 +87,8 @@ TEST_F(CreatMoonCalTest, StartsOnTheLocalYearWithTheIntroduction) {
 
 TEST(CreatMoonCalStartTest, UnreadableDateGivesMinusOneAndZero) {
   FakeWindow window;
-  creatMoonCal dialog(window, [](int32_t, int32_t, const MessageSink&) {},
-                      std::numeric_limits<std::time_t>::max());
+  creatMoonCal dialog(
+      window, [](int32_t, int32_t, const MessageSink&) {}, std::numeric_limits<std::time_t>::max());
   dialog.OnInitDialog();
   EXPECT_EQ(window.texts[kIdStartYear], "-1");
   EXPECT_EQ(window.texts[kIdEndYear], "0");
@@ -167,20 +167,21 @@ TEST_P(FirstYearFieldTest, ExchangeInTakesAnIntegerOrPromptsAndKeepsTheYear) {
   EXPECT_EQ(dialog.m_startYear, GetParam().year);
   // The last year is read only when the first one was.
   EXPECT_EQ(dialog.m_endYear, GetParam().accepted ? 2020 : 2012);
-  EXPECT_EQ(window.events, GetParam().accepted ? std::vector<std::string>{}
-                                               : PromptFor(kIdStartYear, 1));
+  EXPECT_EQ(window.events,
+            GetParam().accepted ? std::vector<std::string>{} : PromptFor(kIdStartYear, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FirstYearFieldTest,
-    testing::Values(FieldCase{"LeadingSpaces", "   1984", true, 1984},
-                    FieldCase{"TrailingGarbage", "1985년", true, 1985},
-                    FieldCase{"Negative", "-5", true, -5},
-                    FieldCase{"Empty", "", false, 2011},
-                    FieldCase{"Letters", "year", false, 2011},
-                    FieldCase{"TenDigits", "3000000000", false, 2011},
-                    FieldCase{"JustPastInt32", "-2147483649", false, 2011}),
-    [](const testing::TestParamInfo<FieldCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FirstYearFieldTest,
+                         testing::Values(FieldCase{"LeadingSpaces", "   1984", true, 1984},
+                                         FieldCase{"TrailingGarbage", "1985년", true, 1985},
+                                         FieldCase{"Negative", "-5", true, -5},
+                                         FieldCase{"Empty", "", false, 2011},
+                                         FieldCase{"Letters", "year", false, 2011},
+                                         FieldCase{"TenDigits", "3000000000", false, 2011},
+                                         FieldCase{"JustPastInt32", "-2147483649", false, 2011}),
+                         [](const testing::TestParamInfo<FieldCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(CreatMoonCalTest, NegativeYearReachesTheCommand) {
   window.texts[kIdStartYear] = "-5";
@@ -216,7 +217,8 @@ TEST_F(CreatMoonCalTest, EveryTextReplacesTheWholeMessage) {
 
 TEST(HelpTextTest, HasFiveParagraphsWithTheImportAdviceWordForWord) {
   FakeWindow window;
-  creatMoonCal dialog(window, [](int32_t, int32_t, const MessageSink&) {}, kMidYear2011);
+  creatMoonCal dialog(
+      window, [](int32_t, int32_t, const MessageSink&) {}, kMidYear2011);
   dialog.OnHelpButton();
   const std::string help = window.texts[kIdMessage];
   std::vector<std::string> paragraphs;
@@ -229,7 +231,8 @@ TEST(HelpTextTest, HasFiveParagraphsWithTheImportAdviceWordForWord) {
     start = end + 2;
   }
   ASSERT_EQ(paragraphs.size(), 5u);
-  EXPECT_EQ(paragraphs[2], "생성된 ics 파일은 구글 캘린더 설정-캘린더 가져오기에서 불러오시면 됩니다.");
+  EXPECT_EQ(paragraphs[2],
+            "생성된 ics 파일은 구글 캘린더 설정-캘린더 가져오기에서 불러오시면 됩니다.");
   EXPECT_EQ(paragraphs[3],
             "ics파일을 처음 사용해 보시는 분은 ics파일을 구글 캘린더로 불러들이는 방법에 대하여 "
             "인터넷\n검색을 통해 숙지하시기 바랍니다.");

@@ -42,9 +42,12 @@ void DialogGenerateTest::enterWritesTheFileAndShowsTheDoneText_data() {
   QTest::addColumn<QString>("first");
   QTest::addColumn<QString>("last");
   QTest::addColumn<QString>("fileName");
-  QTest::newRow("two years") << "2011" << "2012" << "음력calendar2011년01월~2012년12월.ics";
-  QTest::newRow("one year, typed with a leading zero")
-      << "02024" << "2024" << "음력calendar2024년01월~2024년12월.ics";
+  QTest::newRow("two years") << "2011"
+                             << "2012"
+                             << "음력calendar2011년01월~2012년12월.ics";
+  QTest::newRow("one year, typed with a leading zero") << "02024"
+                                                       << "2024"
+                                                       << "음력calendar2024년01월~2024년12월.ics";
 }
 
 void DialogGenerateTest::enterWritesTheFileAndShowsTheDoneText() {
@@ -77,8 +80,8 @@ void DialogGenerateTest::enterWritesTheFileAndShowsTheDoneText() {
   QVERIFY(written.startsWith("BEGIN:VCALENDAR\r\n"));
   QVERIFY(written.endsWith("END:VCALENDAR\r\n"));
 
-  GenerateCalendar(first.toInt(), last.toInt(), [](const std::string&) {},
-                   OptionsWritingTo(headless.path()));
+  GenerateCalendar(
+      first.toInt(), last.toInt(), [](const std::string&) {}, OptionsWritingTo(headless.path()));
   QCOMPARE(written, FileBytes(headless.filePath(fileName)));
 }
 

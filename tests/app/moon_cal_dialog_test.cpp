@@ -1,6 +1,8 @@
 // The Qt dialog as a user meets it: where the controls are, what typing,
 // pasting, Enter, Esc and the close box do, and how the dialog behaves while
 // a command runs. The generate command is a stand-in here.
+#include "moon_cal_dialog.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include "dialog_template.h"
-#include "moon_cal_dialog.h"
 
 namespace moonsheet {
 namespace {
@@ -141,11 +142,16 @@ void MoonCalDialogTest::focusStartsOnGenerateAndTabFollowsTheTemplate() {
 void MoonCalDialogTest::typingKeepsOnlyDigits_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("shown");
-  QTest::newRow("digits") << "2024" << "2024";
-  QTest::newRow("letters between digits") << "2a0B2z4" << "2024";
-  QTest::newRow("minus sign") << "-12" << "12";
-  QTest::newRow("space and full stop") << "20 1.1" << "2011";
-  QTest::newRow("letters only") << "abc" << "";
+  QTest::newRow("digits") << "2024"
+                          << "2024";
+  QTest::newRow("letters between digits") << "2a0B2z4"
+                                          << "2024";
+  QTest::newRow("minus sign") << "-12"
+                              << "12";
+  QTest::newRow("space and full stop") << "20 1.1"
+                                       << "2011";
+  QTest::newRow("letters only") << "abc"
+                                << "";
 }
 
 void MoonCalDialogTest::typingKeepsOnlyDigits() {
