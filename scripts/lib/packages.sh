@@ -21,9 +21,10 @@ ensure_packages() {
 
 # What building and running the Linux programs needs.
 BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev)
+  qt6-base-dev libgl-dev librsvg2-bin)
 
 # What cross-building for Windows needs (the posix thread model gives
 # std::thread), and wine64 to run the 64-bit programs in the tests.
+# rsvg-convert renders the program icon.
 WINDOWS_PACKAGES=(cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 librsvg2-bin)
