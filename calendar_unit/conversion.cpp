@@ -9,10 +9,10 @@
 namespace calendar_unit {
 namespace {
 
-constexpr int64_t kTwoDaysMinutes = 2880;     // Q lies two days before the new moon
-constexpr int64_t kEndOfDayMargin = 10;       // LunarToSolar aims at 23:50 of the target day
-constexpr int16_t kFebruary = 2;              // LunarToSolar looks up the terms from
-constexpr int16_t kMidFebruary = 15;          // 15 February, inside the Start of Spring's month
+constexpr int64_t kTwoDaysMinutes = 2880;  // Q lies two days before the new moon
+constexpr int64_t kEndOfDayMargin = 10;    // LunarToSolar aims at 23:50 of the target day
+constexpr int16_t kFebruary = 2;           // LunarToSolar looks up the terms from
+constexpr int16_t kMidFebruary = 15;       // 15 February, inside the Start of Spring's month
 
 // Real calendars check at most seven months back (5, 4, 3, 2, 1, 12, 11 and a
 // leap month); the limit only bounds the recursion for dates so far from the
@@ -32,15 +32,16 @@ bool Before(const Instant& term, const Instant& newMoon) {
   return term.month == newMoon.month && term.day < newMoon.day;
 }
 
-LunarDate SolarToLunarAtDepth(int32_t year, int16_t month, int16_t day, int depth) {
-  const Lunation lunation = LunationAround(year, month, day);
+LunarDate SolarToLunarAtDepth(int32_t year, int16_t month, int16_t day, int depth,
+                              ElongationSamples& samples) {
+  const Lunation lunation = LunationAround(year, month, day, samples);
   const Instant& p = lunation.previousNewMoon;
   const Instant& n = lunation.nextNewMoon;
 
   LunarDate result{};
   // Wrapping 32-bit arithmetic: nonsense dates give nonsense, never overflow.
-  result.lunarDay = static_cast<int16_t>(
-      static_cast<uint32_t>(DaysBetween({year, month, day}, p.Date())) + 1U);
+  result.lunarDay =
+      static_cast<int16_t>(static_cast<uint32_t>(DaysBetween({year, month, day}, p.Date())) + 1U);
 
   const int32_t monthLength = DaysBetween(p.Date(), n.Date());
   if (monthLength == -30) {
@@ -53,7 +54,8 @@ LunarDate SolarToLunarAtDepth(int32_t year, int16_t month, int16_t day, int dept
   const int16_t i1 = principal.index;
   const Instant& t1 = principal.instant;
   const int16_t i2 = i1 + 2 > 24 ? int16_t{1} : static_cast<int16_t>(i1 + 2);
-  int64_t gap = TermMinutes[static_cast<std::size_t>(i2)] - TermMinutes[static_cast<std::size_t>(i1)];
+  int64_t gap =
+      TermMinutes[static_cast<std::size_t>(i2)] - TermMinutes[static_cast<std::size_t>(i1)];
   if (gap < 0) {
     gap += kTermYearMinutes;
   }
@@ -74,13 +76,14 @@ LunarDate SolarToLunarAtDepth(int32_t year, int16_t month, int16_t day, int dept
   result.leapMonth = leap;
   result.lunarYear = (lunarMonth == 12 && p.month == 1) ? p.year - 1 : p.year;
 
-  const bool checked = (lunarMonth >= 1 && lunarMonth <= 5) || lunarMonth == 12 ||
-                       (lunarMonth == 11 && leap == 1);
+  const bool checked =
+      (lunarMonth >= 1 && lunarMonth <= 5) || lunarMonth == 12 || (lunarMonth == 11 && leap == 1);
   if (!checked || depth >= kMaxCheckDepth) {
     return result;
   }
   const Instant q = InstantFromOffset(p, kTwoDaysMinutes);
-  const int16_t previousMonth = SolarToLunarAtDepth(q.year, q.month, q.day, depth + 1).lunarMonth;
+  const int16_t previousMonth =
+      SolarToLunarAtDepth(q.year, q.month, q.day, depth + 1, samples).lunarMonth;
   const auto stepBackOneMonth = [&result] {
     result.lunarMonth = static_cast<int16_t>(result.lunarMonth - 1);
     if (result.lunarMonth == 0) {
@@ -106,7 +109,9 @@ LunarDate SolarToLunarAtDepth(int32_t year, int16_t month, int16_t day, int dept
 }  // namespace
 
 LunarDate SolarToLunar(int32_t year, int16_t month, int16_t day) {
-  return SolarToLunarAtDepth(year, month, day, 0);
+  // The conversion's searches share their evaluations of the model.
+  ElongationSamples samples;
+  return SolarToLunarAtDepth(year, month, day, 0, samples);
 }
 
 std::optional<CivilDate> LunarToSolar(int32_t lunarYear, int32_t lunarMonth, int16_t lunarDay,
@@ -114,17 +119,20 @@ std::optional<CivilDate> LunarToSolar(int32_t lunarYear, int32_t lunarMonth, int
   if (lunarMonth < 1 || lunarMonth > 12) {
     return std::nullopt;
   }
-  const Instant springStart = SolarTermsAround({lunarYear, kFebruary, kMidFebruary, 0, 0}).first.instant;
+  const Instant springStart =
+      SolarTermsAround({lunarYear, kFebruary, kMidFebruary, 0, 0}).first.instant;
   const auto principalIndex = static_cast<std::size_t>(2 * lunarMonth - 1);
   const Instant principal = InstantFromOffset(springStart, -TermMinutes[principalIndex]);
-  const Lunation lunation = LunationAround(principal.year, principal.month, principal.day);
+  ElongationSamples samples;
+  const Lunation lunation = LunationAround(principal.year, principal.month, principal.day, samples);
 
   const auto dateFrom = [lunarDay](const Instant& newMoon) {
     const Instant startOfDay = {newMoon.year, newMoon.month, newMoon.day, 0, 0};
     return InstantFromOffset(startOfDay, kEndOfDayMargin - kMinutesPerDay * lunarDay).Date();
   };
-  const auto matches = [lunarYear, lunarMonth](const Instant& newMoon) {
-    const LunarDate candidate = SolarToLunar(newMoon.year, newMoon.month, newMoon.day);
+  const auto matches = [lunarYear, lunarMonth, &samples](const Instant& newMoon) {
+    const LunarDate candidate =
+        SolarToLunarAtDepth(newMoon.year, newMoon.month, newMoon.day, 0, samples);
     return candidate.lunarYear == lunarYear && candidate.lunarMonth == lunarMonth;
   };
 

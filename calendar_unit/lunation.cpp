@@ -1,5 +1,11 @@
 #include "lunation.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "instant_search.h"
 #include "moon_model.h"
 
@@ -8,99 +14,321 @@ namespace {
 
 constexpr Instant kModelOrigin = {kModelOriginDate.year, kModelOriginDate.month,
                                   kModelOriginDate.day, 0, 0};
+constexpr double kTurn = 360;
 
-// A point of the search: model time and the elongation there.
-struct SearchPoint {
-  double t;
-  double e;
+// ---------------------------------------------------------------------------
+// The search walks the model in stages of one form: while the condition on the
+// elongation e holds, move t by the step and evaluate e there. A stage ends at
+// the step point where its condition first fails.
+//
+// Evaluating the model at every step point costs some 600 evaluations per
+// conversion. The stages below visit exactly the same step points (the same
+// floating-point sums) and reach exactly the same decisions, but take most
+// decisions from bounds on the model (ElongationSamples) and evaluate it only
+// where the bounds cannot decide.
+// ---------------------------------------------------------------------------
+
+enum class Outcome {
+  Continue,    // the condition holds: the stage steps on
+  StopHere,    // the condition fails: the stage ends at this point
+  StopBefore,  // a day step across the conjunction: the stage ends one point earlier
 };
 
-SearchPoint Step(const SearchPoint& point, double step) {
-  const double t = point.t + step;
-  return {t, MoonSunElongation(t)};
+// One stage, on branch values (the elongation continued across 360 degrees,
+// growing with t). The stage starts on the turn [base, base + 360) and steps
+// toward its target, the branch value where its condition first fails.
+//
+// Along the points that the walk can reach (from the start to one step past
+// the target) the condition on the computed elongation holds exactly on the
+// start's side of the target, so the outcome is monotonic in the step index:
+// that is what lets a stage's end be bracketed instead of walked up to.
+// Points further on are never reached and count as past the end.
+struct StageRule {
+  double step;         // signed, days
+  double target;       // branch value, for a search that starts on turn 0
+  bool holdsAtTarget;  // whether the condition still holds exactly at the target
+  double base;         // a multiple of 360
+  bool guarded;        // a day stage: a step across the conjunction is not taken
+};
+
+// Backward: while e > 13.5 by days, while e > 1 by hours, while e < 359.99
+// by minutes (which fails on the first step point across 0 degrees).
+// Forward: while e < 346.5, while e < 359, while e > 0.01 (failing across
+// 360). After a new moon later on the date itself the forward search runs
+// again from that new moon, with 347 in place of 346.5, on the next turn.
+constexpr StageRule kBackwardDays = {-kDayStep, kBackwardDayLimit, false, 0, true};
+constexpr StageRule kBackwardHours = {-kHourStep, kBackwardHourLimit, false, 0, false};
+constexpr StageRule kBackwardMinutes = {-kMinuteStep, 0, true, 0, false};
+constexpr StageRule kForwardDays = {kDayStep, kForwardDayLimit, false, 0, true};
+constexpr StageRule kForwardHours = {kHourStep, kForwardHourLimit, false, 0, false};
+constexpr StageRule kForwardMinutes = {kMinuteStep, kTurn, false, 0, false};
+constexpr StageRule kRepeatForwardDays = {kDayStep, kTurn + kRepeatForwardDayLimit, false, kTurn,
+                                          true};
+constexpr StageRule kRepeatForwardHours = {kHourStep, kTurn + kForwardHourLimit, false, kTurn,
+                                           false};
+constexpr StageRule kRepeatForwardMinutes = {kMinuteStep, 2 * kTurn, false, kTurn, false};
+
+// The minute stages' conditions change exactly at the conjunction because one
+// minute step moves the elongation by less than their 0.01-degree windows.
+static_assert(kTurn - kBackwardMinuteLimit > kMinuteStep * kMaxElongationRate);
+static_assert(kForwardMinuteLimit > kMinuteStep * kMaxElongationRate);
+
+// A stage of a search whose start lies on turn `turn` of the samples' branch.
+struct Stage {
+  StageRule rule;
+  double offset;  // 360 * turn
+
+  bool Forward() const { return rule.step > 0; }
+  double Target() const { return rule.target + offset; }
+  double Base() const { return rule.base + offset; }
+};
+
+// The outcome at branch value u: an end of an interval, or an evaluated point
+// off the target's turn, where no rounding can move it across a threshold.
+Outcome ClassifyBranchValue(const Stage& stage, double u, bool isStep) {
+  const StageRule& rule = stage.rule;
+  const bool guardApplies = rule.guarded && isStep;
+  if (stage.Forward()) {
+    if (u < stage.Target()) {
+      return Outcome::Continue;
+    }
+    return guardApplies && u >= stage.Base() + kTurn ? Outcome::StopBefore : Outcome::StopHere;
+  }
+  if (rule.holdsAtTarget ? u >= stage.Target() : u > stage.Target()) {
+    return Outcome::Continue;
+  }
+  return guardApplies && u < stage.Base() ? Outcome::StopBefore : Outcome::StopHere;
 }
 
-// Day stages. A day step can carry the elongation across the conjunction
-// (the model moves up to 13.57 degrees a day); such a step is not taken, so
-// that the search never skips a whole lunation. The hour stage goes on from
-// the point before it.
-SearchPoint BackwardDays(SearchPoint point) {
-  while (point.e > kBackwardDayLimit) {
-    const SearchPoint next = Step(point, -kDayStep);
-    if (next.e > point.e) {  // wrapped past 0 degrees
+// The outcome at an evaluated point. On the target's turn it compares the
+// computed elongation itself with the stage's threshold, exactly as the plain
+// walk does.
+Outcome ClassifySample(const Stage& stage, const ElongationSamples::Sample& sample, bool isStep) {
+  const double targetTurn = std::floor(stage.Target() / kTurn);
+  if (sample.turn != targetTurn) {
+    return ClassifyBranchValue(stage, sample.u, isStep);
+  }
+  const double threshold = stage.Target() - targetTurn * kTurn;
+  bool holds = false;
+  if (stage.Forward()) {
+    holds = sample.e < threshold;
+  } else {
+    holds = stage.rule.holdsAtTarget ? sample.e >= threshold : sample.e > threshold;
+  }
+  return holds ? Outcome::Continue : Outcome::StopHere;
+}
+
+// The outcome at t, from the bounds where they decide it, else evaluated.
+Outcome ClassifyPoint(ElongationSamples& samples, const Stage& stage, double t, bool isStep) {
+  const Interval bounds = samples.Bounds(t);
+  if (bounds.lo == bounds.hi) {
+    if (const ElongationSamples::Sample* known = samples.Find(t)) {
+      return ClassifySample(stage, *known, isStep);
+    }
+  }
+  if (bounds.lo < bounds.hi) {
+    const Outcome low = ClassifyBranchValue(stage, bounds.lo, isStep);
+    if (low == ClassifyBranchValue(stage, bounds.hi, isStep)) {
+      return low;
+    }
+  }
+  return ClassifySample(stage, samples.Evaluate(t), isStep);
+}
+
+// The step points of a stage: t_k = t_(k-1) + step, rounded at every sum.
+//
+// While the sums stay within one binade and the step is no exact half-way
+// case there, each sum adds the same multiple of the binade's unit, so t_k
+// is found directly; elsewhere the sums are made one by one.
+class StepPoints {
+ public:
+  StepPoints(double start, double step) : start_(start), step_(step) {
+    points_[0] = start;
+    // The binade [low, 2 low) of |start|, for normal numbers only.
+    const auto bits = std::bit_cast<uint64_t>(std::fabs(start));
+    const uint64_t exponentBits = bits & kExponentMask;
+    if (exponentBits != 0 && exponentBits != kExponentMask) {
+      const double low = std::bit_cast<double>(exponentBits);
+      const double unit = low * 0x1p-52;  // the spacing of doubles in the binade
+      const double units = step / unit;
+      const double whole = std::nearbyint(units);
+      if (std::fabs(units - std::trunc(units)) != 0.5 && std::fabs(whole) < 0x1p40) {
+        stride_ = whole * unit;
+        // The binade of the start, on the start's side of zero.
+        const double high = 2 * low;
+        binadeLow_ = start > 0 ? low : -high;
+        binadeHigh_ = start > 0 ? high : -low;
+      }
+    }
+  }
+
+  static constexpr int kCapacity = 512;
+  static constexpr uint64_t kExponentMask = 0x7FF0000000000000;
+
+  // False when the stage would run beyond the capacity.
+  bool At(int k, double* t) {
+    if (k >= kCapacity) {
+      return false;
+    }
+    if (k < count_) {
+      *t = points_[static_cast<std::size_t>(k)];
+      return true;
+    }
+    if (stride_ != 0) {
+      const double direct = start_ + k * stride_;
+      if (InBinade(direct)) {
+        *t = direct;
+        return true;
+      }
+      // The sums leave the binade: make them one by one from the last point
+      // still inside it.
+      int last = count_ - 1;
+      while (last + 1 < k) {
+        const double inside = start_ + (last + 1) * stride_;
+        if (!InBinade(inside)) {
+          break;
+        }
+        ++last;
+      }
+      points_[static_cast<std::size_t>(last)] = start_ + last * stride_;
+      count_ = last + 1;
+      stride_ = 0;
+    }
+    while (count_ <= k) {
+      points_[static_cast<std::size_t>(count_)] =
+          points_[static_cast<std::size_t>(count_ - 1)] + step_;
+      ++count_;
+    }
+    *t = points_[static_cast<std::size_t>(k)];
+    return true;
+  }
+
+ private:
+  // Within the start's binade, its upper end excluded on either side of zero.
+  bool InBinade(double t) const {
+    return start_ > 0 ? t >= binadeLow_ && t < binadeHigh_ : t > binadeLow_ && t <= binadeHigh_;
+  }
+
+  double start_;
+  double step_;
+  double stride_ = 0;     // nonzero while the direct form holds
+  double binadeLow_ = 0;  // the binade as a signed interval
+  double binadeHigh_ = 0;
+  std::array<double, kCapacity> points_;  // points_[k] for k < count_
+  int count_ = 1;
+};
+
+// The plain walk of a stage from a point where its condition holds.
+double WalkStage(ElongationSamples& samples, const Stage& stage, double start) {
+  double t = start;
+  for (;;) {
+    const double next = t + stage.rule.step;
+    const Outcome outcome = ClassifySample(stage, samples.Evaluate(next), true);
+    if (outcome == Outcome::StopBefore) {
+      return t;
+    }
+    t = next;
+    if (outcome == Outcome::StopHere) {
+      return t;
+    }
+  }
+}
+
+// Runs one stage from `start` and returns the point where it ends.
+double RunStage(ElongationSamples& samples, const Stage& stage, double start) {
+  if (ClassifyPoint(samples, stage, start, false) != Outcome::Continue) {
+    return start;
+  }
+  StepPoints points(start, stage.rule.step);
+  int lastContinue = 0;  // the condition holds here
+  int firstStop = -1;    // and fails here, once known
+  Outcome stopOutcome = Outcome::StopHere;
+  double focus = start;  // the point classified last: the samples there predict best
+  constexpr int kMaxRounds = 40;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    double frontier = 0;
+    points.At(lastContinue, &frontier);
+    // The first step point past the predicted crossing of the target.
+    const ElongationSamples::Line line = samples.LineNear(focus);
+    const double crossing = line.t + (stage.Target() - line.u) / line.slope;
+    const double stepsAhead = std::ceil((crossing - frontier) / stage.rule.step);
+    int guess = lastContinue + 1;
+    if (stepsAhead > 1) {
+      guess = lastContinue + static_cast<int>(std::min(stepsAhead, 4.0 * StepPoints::kCapacity));
+    }
+    if (firstStop >= 0) {
+      guess = std::min(guess, firstStop - 1);
+    }
+    if (!points.At(guess, &focus)) {
       break;
     }
-    point = next;
-  }
-  return point;
-}
-
-SearchPoint ForwardDays(SearchPoint point, double limit) {
-  while (point.e < limit) {
-    const SearchPoint next = Step(point, kDayStep);
-    if (next.e < point.e) {  // wrapped past 360 degrees
-      break;
+    const Outcome outcome = ClassifyPoint(samples, stage, focus, true);
+    if (outcome == Outcome::Continue) {
+      lastContinue = guess;
+    } else {
+      firstStop = guess;
+      stopOutcome = outcome;
     }
-    point = next;
+    if (firstStop == lastContinue + 1) {
+      double end = 0;
+      points.At(stopOutcome == Outcome::StopHere ? firstStop : lastContinue, &end);
+      return end;
+    }
   }
-  return point;
+  // Predictions that do not settle: walk on from the last known point.
+  double t = 0;
+  points.At(lastContinue, &t);
+  return WalkStage(samples, stage, t);
 }
 
-SearchPoint BackwardHours(SearchPoint point) {
-  while (point.e > kBackwardHourLimit) {
-    point = Step(point, -kHourStep);
-  }
-  return point;
+double RunStages(ElongationSamples& samples, double offset, double start, const StageRule& days,
+                 const StageRule& hours, const StageRule& minutes) {
+  const double dayEnd = RunStage(samples, {days, offset}, start);
+  const double hourEnd = RunStage(samples, {hours, offset}, dayEnd);
+  return RunStage(samples, {minutes, offset}, hourEnd);
 }
 
-SearchPoint ForwardHours(SearchPoint point) {
-  while (point.e < kForwardHourLimit) {
-    point = Step(point, kHourStep);
+// The turn of the samples' branch on which the elongation at t lies.
+double TurnAt(ElongationSamples& samples, double t) {
+  if (!samples.Empty()) {
+    const Interval bounds = samples.Bounds(t);
+    const double turn = std::floor(bounds.lo / kTurn);
+    if (bounds.lo < bounds.hi && std::floor(bounds.hi / kTurn) == turn) {
+      return turn;
+    }
   }
-  return point;
-}
-
-// Stops at the last step point before the conjunction.
-SearchPoint BackwardMinutes(SearchPoint point) {
-  while (point.e < kBackwardMinuteLimit) {
-    point = Step(point, -kMinuteStep);
-  }
-  return point;
-}
-
-// Stops at the first step point after the conjunction.
-SearchPoint ForwardMinutes(SearchPoint point) {
-  while (point.e > kForwardMinuteLimit) {
-    point = Step(point, kMinuteStep);
-  }
-  return point;
-}
-
-SearchPoint NextConjunction(const SearchPoint& start, double dayLimit) {
-  return ForwardMinutes(ForwardHours(ForwardDays(start, dayLimit)));
+  return samples.Evaluate(t).turn;
 }
 
 }  // namespace
 
 Instant InstantOfModelTime(double t) {
-  const auto minutes = static_cast<int64_t>((t + kCivilOffset) * static_cast<double>(kMinutesPerDay));
+  const auto minutes =
+      static_cast<int64_t>((t + kCivilOffset) * static_cast<double>(kMinutesPerDay));
   return InstantFromOffset(kModelOrigin, -minutes);
 }
 
 Lunation LunationAround(int32_t year, int16_t month, int16_t day) {
+  ElongationSamples samples;
+  return LunationAround(year, month, day, samples);
+}
+
+Lunation LunationAround(int32_t year, int16_t month, int16_t day, ElongationSamples& samples) {
   const double t0 = DaysBetween({year, month, day}, kModelOriginDate);
-  const SearchPoint start = {t0, MoonSunElongation(t0)};
+  const double offset = kTurn * TurnAt(samples, t0);
 
-  const SearchPoint previous = BackwardMinutes(BackwardHours(BackwardDays(start)));
-  Lunation lunation = {InstantOfModelTime(previous.t), {}};
+  const double previous =
+      RunStages(samples, offset, t0, kBackwardDays, kBackwardHours, kBackwardMinutes);
+  Lunation lunation = {InstantOfModelTime(previous), {}};
 
-  const SearchPoint next = NextConjunction(start, kForwardDayLimit);
-  lunation.nextNewMoon = InstantOfModelTime(next.t);
+  const double next = RunStages(samples, offset, t0, kForwardDays, kForwardHours, kForwardMinutes);
+  lunation.nextNewMoon = InstantOfModelTime(next);
 
   // A new moon later on the date itself opens the date's lunar month.
   if (lunation.nextNewMoon.month == month && lunation.nextNewMoon.day == day) {
     lunation.previousNewMoon = lunation.nextNewMoon;
-    lunation.nextNewMoon = InstantOfModelTime(NextConjunction(next, kRepeatForwardDayLimit).t);
+    lunation.nextNewMoon = InstantOfModelTime(RunStages(
+        samples, offset, next, kRepeatForwardDays, kRepeatForwardHours, kRepeatForwardMinutes));
   }
   return lunation;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "civil_calendar.h"
+#include "elongation_samples.h"
 
 namespace calendar_unit {
 
@@ -33,6 +34,10 @@ struct Lunation {
 };
 
 Lunation LunationAround(int32_t year, int16_t month, int16_t day);
+
+// The same, sharing the model's evaluations with the other searches of one
+// conversion. The results do not depend on what the samples hold.
+Lunation LunationAround(int32_t year, int16_t month, int16_t day, ElongationSamples& samples);
 
 // The civil instant of a model time: truncated toward zero to the minute.
 Instant InstantOfModelTime(double t);

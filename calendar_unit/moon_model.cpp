@@ -28,15 +28,15 @@ constexpr double kMoonNodeAtOrigin = 202.489407;
 constexpr double kMoonNodeRate = 0.05295377;  // the node regresses
 
 // Periodic terms of the moon's longitude, degrees.
-constexpr double kTermAnomaly = 5.068889;      // + sin Mm
-constexpr double kTermTwiceAnomaly = 0.146111;     // + sin 2Mm
-constexpr double kTermThriceAnomaly = 0.01;         // + sin 3Mm
-constexpr double kTermSunAnomaly = 0.238056;        // - sin Ms
-constexpr double kTermAnomalyPlusSun = 0.087778;           // - sin(Mm + Ms)
-constexpr double kTermAnomalyMinusSun = 0.048889;    // + sin(Mm - Ms)
-constexpr double kTermTwiceLatitude = 0.129722;             // - sin 2F
-constexpr double kTermTwiceLatitudeMinusAnomaly = 0.011111; // - sin(2F - Mm)
-constexpr double kTermTwiceLatitudePlusAnomaly = 0.012778;  // - sin(2F + Mm)
+constexpr double kTermAnomaly = 5.068889;                    // + sin Mm
+constexpr double kTermTwiceAnomaly = 0.146111;               // + sin 2Mm
+constexpr double kTermThriceAnomaly = 0.01;                  // + sin 3Mm
+constexpr double kTermSunAnomaly = 0.238056;                 // - sin Ms
+constexpr double kTermAnomalyPlusSun = 0.087778;             // - sin(Mm + Ms)
+constexpr double kTermAnomalyMinusSun = 0.048889;            // + sin(Mm - Ms)
+constexpr double kTermTwiceLatitude = 0.129722;              // - sin 2F
+constexpr double kTermTwiceLatitudeMinusAnomaly = 0.011111;  // - sin(2F - Mm)
+constexpr double kTermTwiceLatitudePlusAnomaly = 0.012778;   // - sin(2F + Mm)
 
 double Radians(double degrees) { return degrees * kPi / kDegreesPerHalfTurn; }
 

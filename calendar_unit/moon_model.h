@@ -16,11 +16,16 @@ double NormalizeDegrees(double x);
 double MoonSunElongation(double t);
 
 // Rates of the model, in degrees per day. The mean rate is the difference of
-// the mean longitudes; the periodic terms add at most 1.37 degrees per day
-// either way (the sum of each coefficient times the rate of its argument), so
-// the elongation changes by 10.82 to 13.57 degrees a day. The bounds below
-// keep a wide margin for rounding.
+// the mean longitudes; the periodic terms add at most 1.3703 degrees per day
+// either way (the sum of each coefficient times the rate of its argument in
+// radians per day), so the elongation changes by 10.82 to 13.57 degrees a
+// day. The bounds below keep a wide margin.
+inline constexpr double kMeanElongationRate = 12.19074912;
 inline constexpr double kMinElongationRate = 10.5;
 inline constexpr double kMaxElongationRate = 14.0;
+
+// The rate itself changes by at most 0.3411 degrees per day per day (the sum
+// of each periodic coefficient times the square of its argument's rate).
+inline constexpr double kMaxElongationCurvature = 0.5;
 
 }  // namespace calendar_unit

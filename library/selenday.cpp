@@ -12,8 +12,8 @@ SELENDAY_API void SELENDAY_CALL SolarToLunar(int32_t year, uint16_t month, uint1
                                              int16_t* lunarDay, uint8_t* leapMonth,
                                              uint8_t* longMonth) {
   // The calendar arithmetic reads the 16-bit fields as signed.
-  const calendar_unit::LunarDate date = calendar_unit::SolarToLunar(
-      year, static_cast<int16_t>(month), static_cast<int16_t>(day));
+  const calendar_unit::LunarDate date =
+      calendar_unit::SolarToLunar(year, static_cast<int16_t>(month), static_cast<int16_t>(day));
   *lunarYear = date.lunarYear;
   *lunarMonth = date.lunarMonth;
   *lunarDay = date.lunarDay;

@@ -15,11 +15,23 @@ struct DayOfYearCase {
 TEST(DayOfYear, CountsLeapDaysAndFieldsOutsideTheirRanges) {
   const DayOfYearCase cases[] = {
       // The leap rule, including the 4000-year exception and negative years.
-      {2000, 3, 1, 61}, {1900, 3, 1, 60}, {4000, 3, 1, 60}, {0, 3, 1, 60},
-      {-4, 3, 1, 61},   {-100, 3, 1, 60}, {-400, 3, 1, 61}, {-4000, 3, 1, 60},
+      {2000, 3, 1, 61},
+      {1900, 3, 1, 60},
+      {4000, 3, 1, 60},
+      {0, 3, 1, 60},
+      {-4, 3, 1, 61},
+      {-100, 3, 1, 60},
+      {-400, 3, 1, 61},
+      {-4000, 3, 1, 60},
       // Year ends and fields counted on.
-      {2000, 12, 31, 366}, {2001, 12, 31, 365}, {2000, 13, 1, 367}, {2000, 4, 31, 122},
-      {2000, 5, 1, 122},   {2000, 0, 5, 5},     {2000, -3, 5, 5},   {2000, 1, 0, 0},
+      {2000, 12, 31, 366},
+      {2001, 12, 31, 365},
+      {2000, 13, 1, 367},
+      {2000, 4, 31, 122},
+      {2000, 5, 1, 122},
+      {2000, 0, 5, 5},
+      {2000, -3, 5, 5},
+      {2000, 1, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DayOfYear(c.year, c.month, c.day), c.expected)
@@ -55,8 +67,8 @@ TEST(DaysBetween, SignedDifferencesAcrossTheWholeCalendar) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DaysBetween(c.first, c.second), c.expected)
-        << c.first.year << "-" << c.first.month << "-" << c.first.day << " minus "
-        << c.second.year << "-" << c.second.month << "-" << c.second.day;
+        << c.first.year << "-" << c.first.month << "-" << c.first.day << " minus " << c.second.year
+        << "-" << c.second.month << "-" << c.second.day;
   }
 }
 
@@ -75,8 +87,8 @@ TEST(DayNumber, RoundTripsEveryDayOfTheAcceptedRangeAndBeyond) {
   // Every day from -9100 to 4100: consecutive day numbers, normal fields.
   int64_t expected = DayNumber({-9100, 1, 1});
   for (int32_t year = -9100; year <= 4100; ++year) {
-    const int16_t lengths[] = {31, static_cast<int16_t>(28 + LeapDay(year)), 31, 30, 31, 30,
-                               31, 31, 30, 31, 30, 31};
+    const int16_t lengths[] = {
+        31, static_cast<int16_t>(28 + LeapDay(year)), 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     for (int16_t month = 1; month <= 12; ++month) {
       for (int16_t day = 1; day <= lengths[month - 1]; ++day) {
         const CivilDate date = {year, month, day};

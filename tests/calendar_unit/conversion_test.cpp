@@ -36,8 +36,7 @@ TEST(SolarToLunar, KnownDates) {
       {{1726, 7, 10}, 1726, 6, 11, 0, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << c.solar.year << "-" << c.solar.month << "-" << c.solar.day);
+    SCOPED_TRACE(testing::Message() << c.solar.year << "-" << c.solar.month << "-" << c.solar.day);
     const LunarDate lunar = SolarToLunar(c.solar.year, c.solar.month, c.solar.day);
     EXPECT_EQ(lunar.lunarYear, c.lunarYear);
     EXPECT_EQ(lunar.lunarMonth, c.lunarMonth);

@@ -32,8 +32,8 @@ TEST(InstantFromOffset, FindsTheInstantBeforeOrAfterTheReference) {
   };
   for (const auto& c : cases) {
     const Instant t = InstantFromOffset(c.reference, c.offset);
-    EXPECT_EQ(t, c.expected) << "offset " << c.offset << " gave " << t.year << "-" << t.month
-                             << "-" << t.day << " " << t.hour << ":" << t.minute;
+    EXPECT_EQ(t, c.expected) << "offset " << c.offset << " gave " << t.year << "-" << t.month << "-"
+                             << t.day << " " << t.hour << ":" << t.minute;
   }
 }
 

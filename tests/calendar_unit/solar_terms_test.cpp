@@ -40,9 +40,9 @@ TEST(SolarTermsAround, ReportsTheSolarMonthAroundAnInstant) {
        {{22, {1995, 1, 6, 4, 43}}, {23, {1995, 1, 20, 22, 3}}, {24, {1995, 2, 4, 16, 19}}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.instant.year << "-" << c.instant.month << "-"
-                                    << c.instant.day << " " << c.instant.hour << ":"
-                                    << c.instant.minute);
+    SCOPED_TRACE(testing::Message()
+                 << c.instant.year << "-" << c.instant.month << "-" << c.instant.day << " "
+                 << c.instant.hour << ":" << c.instant.minute);
     const SolarTermsAroundResult terms = SolarTermsAround(c.instant);
     ExpectTerm(terms.first, c.expected.first);
     ExpectTerm(terms.middle, c.expected.middle);

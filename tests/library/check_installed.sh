@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the library into a scratch prefix, then builds a C program against
+# the installed header alone (linking nothing of ours) and lets it load the
+# installed library with dlopen.
+set -euo pipefail
+build=$1 source=$2 cc=$3
+# A sanitized library needs its run time in the host too.
+extra_flags=${4//;/ }
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" --component selenday >/dev/null
+libdir=$(dirname "$(find "$prefix" -name 'libselenday.so.1' | head -n 1)")
+test -f "$prefix/include/selenday.h"
+test -f "$libdir/pkgconfig/selenday.pc"
+cflags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags selenday)
+"$cc" -std=c11 -Wall -Wextra -Werror $cflags $extra_flags -o "$prefix/load_installed" "$source"
+"$prefix/load_installed" "$libdir/libselenday.so.1"

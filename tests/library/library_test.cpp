@@ -1,0 +1,152 @@
+// Selenday as a host uses it: loaded at run time, called from several
+// threads, under whatever floating-point settings the host keeps.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <selenday.h>
+
+#include <cfenv>
+#include <cstdint>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#define SELENDAY_TEST_X86 1
+#endif
+
+namespace {
+
+using LunarResult = std::tuple<int32_t, int16_t, int16_t, uint8_t, uint8_t>;
+
+LunarResult Convert(int32_t year, uint16_t month, uint16_t day) {
+  int32_t lunarYear = 0;
+  int16_t lunarMonth = 0;
+  int16_t lunarDay = 0;
+  uint8_t leapMonth = 0;
+  uint8_t longMonth = 7;
+  SolarToLunar(year, month, day, &lunarYear, &lunarMonth, &lunarDay, &leapMonth, &longMonth);
+  return {lunarYear, lunarMonth, lunarDay, leapMonth, longMonth};
+}
+
+// Every 7th day of a stretch of years, as (year, month, day).
+std::vector<std::tuple<int32_t, uint16_t, uint16_t>> SampleDates(int32_t firstYear, int32_t years) {
+  std::vector<std::tuple<int32_t, uint16_t, uint16_t>> dates;
+  for (int32_t year = firstYear; year < firstYear + years; ++year) {
+    for (uint16_t month = 1; month <= 12; ++month) {
+      for (uint16_t day = 1; day <= 28; day += 7) {
+        dates.emplace_back(year, month, day);
+      }
+    }
+  }
+  return dates;
+}
+
+std::vector<LunarResult> ConvertAll(
+    const std::vector<std::tuple<int32_t, uint16_t, uint16_t>>& dates) {
+  std::vector<LunarResult> results;
+  results.reserve(dates.size());
+  for (const auto& [year, month, day] : dates) {
+    results.push_back(Convert(year, month, day));
+  }
+  return results;
+}
+
+TEST(Selenday, ExportsResolveByName) {
+  void* library = dlopen(SELENDAY_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto* solarToLunar = reinterpret_cast<SolarToLunarFunction>(dlsym(library, "SolarToLunar"));
+  auto* lunarToSolar = reinterpret_cast<LunarToSolarFunction>(dlsym(library, "LunarToSolar"));
+  ASSERT_NE(solarToLunar, nullptr);
+  ASSERT_NE(lunarToSolar, nullptr);
+  EXPECT_EQ(dlsym(library, "MoonSunElongation"), nullptr);
+
+  int32_t year = 0;
+  uint16_t month = 0;
+  uint16_t day = 0;
+  lunarToSolar(2023, 2, 1, 1, &year, &month, &day);
+  EXPECT_EQ(std::make_tuple(year, month, day), std::make_tuple(2023, uint16_t{3}, uint16_t{22}));
+  dlclose(library);
+}
+
+TEST(Selenday, LongMonthIsLeftAloneOnlyWhenTheMonthLengthIsUnknown) {
+  int32_t lunarYear = 0;
+  int16_t lunarMonth = 0;
+  int16_t lunarDay = 0;
+  uint8_t leapMonth = 5;
+  uint8_t longMonth = 7;
+  SolarToLunar(2024, 1, 11, &lunarYear, &lunarMonth, &lunarDay, &leapMonth, &longMonth);
+  EXPECT_EQ(longMonth, 1);
+  EXPECT_EQ(leapMonth, 0);
+}
+
+TEST(Selenday, LunarToSolarWritesNothingForMonthsOutsideTheYear) {
+  for (const uint16_t month : {uint16_t{0}, uint16_t{13}, uint16_t{0xFFFF}}) {
+    int32_t year = -1;
+    uint16_t solarMonth = 99;
+    uint16_t day = 99;
+    LunarToSolar(2024, month, 1, 0, &year, &solarMonth, &day);
+    EXPECT_EQ(std::make_tuple(year, solarMonth, day),
+              std::make_tuple(-1, uint16_t{99}, uint16_t{99}))
+        << month;
+  }
+}
+
+TEST(Selenday, ThreadsConvertingAtOnceGetTheSequentialResults) {
+  const auto early = SampleDates(-2000, 40);
+  const auto late = SampleDates(1990, 40);
+  const auto earlyAlone = ConvertAll(early);
+  const auto lateAlone = ConvertAll(late);
+
+  std::vector<LunarResult> earlyTogether;
+  std::vector<LunarResult> lateTogether;
+  std::thread first([&] { earlyTogether = ConvertAll(early); });
+  std::thread second([&] { lateTogether = ConvertAll(late); });
+  first.join();
+  second.join();
+  EXPECT_EQ(earlyTogether, earlyAlone);
+  EXPECT_EQ(lateTogether, lateAlone);
+}
+
+#ifdef SELENDAY_TEST_X86
+uint16_t X87ControlWord() {
+  uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+void SetX87ControlWord(uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+
+// The MXCSR control bits: exception masks, rounding, flush-to-zero,
+// denormals-are-zero. The low six bits are sticky status flags that any
+// inexact operation sets.
+unsigned int MxcsrControl() { return _mm_getcsr() & ~0x3Fu; }
+
+TEST(Selenday, LoadingAndCallingLeaveTheFloatingPointSettingsAlone) {
+  const uint16_t x87 = X87ControlWord();
+  const unsigned int mxcsr = MxcsrControl();
+  void* library = dlopen(SELENDAY_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  EXPECT_EQ(X87ControlWord(), x87);
+  EXPECT_EQ(MxcsrControl(), mxcsr);
+  Convert(2024, 2, 10);
+  EXPECT_EQ(X87ControlWord(), x87);
+  EXPECT_EQ(MxcsrControl(), mxcsr);
+  dlclose(library);
+}
+
+TEST(Selenday, ResultsDoNotDependOnTheX87Precision) {
+  const auto dates = SampleDates(1700, 30);
+  const auto expected = ConvertAll(dates);
+  const uint16_t saved = X87ControlWord();
+  // Precision control bits 8-9: 00 is a 24-bit, 10 a 53-bit, 11 a 64-bit significand.
+  for (const uint16_t precision : {0x0000, 0x0200, 0x0300}) {
+    SetX87ControlWord(static_cast<uint16_t>((saved & ~0x0300) | precision));
+    const auto results = ConvertAll(dates);
+    SetX87ControlWord(saved);
+    EXPECT_EQ(results, expected) << "precision bits " << precision;
+  }
+}
+#endif
+
+}  // namespace
