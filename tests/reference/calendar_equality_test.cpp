@@ -122,6 +122,11 @@ Instant ReferenceInstantFromOffset(const Instant& r, int64_t offset) {
 
 // References of the library (the model origin, the term epoch), references
 // with fields out of range, and references at both ends of -9001 to 2300.
+// Out-of-range fields stay within a year of the year field: the literal
+// search starts from an estimate of the year taken from the year field and
+// only searches one way, so for a reference such as 2000-01-800 it ends on
+// fields that are not a calendar reading at all, where the closed form gives
+// the instant itself. The library never passes such a reference.
 constexpr Instant kReferences[] = {
     {1995, 12, 31, 0, 0}, {1996, 2, 4, 22, 8},  {2000, 4, 31, 0, 0},  {2000, 2, 30, 0, 0},
     {2001, 2, 29, 0, 0},  {2000, 0, 5, 24, 0},  {2000, 13, 1, 12, 30}, {1999, 12, 0, 23, 59},
