@@ -21,4 +21,4 @@ ensure_packages() {
 
 # What building and running the Linux programs needs.
 BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev)
+  qt6-base-dev libgl-dev librsvg2-bin)

@@ -1,0 +1,15 @@
+// Moonsheet: writes an iCalendar file of Korean lunar dates for a range of years.
+#include <QApplication>
+
+#include "generate_calendar.h"
+#include "moonsheet_app.h"
+
+int main(int argc, char* argv[]) {
+  const QApplication qtApplication(argc, argv);
+  moonsheet::CMoonsheetApp app(
+      [](int32_t startYear, int32_t endYear, const moonsheet::MessageSink& showMessage) {
+        moonsheet::GenerateCalendar(startYear, endYear, showMessage);
+      });
+  app.InitInstance();
+  return app.ExitInstance();
+}

@@ -1,0 +1,40 @@
+#include "moonsheet_app.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <utility>
+
+#include "dialog_texts.h"
+#include "moon_cal_dialog.h"
+
+namespace moonsheet {
+namespace {
+
+// The program's icon, rendered from moonsheet.svg at build time.
+constexpr int kIconSizes[] = {32, 64, 256};
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : kIconSizes) {
+    icon.addFile(QStringLiteral(":/icons/moonsheet-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+}  // namespace
+
+CMoonsheetApp::CMoonsheetApp(GenerateCommand generate) : m_generate(std::move(generate)) {}
+
+bool CMoonsheetApp::InitInstance() {
+  QApplication::setApplicationName(
+      QString::fromUtf8(kProgramTitle.data(), static_cast<qsizetype>(kProgramTitle.size())));
+  QApplication::setWindowIcon(ProgramIcon());
+  MoonCalDialog dialog(m_generate);
+  // How the dialog was closed does not matter: closing it ends the program.
+  dialog.exec();
+  return true;
+}
+
+int CMoonsheetApp::ExitInstance() { return 0; }
+
+}  // namespace moonsheet

@@ -1,0 +1,22 @@
+// The application object: starts the program and shows the main dialog.
+#pragma once
+
+#include "creat_moon_cal.h"
+
+namespace moonsheet {
+
+class CMoonsheetApp {
+ public:
+  explicit CMoonsheetApp(GenerateCommand generate);
+
+  // Shows the main dialog modally and returns when it closes (Esc or the
+  // close box). Needs the QApplication to exist.
+  bool InitInstance();
+  // The program's exit code.
+  int ExitInstance();
+
+ private:
+  GenerateCommand m_generate;
+};
+
+}  // namespace moonsheet

@@ -1,0 +1,42 @@
+// The texts the generate command shows, in one place. Each is a pattern in
+// which %d stands for a signed decimal year and %s for a text; \n is a line
+// feed. UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace moonsheet {
+
+// The first year is after the last year. Arguments: first, last.
+inline constexpr std::string_view kFirstAfterLastText =
+    "시작 해가 마지막 해보다 클 수 없습니다.\n(시작 해: %d년, 마지막 해: %d년)";
+// A year lies outside -2085 to 2298 (the text names 0 as the lower bound).
+// Arguments: first, last.
+inline constexpr std::string_view kOutOfRangeText =
+    "0~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: %d년, 마지막 해: %d년)";
+// The file is being generated. Arguments: first, last.
+inline constexpr std::string_view kProgressText =
+    "시작 해: %d년,\n마지막 해: %d년.\n\nics파일 생성중...";
+// The conversion library could not be loaded. No arguments.
+inline constexpr std::string_view kLibraryNotLoadedText =
+    "Selenday.dll파일을 로드할 수 없습니다. 확인해 주세요.";
+// The file was written. Argument: the file name.
+inline constexpr std::string_view kDoneText = "\"%s\"파일 생성 완료.";
+// The file could not be created or written; nothing was left behind.
+// Argument: the file name.
+inline constexpr std::string_view kWriteFailedText =
+    "\"%s\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.";
+// The output file's name. Arguments: first, last.
+inline constexpr std::string_view kFileNamePattern = "음력calendar%d년01월~%d년12월.ics";
+
+// Replaces each %d and %s of the pattern, from left to right, by the next
+// argument; any other character, % included, is copied as it is.
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+
+// The pattern with its two %d replaced by the first and the last year.
+std::string FormatYearsText(std::string_view pattern, int32_t startYear, int32_t endYear);
+
+}  // namespace moonsheet

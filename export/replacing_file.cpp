@@ -1,0 +1,86 @@
+#include "replacing_file.h"
+
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace moonsheet {
+namespace {
+
+// The output stream's buffer: writes reach the file system in blocks of this size.
+constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
+// Names tried for the temporary file before giving up.
+constexpr int kTemporaryNameAttempts = 16;
+
+// A name no other file in the target's directory has: hidden, with a random
+// part unlikely to be taken by another run writing the same file.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
+  static std::atomic<uint64_t> counter{0};
+  std::random_device random;
+  const uint64_t unique = (uint64_t{random()} << 32) ^ random() ^ counter.fetch_add(1);
+  std::filesystem::path name(".");
+  name += target.filename();
+  name += "." + std::to_string(unique) + ".tmp";
+  return target.parent_path() / name;
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(std::filesystem::path target)
+    : target_(std::move(target)), buffer_(kBufferBytes) {}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+bool ReplacingFile::Open() {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::filesystem::path candidate = TemporaryPathFor(target_);
+    std::error_code error;
+    if (std::filesystem::exists(candidate, error) || error) {
+      continue;
+    }
+    stream_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    stream_.open(candidate, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!stream_.is_open()) {
+      return false;
+    }
+    temporary_ = std::move(candidate);
+    return true;
+  }
+  return false;
+}
+
+bool ReplacingFile::Commit() {
+  if (temporary_.empty()) {
+    return false;
+  }
+  stream_.flush();
+  const bool written = stream_.good();
+  stream_.close();
+  if (!written || stream_.fail()) {
+    Discard();
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary_, target_, error);
+  if (error) {
+    Discard();
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+void ReplacingFile::Discard() {
+  if (stream_.is_open()) {
+    stream_.close();
+  }
+  if (!temporary_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+    temporary_.clear();
+  }
+}
+
+}  // namespace moonsheet

@@ -1,0 +1,42 @@
+// An output file that appears under its name only once it is complete: the
+// content goes to a temporary file beside it, which is flushed, closed,
+// checked and then renamed over the target. On any failure the temporary file
+// is removed and an existing file of the target's name stays as it was.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace moonsheet {
+
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(std::filesystem::path target);
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Creates the temporary file. False when it cannot be created.
+  bool Open();
+
+  // Binary and buffered: the bytes written are the bytes stored.
+  std::ostream& Stream() { return stream_; }
+
+  // True while everything written so far has been accepted.
+  bool Good() const { return stream_.good(); }
+
+  // Finishes the file and puts it in place of the target. False, with nothing
+  // left behind, when any step fails.
+  bool Commit();
+
+ private:
+  void Discard();
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  std::vector<char> buffer_;
+  std::ofstream stream_;
+};
+
+}  // namespace moonsheet

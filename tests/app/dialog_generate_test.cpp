@@ -1,0 +1,91 @@
+// The whole way through: years typed into the dialog and Enter pressed write
+// the calendar file with the real generate command and Selenday, and the
+// dialog shows the done text. The file is the one the command writes without
+// the dialog.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <filesystem>
+
+#include "generate_calendar.h"
+#include "moon_cal_dialog.h"
+
+namespace moonsheet {
+namespace {
+
+GenerateOptions OptionsWritingTo(const QString& directory) {
+  GenerateOptions options;
+  options.libraryPath = SELENDAY_LIBRARY_PATH;
+  options.outputDirectory = std::filesystem::path(directory.toStdString());
+  return options;
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class DialogGenerateTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void enterWritesTheFileAndShowsTheDoneText_data();
+  void enterWritesTheFileAndShowsTheDoneText();
+};
+
+void DialogGenerateTest::enterWritesTheFileAndShowsTheDoneText_data() {
+  QTest::addColumn<QString>("first");
+  QTest::addColumn<QString>("last");
+  QTest::addColumn<QString>("fileName");
+  QTest::newRow("two years") << "2011"
+                             << "2012"
+                             << "음력calendar2011년01월~2012년12월.ics";
+  QTest::newRow("one year, typed with a leading zero") << "02024"
+                                                       << "2024"
+                                                       << "음력calendar2024년01월~2024년12월.ics";
+}
+
+void DialogGenerateTest::enterWritesTheFileAndShowsTheDoneText() {
+  QFETCH(QString, first);
+  QFETCH(QString, last);
+  QFETCH(QString, fileName);
+  QTemporaryDir fromDialog;
+  QTemporaryDir headless;
+  QVERIFY(fromDialog.isValid() && headless.isValid());
+
+  MoonCalDialog dialog([&](int32_t startYear, int32_t endYear, const MessageSink& showMessage) {
+    GenerateCalendar(startYear, endYear, showMessage, OptionsWritingTo(fromDialog.path()));
+  });
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  auto* firstYear = dialog.findChild<QLineEdit*>(QStringLiteral("startYear"));
+  auto* lastYear = dialog.findChild<QLineEdit*>(QStringLiteral("endYear"));
+  for (const auto& [field, typed] : {std::pair{firstYear, first}, std::pair{lastYear, last}}) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, typed);
+  }
+  QTest::keyClick(lastYear, Qt::Key_Return);
+
+  QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("message"))->text(),
+           QStringLiteral("\"%1\"파일 생성 완료.").arg(fileName));
+  QVERIFY(dialog.isVisible());
+  const QByteArray written = FileBytes(fromDialog.filePath(fileName));
+  QVERIFY(written.startsWith("BEGIN:VCALENDAR\r\n"));
+  QVERIFY(written.endsWith("END:VCALENDAR\r\n"));
+
+  GenerateCalendar(
+      first.toInt(), last.toInt(), [](const std::string&) {}, OptionsWritingTo(headless.path()));
+  QCOMPARE(written, FileBytes(headless.filePath(fileName)));
+}
+
+}  // namespace moonsheet
+
+QTEST_MAIN(moonsheet::DialogGenerateTest)
+#include "dialog_generate_test.moc"

@@ -1,0 +1,113 @@
+"""moonsheet-cli from the outside: its texts, exit status and files."""
+import os
+import resource
+import signal
+import sys
+import tempfile
+import unittest
+
+from cli_support import file_name, progress_text, run_cli
+
+EXIT_WRITTEN = 0
+EXIT_NOT_WRITTEN = 1
+EXIT_USAGE = 2
+
+
+class CliTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory()
+        self.folder = self.scratch.name
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def read(self, name, folder=None):
+        with open(os.path.join(folder or self.folder, name), "rb") as stream:
+            return stream.read()
+
+    def test_help_and_version(self):
+        version = run_cli(["--version"], self.folder)
+        self.assertEqual(version.returncode, EXIT_WRITTEN)
+        self.assertEqual(version.stdout, f"moonsheet-cli {os.environ['MOONSHEET_VERSION']}\n")
+        help_run = run_cli(["--help"], self.folder)
+        self.assertEqual(help_run.returncode, EXIT_WRITTEN)
+        self.assertIn("FIRST LAST", help_run.stdout)
+        self.assertIn("--strict", help_run.stdout)
+        self.assertEqual(os.listdir(self.folder), [])
+
+    def test_arguments_it_cannot_read(self):
+        for arguments in ([], ["2024"], ["2024", "x"], ["--bogus", "2024", "2024"]):
+            with self.subTest(arguments=arguments):
+                result = run_cli(arguments, self.folder)
+                self.assertEqual(result.returncode, EXIT_USAGE)
+                self.assertEqual(result.stdout, "")
+                self.assertIn("Usage:", result.stderr)
+        self.assertEqual(os.listdir(self.folder), [])
+
+    def test_rejected_ranges(self):
+        cases = [
+            (["3000", "2000"], "시작 해가 마지막 해보다 클 수 없습니다.\n(시작 해: 3000년, 마지막 해: 2000년)\n"),
+            (["2299", "2299"], "0~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: 2299년, 마지막 해: 2299년)\n"),
+            (["-2086", "2298"], "0~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: -2086년, 마지막 해: 2298년)\n"),
+        ]
+        for arguments, text in cases:
+            with self.subTest(arguments=arguments):
+                result = run_cli(arguments, self.folder)
+                self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
+                self.assertEqual(result.stdout, text)
+        self.assertEqual(os.listdir(self.folder), [])
+
+    def test_writes_the_file_and_shows_each_text_on_a_line(self):
+        result = run_cli(["2024", "2024"], self.folder)
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        name = file_name(2024, 2024)
+        self.assertEqual(result.stdout, progress_text(2024, 2024) + "\n" + f'"{name}"파일 생성 완료.\n')
+        # Not a terminal: no progress bar.
+        self.assertEqual(result.stderr, "")
+        self.assertEqual(os.listdir(self.folder), [name])
+        content = self.read(name)
+        self.assertTrue(content.startswith(b"BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:"))
+        self.assertTrue(content.endswith(b"END:VEVENT\r\nEND:VCALENDAR\r\n"))
+        self.assertNotIn(b"\n", content.replace(b"\r\n", b""))
+        self.assertTrue(content.isascii())
+
+    def test_same_bytes_on_every_run_and_thread_count(self):
+        files = []
+        for arguments in (["2030", "2033"], ["--threads=1", "2030", "2033"], ["--threads=2", "2030", "2033"],
+                          ["2030", "2033"]):
+            result = run_cli(arguments, self.folder)
+            self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+            files.append(self.read(file_name(2030, 2033)))
+        self.assertEqual(len(set(files)), 1)
+        self.assertGreater(files[0].count(b"BEGIN:VEVENT"), 4 * 12 * 7 - 10)
+
+    def test_folder_that_cannot_hold_the_file(self):
+        name = file_name(2024, 2024)
+        for folder in ("/proc", "/proc/self"):
+            with self.subTest(folder=folder):
+                result = run_cli(["2024", "2024"], folder)
+                self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
+                self.assertEqual(result.stdout, progress_text(2024, 2024) + "\n" +
+                                 f'"{name}"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.\n')
+                self.assertFalse(os.path.exists(os.path.join(folder, name)))
+
+    def test_failed_write_leaves_the_old_file(self):
+        name = file_name(2024, 2024)
+        with open(os.path.join(self.folder, name), "wb") as stream:
+            stream.write(b"an older calendar\n")
+
+        def small_file_limit():
+            # Writes past 1 KiB fail (and do not kill the process), as on a full disk.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
+
+        result = run_cli(["2024", "2024"], self.folder, preexec_fn=small_file_limit)
+        self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
+        self.assertEqual(result.stdout.splitlines()[-1],
+                         f'"{name}"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.')
+        self.assertEqual(os.listdir(self.folder), [name])
+        self.assertEqual(self.read(name), b"an older calendar\n")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], *sys.argv[1:]])

@@ -1,0 +1,363 @@
+// The generate command against stand-in libraries whose lunar dates are
+// chosen by hand (fixtures/fixture_library.cpp).
+#include "generate_calendar.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <regex>
+#include <sstream>
+
+#include "test_support.h"
+
+namespace moonsheet {
+namespace {
+
+using testing::CalendarFile;
+using testing::ExpectedEvent;
+using testing::PlainCalendar;
+using testing::ReadBytes;
+using testing::RunCommand;
+using testing::ScratchDirectory;
+using testing::WriteBytes;
+
+const std::string kProgress2024 = "시작 해: 2024년,\n마지막 해: 2024년.\n\nics파일 생성중...";
+const std::string kName2024 = "음력calendar2024년01월~2024년12월.ics";
+
+GenerateOptions FixtureOptions(const ScratchDirectory& directory, unsigned threads = 1) {
+  GenerateOptions options;
+  options.libraryPath = FIXTURE_LIBRARY;
+  options.outputDirectory = directory.path();
+  options.threads = threads;
+  return options;
+}
+
+// The events the fixture's chosen dates of 2024 give, in date order.
+const std::vector<ExpectedEvent> kEvents2024 = {
+    {"11.1", "20240101", "20240102"},  {"11.5", "20240105", "20240106"},
+    {"1.29", "20240210", "20240211"},  {"1.30", "20240212", "20240213"},
+    {"1.30", "20240213", "20240214"},  {"2.10", "20240229", "20240301"},
+    {"4.15", "20240401", "20240402"},  {"4.15", "20240402", "20240403"},
+    {"5.25", "20240531", "20240601"},  {"6.20", "20240701", "20240702"},
+    {"6.29", "20240702", "20240703"},  {"12.25", "20241230", "20241231"},
+    {"12.20", "20241231", "20250101"},
+};
+
+// The time as a UTC stamp, formatted by the C library.
+std::string UtcStamp(std::chrono::system_clock::time_point time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+std::vector<ExpectedEvent> Concatenate(std::initializer_list<std::vector<ExpectedEvent>> parts) {
+  std::vector<ExpectedEvent> all;
+  for (const auto& part : parts) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
+TEST(GenerateCalendar, RejectsRangesInTheOrderOfTheChecks) {
+  struct Case {
+    int32_t start;
+    int32_t end;
+    GenerateOutcome outcome;
+    std::string text;
+  };
+  const Case cases[] = {
+      {3000, 2000, GenerateOutcome::FirstAfterLast,
+       "시작 해가 마지막 해보다 클 수 없습니다.\n(시작 해: 3000년, 마지막 해: 2000년)"},
+      {2024, 2023, GenerateOutcome::FirstAfterLast,
+       "시작 해가 마지막 해보다 클 수 없습니다.\n(시작 해: 2024년, 마지막 해: 2023년)"},
+      {2299, 2299, GenerateOutcome::OutOfRange,
+       "0~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: 2299년, 마지막 해: 2299년)"},
+      {2000, 2299, GenerateOutcome::OutOfRange,
+       "0~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: 2000년, 마지막 해: 2299년)"},
+      {-2086, 0, GenerateOutcome::OutOfRange,
+       "0~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: -2086년, 마지막 해: 0년)"},
+      {-2086, -2086, GenerateOutcome::OutOfRange,
+       "0~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: -2086년, 마지막 해: -2086년)"},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory directory;
+    // A library path that cannot load: a rejected range never gets that far.
+    GenerateOptions options;
+    options.libraryPath = "/nonexistent/libselenday.so.1";
+    options.outputDirectory = directory.path();
+    const auto run = RunCommand(c.start, c.end, options);
+    EXPECT_EQ(run.outcome, c.outcome) << c.start << ".." << c.end;
+    EXPECT_EQ(run.messages, std::vector<std::string>{c.text});
+    EXPECT_TRUE(directory.Entries().empty());
+  }
+}
+
+TEST(GenerateCalendar, AcceptsTheFirstAndLastYearsOfTheRange) {
+  const int32_t years[] = {-2085, 2298};
+  for (const int32_t year : years) {
+    ScratchDirectory directory;
+    const auto run = RunCommand(year, year, FixtureOptions(directory));
+    const std::string y = std::to_string(year);
+    const std::string name = "음력calendar" + y + "년01월~" + y + "년12월.ics";
+    EXPECT_EQ(run.outcome, GenerateOutcome::Written);
+    EXPECT_EQ(run.messages, (std::vector<std::string>{"시작 해: " + y + "년,\n마지막 해: " + y +
+                                                          "년.\n\nics파일 생성중...",
+                                                      "\"" + name + "\"파일 생성 완료."}));
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{name});
+    // Every day of these years is lunar day 2 in the fixture.
+    EXPECT_EQ(ReadBytes(CalendarFile(directory.path(), name)), PlainCalendar({}));
+  }
+}
+
+TEST(GenerateCalendar, WritesTheKeptDaysOfOneYear) {
+  ScratchDirectory directory;
+  const auto run = RunCommand(2024, 2024, FixtureOptions(directory));
+  EXPECT_EQ(run.outcome, GenerateOutcome::Written);
+  EXPECT_EQ(run.messages,
+            (std::vector<std::string>{kProgress2024, "\"" + kName2024 + "\"파일 생성 완료."}));
+  EXPECT_EQ(ReadBytes(CalendarFile(directory.path(), kName2024)), PlainCalendar(kEvents2024));
+}
+
+// Across years the long-month flag a day leaves unwritten comes from the day
+// before, even from the previous year; the first day of a command starts from 0.
+TEST(GenerateCalendar, JoinsYearsTheSameOnOneAndOnTwoThreads) {
+  const std::vector<ExpectedEvent> events2023 = {{"11.30", "20231231", "20240101"}};
+  const std::vector<ExpectedEvent> end2025 = {{"11.10", "20251231", "20260101"}};
+  const std::string expected = PlainCalendar(Concatenate({events2023, kEvents2024, end2025}));
+  for (const unsigned threads : {1u, 2u, 3u}) {
+    ScratchDirectory directory;
+    const auto run = RunCommand(2023, 2025, FixtureOptions(directory, threads));
+    EXPECT_EQ(run.outcome, GenerateOutcome::Written);
+    EXPECT_EQ(ReadBytes(CalendarFile(directory.path(), "음력calendar2023년01월~2025년12월.ics")),
+              expected)
+        << threads << " threads";
+  }
+  for (const unsigned threads : {1u, 2u}) {
+    ScratchDirectory directory;
+    RunCommand(2025, 2025, FixtureOptions(directory, threads));
+    const std::vector<ExpectedEvent> firstDay = {{"12.29", "20250101", "20250102"}};
+    EXPECT_EQ(ReadBytes(CalendarFile(directory.path(), "음력calendar2025년01월~2025년12월.ics")),
+              PlainCalendar(Concatenate({firstDay, end2025})))
+        << threads << " threads";
+  }
+}
+
+TEST(GenerateCalendar, ShortAndNegativeYears) {
+  ScratchDirectory directory;
+  ASSERT_EQ(RunCommand(-5, -1, FixtureOptions(directory, 2)).outcome, GenerateOutcome::Written);
+  EXPECT_EQ(ReadBytes(CalendarFile(directory.path(), "음력calendar-5년01월~-1년12월.ics")),
+            PlainCalendar({{"12.1", "-50101", "-50102"}, {"12.25", "-11231", "00101"}}));
+
+  ASSERT_EQ(RunCommand(999, 999, FixtureOptions(directory)).outcome, GenerateOutcome::Written);
+  EXPECT_EQ(ReadBytes(CalendarFile(directory.path(), "음력calendar999년01월~999년12월.ics")),
+            PlainCalendar({{"1.15", "9990101", "9990102"}}));
+}
+
+// In these years every day of the fixture is an event, so the events count
+// the days of the year table.
+TEST(GenerateCalendar, DaysOfLeapAndCommonYears) {
+  struct Case {
+    int32_t year;
+    std::size_t days;
+    std::string firstStart;
+    std::string lastStart;
+    std::string lastEnd;
+  };
+  const Case cases[] = {
+      {2000, 366, "20000101", "20001231", "20010101"},
+      {1900, 365, "19000101", "19001231", "19010101"},
+      {0, 366, "00101", "01231", "10101"},
+      {-100, 365, "-1000101", "-1001231", "-990101"},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory directory;
+    ASSERT_EQ(RunCommand(c.year, c.year, FixtureOptions(directory)).outcome,
+              GenerateOutcome::Written);
+    const std::string y = std::to_string(c.year);
+    const std::string text = ReadBytes(
+        CalendarFile(directory.path(), "음력calendar" + y + "년01월~" + y + "년12월.ics"));
+    std::vector<std::string> starts;
+    std::vector<std::string> ends;
+    const std::regex start("DTSTART;VALUE=DATE:(-?[0-9]+)\r\n");
+    const std::regex end("DTEND;VALUE=DATE:(-?[0-9]+)\r\n");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), start);
+         it != std::sregex_iterator(); ++it) {
+      starts.push_back((*it)[1]);
+    }
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), end);
+         it != std::sregex_iterator(); ++it) {
+      ends.push_back((*it)[1]);
+    }
+    ASSERT_EQ(starts.size(), c.days) << c.year;
+    EXPECT_EQ(starts.front(), c.firstStart);
+    EXPECT_EQ(starts.back(), c.lastStart);
+    EXPECT_EQ(ends.back(), c.lastEnd);
+    // Every event but the last ends where the next begins.
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+      ASSERT_EQ(ends[i], starts[i + 1]) << c.year << " event " << i;
+    }
+  }
+}
+
+TEST(GenerateCalendar, YearZeroAsksForTheTwentyNinthOfFebruary) {
+  ScratchDirectory directory;
+  RunCommand(0, 0, FixtureOptions(directory));
+  const std::string text =
+      ReadBytes(CalendarFile(directory.path(), "음력calendar0년01월~0년12월.ics"));
+  EXPECT_NE(text.find("SUMMARY:2.5\r\nDTSTART;VALUE=DATE:00229\r\nDTEND;VALUE=DATE:00301\r\n"),
+            std::string::npos);
+}
+
+TEST(GenerateCalendar, StrictFileAddsVersionProductUidAndStamp) {
+  ScratchDirectory directory;
+  GenerateOptions options = FixtureOptions(directory);
+  options.strict = true;
+  const std::string before = UtcStamp(std::chrono::system_clock::now());
+  ASSERT_EQ(RunCommand(2024, 2024, options).outcome, GenerateOutcome::Written);
+  const std::string after = UtcStamp(std::chrono::system_clock::now());
+  const std::string text = ReadBytes(CalendarFile(directory.path(), kName2024));
+
+  EXPECT_EQ(
+      text.rfind(
+          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Moonsheet//Lunar calendar 1.0.0.1//KO\r\n",
+          0),
+      0u);
+  // Each event: UID from its start date, then a UTC stamp of the run.
+  const std::regex event(
+      "BEGIN:VEVENT\r\nUID:(-?[0-9]+)@moonsheet\\.lunar\r\nDTSTAMP:([0-9]{8}T[0-9]{6}Z)\r\n"
+      "SUMMARY:[0-9.]+\r\nDTSTART;VALUE=DATE:(-?[0-9]+)\r\n");
+  std::size_t events = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), event);
+       it != std::sregex_iterator(); ++it) {
+    ++events;
+    EXPECT_EQ((*it)[1], (*it)[3]);
+    const std::string stamp = (*it)[2];
+    EXPECT_TRUE(stamp >= before && stamp <= after) << stamp;
+  }
+  EXPECT_EQ(events, kEvents2024.size());
+
+  // Without its added lines the strict file is the plain one.
+  std::istringstream lines(text);
+  std::string plain;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("VERSION:") && !line.starts_with("PRODID:") &&
+        !line.starts_with("UID:") && !line.starts_with("DTSTAMP:")) {
+      plain += line + "\n";
+    }
+  }
+  EXPECT_EQ(plain, PlainCalendar(kEvents2024));
+}
+
+TEST(GenerateCalendar, TwoRunsGiveTheSameBytesAndReplaceTheFile) {
+  ScratchDirectory directory;
+  const std::filesystem::path file = CalendarFile(directory.path(), kName2024);
+  WriteBytes(file, "an older file\n");
+  RunCommand(2024, 2024, FixtureOptions(directory));
+  const std::string first = ReadBytes(file);
+  RunCommand(2024, 2024, FixtureOptions(directory, 2));
+  EXPECT_EQ(ReadBytes(file), first);
+  EXPECT_EQ(first, PlainCalendar(kEvents2024));
+  EXPECT_EQ(directory.Entries(), std::vector<std::string>{kName2024});
+}
+
+TEST(GenerateCalendar, ReportsProgressYearByYear) {
+  ScratchDirectory directory;
+  GenerateOptions options = FixtureOptions(directory, 2);
+  std::vector<std::pair<int64_t, int64_t>> reports;
+  options.progress = [&reports](int64_t done, int64_t total) { reports.emplace_back(done, total); };
+  RunCommand(2021, 2024, options);
+  EXPECT_EQ(reports, (std::vector<std::pair<int64_t, int64_t>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+}
+
+TEST(GenerateCalendar, LibraryThatCannotBeLoaded) {
+  struct Case {
+    std::filesystem::path library;
+  };
+  ScratchDirectory elsewhere;
+  // A copy of the fixture under the library's own name in the current
+  // directory: a relative path must not find it there.
+  std::filesystem::copy_file(FIXTURE_LIBRARY, elsewhere.path() / "libselenday.so.1");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.path());
+  const Case cases[] = {{"/nonexistent/libselenday.so.1"},
+                        {"libselenday.so.1"},
+                        {"./libselenday.so.1"},
+                        {elsewhere.path()}};
+  for (const Case& c : cases) {
+    ScratchDirectory directory;
+    const std::filesystem::path file = CalendarFile(directory.path(), kName2024);
+    WriteBytes(file, "kept\n");
+    GenerateOptions options = FixtureOptions(directory);
+    options.libraryPath = c.library;
+    const auto run = RunCommand(2024, 2024, options);
+    EXPECT_EQ(run.outcome, GenerateOutcome::LibraryNotLoaded) << c.library;
+    EXPECT_EQ(run.messages,
+              (std::vector<std::string>{kProgress2024,
+                                        "Selenday.dll파일을 로드할 수 없습니다. 확인해 주세요."}));
+    EXPECT_EQ(ReadBytes(file), "kept\n");
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{kName2024});
+  }
+  std::filesystem::current_path(previous);
+}
+
+TEST(GenerateCalendar, LibraryWithoutTheExportLeavesTheProgressText) {
+  ScratchDirectory directory;
+  const std::filesystem::path file = CalendarFile(directory.path(), kName2024);
+  WriteBytes(file, "kept\n");
+  GenerateOptions options = FixtureOptions(directory);
+  options.libraryPath = FIXTURE_WITHOUT_EXPORT;
+  const auto run = RunCommand(2024, 2024, options);
+  EXPECT_EQ(run.outcome, GenerateOutcome::ExportMissing);
+  EXPECT_EQ(run.messages, std::vector<std::string>{kProgress2024});
+  EXPECT_EQ(ReadBytes(file), "kept\n");
+  EXPECT_EQ(directory.Entries(), std::vector<std::string>{kName2024});
+}
+
+TEST(GenerateCalendar, OutputThatCannotBeSaved) {
+  ScratchDirectory directory;
+  const std::filesystem::path unwritable[] = {"/proc", "/proc/self",
+                                              directory.path() / "missing" / "folder"};
+  for (const auto& folder : unwritable) {
+    GenerateOptions options = FixtureOptions(directory);
+    options.outputDirectory = folder;
+    const auto run = RunCommand(2024, 2024, options);
+    EXPECT_EQ(run.outcome, GenerateOutcome::WriteFailed) << folder;
+    EXPECT_EQ(run.messages,
+              (std::vector<std::string>{
+                  kProgress2024,
+                  "\"" + kName2024 + "\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요."}));
+    EXPECT_FALSE(std::filesystem::exists(CalendarFile(folder, kName2024)));
+  }
+  EXPECT_TRUE(directory.Entries().empty());
+}
+
+// A folder where the file should go, under the file's name: the finished file
+// cannot take its place.
+TEST(GenerateCalendar, FailedReplacementLeavesWhatWasThere) {
+  ScratchDirectory directory;
+  const std::filesystem::path occupied = CalendarFile(directory.path(), kName2024);
+  std::filesystem::create_directory(occupied);
+  WriteBytes(occupied / "inside", "kept\n");
+  const auto run = RunCommand(2024, 2024, FixtureOptions(directory, 2));
+  EXPECT_EQ(run.outcome, GenerateOutcome::WriteFailed);
+  EXPECT_EQ(run.messages.back(),
+            "\"" + kName2024 + "\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.");
+  EXPECT_EQ(directory.Entries(), std::vector<std::string>{kName2024});
+  EXPECT_EQ(ReadBytes(occupied / "inside"), "kept\n");
+}
+
+TEST(DefaultLibraryPath, BesideTheRunningProgram) {
+  const std::filesystem::path path = DefaultLibraryPath();
+  EXPECT_TRUE(path.is_absolute());
+  EXPECT_EQ(path.filename(), "libselenday.so.1");
+  EXPECT_EQ(path.parent_path(), std::filesystem::read_symlink("/proc/self/exe").parent_path());
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace moonsheet
