@@ -135,7 +135,11 @@ void BM_WholeRange(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SolarToLunar)->Arg(2024)->Arg(1000)->Arg(-2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReferenceSolarToLunar)->Arg(2024)->Arg(1000)->Arg(-2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceSolarToLunar)
+    ->Arg(2024)
+    ->Arg(1000)
+    ->Arg(-2000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LunarToSolar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceLunarToSolar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeRange)->Iterations(1)->Unit(benchmark::kSecond);

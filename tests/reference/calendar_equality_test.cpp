@@ -24,9 +24,9 @@ struct MonthDay {
   int16_t month;
   int16_t day;
 };
-constexpr MonthDay kMonthDays[] = {{1, 1},  {0, 5},  {-1, 10}, {13, 1},  {14, 40}, {2, 28},
-                                   {2, 29}, {2, 30}, {3, 0},   {4, 31},  {6, 15},  {12, 31},
-                                   {12, 32}, {1, 0}, {11, 31}, {1, 366}};
+constexpr MonthDay kMonthDays[] = {{1, 1},   {0, 5},  {-1, 10}, {13, 1}, {14, 40}, {2, 28},
+                                   {2, 29},  {2, 30}, {3, 0},   {4, 31}, {6, 15},  {12, 31},
+                                   {12, 32}, {1, 0},  {11, 31}, {1, 366}};
 
 std::vector<CivilDate> SpreadOfDates() {
   std::vector<CivilDate> dates;
@@ -107,16 +107,16 @@ TEST(MinutesBetweenEquality, RandomPairsWithFieldsOutOfRange) {
     const Instant a = random.Next();
     const Instant b = random.Next();
     ASSERT_EQ(calendar_unit::MinutesBetween(a, b),
-              reference::MinutesBetween(a.year, a.month, a.day, a.hour, a.minute, b.year,
-                                        b.month, b.day, b.hour, b.minute))
+              reference::MinutesBetween(a.year, a.month, a.day, a.hour, a.minute, b.year, b.month,
+                                        b.day, b.hour, b.minute))
         << Format(a) << " minus " << Format(b);
   }
 }
 
 Instant ReferenceInstantFromOffset(const Instant& r, int64_t offset) {
   Instant t{};
-  reference::InstantFromOffset(r.year, r.month, r.day, offset, r.hour, r.minute, &t.year,
-                               &t.month, &t.day, &t.hour, &t.minute);
+  reference::InstantFromOffset(r.year, r.month, r.day, offset, r.hour, r.minute, &t.year, &t.month,
+                               &t.day, &t.hour, &t.minute);
   return t;
 }
 
@@ -128,17 +128,17 @@ Instant ReferenceInstantFromOffset(const Instant& r, int64_t offset) {
 // fields that are not a calendar reading at all, where the closed form gives
 // the instant itself. The library never passes such a reference.
 constexpr Instant kReferences[] = {
-    {1995, 12, 31, 0, 0}, {1996, 2, 4, 22, 8},  {2000, 4, 31, 0, 0},  {2000, 2, 30, 0, 0},
-    {2001, 2, 29, 0, 0},  {2000, 0, 5, 24, 0},  {2000, 13, 1, 12, 30}, {1999, 12, 0, 23, 59},
-    {1726, 7, 10, 24, 61}, {-9001, 6, 1, 0, 0}, {2300, 1, 1, 0, 0},   {-2085, 1, 1, 0, 0},
+    {1995, 12, 31, 0, 0},  {1996, 2, 4, 22, 8}, {2000, 4, 31, 0, 0},   {2000, 2, 30, 0, 0},
+    {2001, 2, 29, 0, 0},   {2000, 0, 5, 24, 0}, {2000, 13, 1, 12, 30}, {1999, 12, 0, 23, 59},
+    {1726, 7, 10, 24, 61}, {-9001, 6, 1, 0, 0}, {2300, 1, 1, 0, 0},    {-2085, 1, 1, 0, 0},
     {2298, 12, 31, 23, 59}};
 
 TEST(InstantFromOffsetEquality, FixedOffsetsAroundEachReference) {
   // Minutes, hours, days, model years, a leap year, four years, and spans
   // that reach across the whole range and beyond.
-  const int64_t magnitudes[] = {0,          1,          59,         60,          1439,
-                                1440,       2880,       42843,      525949,      527040,
-                                1576800,    52594900,   1051898000, 5944000000, 5950000000};
+  const int64_t magnitudes[] = {0,       1,        59,         60,         1439,
+                                1440,    2880,     42843,      525949,     527040,
+                                1576800, 52594900, 1051898000, 5944000000, 5950000000};
   for (const Instant& r : kReferences) {
     for (const int64_t magnitude : magnitudes) {
       for (const int64_t offset : {magnitude, -magnitude}) {
@@ -158,8 +158,7 @@ TEST(InstantFromOffsetEquality, RandomOffsetsAcrossTheRange) {
   for (const Instant& r : kReferences) {
     for (int i = 0; i < 40 / kThinning + 1; ++i) {
       const int64_t offset = offsets(engine);
-      ASSERT_EQ(calendar_unit::InstantFromOffset(r, offset),
-                ReferenceInstantFromOffset(r, offset))
+      ASSERT_EQ(calendar_unit::InstantFromOffset(r, offset), ReferenceInstantFromOffset(r, offset))
           << Format(r) << " offset " << offset;
     }
   }

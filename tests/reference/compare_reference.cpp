@@ -67,8 +67,7 @@ std::string Describe(const SolarOutput& out) {
   if (out == SolarOutput{}) {
     return "unwritten";
   }
-  return std::to_string(out.year) + "-" + std::to_string(out.month) + "-" +
-         std::to_string(out.day);
+  return std::to_string(out.year) + "-" + std::to_string(out.month) + "-" + std::to_string(out.day);
 }
 
 struct Difference {
@@ -106,10 +105,9 @@ void CompareDay(size_t index, const CivilDate& date, Tally& tally) {
     tally.lunarRequests.fetch_add(1, std::memory_order_relaxed);
     if (!(fastSolar == literalSolar)) {
       tally.Add(index, "LunarToSolar " + std::to_string(literal.lunarYear) + "/" +
-                           std::to_string(literal.lunarMonth) + "/1 leap " +
-                           std::to_string(leap) + " (from " + reference_test::Format(date) +
-                           "): library " + Describe(fastSolar) + ", reference " +
-                           Describe(literalSolar));
+                           std::to_string(literal.lunarMonth) + "/1 leap " + std::to_string(leap) +
+                           " (from " + reference_test::Format(date) + "): library " +
+                           Describe(fastSolar) + ", reference " + Describe(literalSolar));
     }
   }
 }

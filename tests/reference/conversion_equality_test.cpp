@@ -30,7 +30,8 @@ std::string Format(const calendar_unit::LunarDate& lunar) {
 }
 
 void ExpectSameLunarDate(const CivilDate& date) {
-  const calendar_unit::LunarDate fast = calendar_unit::SolarToLunar(date.year, date.month, date.day);
+  const calendar_unit::LunarDate fast =
+      calendar_unit::SolarToLunar(date.year, date.month, date.day);
   const calendar_unit::LunarDate literal = ReferenceSolarToLunar(date);
   ASSERT_EQ(Format(fast), Format(literal)) << reference_test::Format(date);
 }
@@ -50,8 +51,8 @@ class SolarToLunarEquality : public testing::TestWithParam<Block> {};
 
 TEST_P(SolarToLunarEquality, SameLunarDateOnEveryDateOfTheBlock) {
   const Block& block = GetParam();
-  for (const CivilDate& date : EveryNthDay({block.firstYear, 1, 1}, {block.lastYear, 12, 31},
-                                           block.stride * kThinning)) {
+  for (const CivilDate& date :
+       EveryNthDay({block.firstYear, 1, 1}, {block.lastYear, 12, 31}, block.stride * kThinning)) {
     ExpectSameLunarDate(date);
   }
 }
@@ -87,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Every13thDay, SolarToLunarEquality,
 TEST(SolarToLunarEqualityOutOfRange, FieldsOutsideTheirRanges) {
   // The host passes 29 February of year 0 (a common year); the others are
   // outside the contract but must still agree.
-  const CivilDate dates[] = {{0, 2, 29}, {2023, 2, 29}, {2024, 4, 31}, {2024, 13, 1},
-                             {2024, 0, 15}, {2024, 2, 0}, {2024, 12, 32}, {1985, 1, 0}};
+  const CivilDate dates[] = {{0, 2, 29},    {2023, 2, 29}, {2024, 4, 31},  {2024, 13, 1},
+                             {2024, 0, 15}, {2024, 2, 0},  {2024, 12, 32}, {1985, 1, 0}};
   for (const CivilDate& date : dates) {
     ExpectSameLunarDate(date);
   }
@@ -101,8 +102,8 @@ std::optional<CivilDate> ReferenceLunarToSolar(int32_t lunarYear, int32_t lunarM
   int32_t year = INT32_MIN;
   uint16_t month = kUnwrittenField;
   uint16_t day = kUnwrittenField;
-  reference::LunarToSolar(lunarYear, static_cast<uint16_t>(lunarMonth), lunarDay,
-                          leapMonth ? 1 : 0, &year, &month, &day);
+  reference::LunarToSolar(lunarYear, static_cast<uint16_t>(lunarMonth), lunarDay, leapMonth ? 1 : 0,
+                          &year, &month, &day);
   if (year == INT32_MIN && month == kUnwrittenField && day == kUnwrittenField) {
     return std::nullopt;
   }
@@ -128,7 +129,8 @@ TEST(LunarToSolarEquality, EveryFirstLunarDayFrom1900To2100AndTheLeapRequests) {
   // the next month when the month is short).
   int month = 0;
   for (const CivilDate& date : EveryNthDay({1900, 1, 1}, {2100, 12, 31}, 1)) {
-    const calendar_unit::LunarDate lunar = calendar_unit::SolarToLunar(date.year, date.month, date.day);
+    const calendar_unit::LunarDate lunar =
+        calendar_unit::SolarToLunar(date.year, date.month, date.day);
     if (lunar.lunarDay != 1 || month++ % kThinning != 0) {
       continue;
     }

@@ -11,7 +11,8 @@ namespace reference_test {
 namespace {
 
 void ExpectSameLunation(const CivilDate& date) {
-  const calendar_unit::Lunation fast = calendar_unit::LunationAround(date.year, date.month, date.day);
+  const calendar_unit::Lunation fast =
+      calendar_unit::LunationAround(date.year, date.month, date.day);
   Instant previous{};
   Instant next{};
   reference::LunationAround(date.year, date.month, date.day, &previous, &next);
@@ -44,8 +45,8 @@ TEST(LunationAroundEquality, CenturiesFarOutsideTheAcceptedRange) {
 
 TEST(LunationAroundEquality, FieldsOutOfRange) {
   const CivilDate dates[] = {{2024, 0, 15}, {2024, 13, 1}, {2024, 13, 40}, {2024, 2, 0},
-                             {2023, 2, 29}, {2023, 2, 31}, {2023, 4, 31}, {2024, -1, 10},
-                             {2025, 6, 56}, {1726, 7, 0},  {1726, 6, 40}, {0, 2, 29}};
+                             {2023, 2, 29}, {2023, 2, 31}, {2023, 4, 31},  {2024, -1, 10},
+                             {2025, 6, 56}, {1726, 7, 0},  {1726, 6, 40},  {0, 2, 29}};
   for (const CivilDate& date : dates) {
     ExpectSameLunation(date);
   }

@@ -14,11 +14,11 @@ TEST(ReferenceKnownValues, DayArithmetic) {
     int32_t expected;
   };
   const DaysCase cases[] = {
-      {{1996, 2, 4}, {1995, 12, 31}, 35},       {{1995, 12, 31}, {1996, 2, 4}, -35},
-      {{1991, 1, 1}, {1990, 12, 31}, 1},        {{0, 1, 1}, {1, 1, 1}, -365},
-      {{2000, 13, 1}, {2001, 1, 1}, 0},         {{2001, 1, 1}, {2000, 13, 1}, 0},
-      {{2000, 1, 1}, {-9000, 1, 1}, 4017664},   {{1992, 3, 1}, {1749, 1, 1}, 88813},
-      {{-9001, 6, 1}, {2300, 1, 1}, -4127451},  {{1000, 1, 1}, {1500, 1, 1}, -182621},
+      {{1996, 2, 4}, {1995, 12, 31}, 35},      {{1995, 12, 31}, {1996, 2, 4}, -35},
+      {{1991, 1, 1}, {1990, 12, 31}, 1},       {{0, 1, 1}, {1, 1, 1}, -365},
+      {{2000, 13, 1}, {2001, 1, 1}, 0},        {{2001, 1, 1}, {2000, 13, 1}, 0},
+      {{2000, 1, 1}, {-9000, 1, 1}, 4017664},  {{1992, 3, 1}, {1749, 1, 1}, 88813},
+      {{-9001, 6, 1}, {2300, 1, 1}, -4127451}, {{1000, 1, 1}, {1500, 1, 1}, -182621},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(reference::DaysBetween(c.a.year, c.a.month, c.a.day, c.b.year, c.b.month, c.b.day),
@@ -74,7 +74,11 @@ TEST(ReferenceKnownValues, SolarTerms) {
       {{2024, 2, 10, 8, 24}, 0, {2024, 2, 4, 17, 0}, {2024, 2, 19, 12, 55}, {2024, 3, 5, 11, 3}},
       {{2023, 12, 25, 0, 0}, 20, {2023, 12, 7, 18, 11}, {2023, 12, 22, 12, 6}, {2024, 1, 6, 5, 24}},
       {{1900, 1, 1, 0, 0}, 20, {1899, 12, 7, 16, 55}, {1899, 12, 22, 10, 50}, {1900, 1, 6, 4, 8}},
-      {{2298, 12, 31, 23, 59}, 20, {2298, 12, 7, 9, 46}, {2298, 12, 22, 3, 41}, {2299, 1, 5, 20, 59}},
+      {{2298, 12, 31, 23, 59},
+       20,
+       {2298, 12, 7, 9, 46},
+       {2298, 12, 22, 3, 41},
+       {2299, 1, 5, 20, 59}},
   };
   for (const auto& c : cases) {
     const Instant& i = c.instant;
@@ -132,10 +136,10 @@ TEST(ReferenceKnownValues, Conversions) {
     uint8_t longMonth;  // 0xFF: not given in the worked examples
   };
   const SolarCase cases[] = {
-      {{2024, 2, 10}, 2024, 1, 1, 0, 0},   {{2024, 3, 9}, 2024, 1, 29, 0, 0},
-      {{2024, 1, 11}, 2023, 12, 1, 0, 1},  {{2024, 2, 9}, 2023, 12, 30, 0, 1},
-      {{2023, 3, 22}, 2023, 2, 1, 1, 0},   {{2023, 4, 19}, 2023, 2, 29, 1, 0xFF},
-      {{2023, 4, 20}, 2023, 3, 1, 0, 0xFF}, {{1984, 11, 23}, 1984, 10, 1, 1, 0xFF},
+      {{2024, 2, 10}, 2024, 1, 1, 0, 0},     {{2024, 3, 9}, 2024, 1, 29, 0, 0},
+      {{2024, 1, 11}, 2023, 12, 1, 0, 1},    {{2024, 2, 9}, 2023, 12, 30, 0, 1},
+      {{2023, 3, 22}, 2023, 2, 1, 1, 0},     {{2023, 4, 19}, 2023, 2, 29, 1, 0xFF},
+      {{2023, 4, 20}, 2023, 3, 1, 0, 0xFF},  {{1984, 11, 23}, 1984, 10, 1, 1, 0xFF},
       {{1985, 1, 21}, 1984, 12, 1, 0, 0xFF}, {{1985, 2, 20}, 1985, 1, 1, 0, 0xFF},
   };
   for (const auto& c : cases) {
@@ -145,8 +149,8 @@ TEST(ReferenceKnownValues, Conversions) {
     uint8_t leapMonth = 0;
     uint8_t longMonth = 0xFF;
     reference::SolarToLunar(c.solar.year, static_cast<uint16_t>(c.solar.month),
-                            static_cast<uint16_t>(c.solar.day), &lunarYear, &lunarMonth,
-                            &lunarDay, &leapMonth, &longMonth);
+                            static_cast<uint16_t>(c.solar.day), &lunarYear, &lunarMonth, &lunarDay,
+                            &leapMonth, &longMonth);
     EXPECT_EQ(lunarYear, c.lunarYear) << Format(c.solar);
     EXPECT_EQ(lunarMonth, c.lunarMonth) << Format(c.solar);
     EXPECT_EQ(lunarDay, c.lunarDay) << Format(c.solar);
@@ -174,8 +178,7 @@ TEST(ReferenceKnownValues, Conversions) {
     uint16_t day = 0;
     reference::LunarToSolar(c.lunarYear, c.lunarMonth, c.lunarDay, c.leapMonth, &year, &month,
                             &day);
-    EXPECT_EQ((CivilDate{year, static_cast<int16_t>(month), static_cast<int16_t>(day)}),
-              c.expected)
+    EXPECT_EQ((CivilDate{year, static_cast<int16_t>(month), static_cast<int16_t>(day)}), c.expected)
         << c.lunarYear << "/" << c.lunarMonth << "/" << c.lunarDay;
   }
 }

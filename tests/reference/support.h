@@ -57,7 +57,9 @@ inline std::string Format(const Instant& instant) {
 
 namespace calendar_unit {
 // Readable values in GoogleTest messages.
-inline void PrintTo(const CivilDate& date, std::ostream* out) { *out << reference_test::Format(date); }
+inline void PrintTo(const CivilDate& date, std::ostream* out) {
+  *out << reference_test::Format(date);
+}
 inline void PrintTo(const Instant& instant, std::ostream* out) {
   *out << reference_test::Format(instant);
 }

@@ -36,16 +36,14 @@ int32_t DaysBetween(int32_t year1, int16_t month1, int16_t day1, int32_t year2, 
                     int16_t day2);
 
 // instant1 - instant2 in minutes.
-int64_t MinutesBetween(int32_t year1, int16_t month1, int16_t day1, int16_t hour1,
-                       int16_t minute1, int32_t year2, int16_t month2, int16_t day2,
-                       int16_t hour2, int16_t minute2);
+int64_t MinutesBetween(int32_t year1, int16_t month1, int16_t day1, int16_t hour1, int16_t minute1,
+                       int32_t year2, int16_t month2, int16_t day2, int16_t hour2, int16_t minute2);
 
 // The instant `offset` minutes before the reference, found field by field
 // (year, month, day, hour) by comparing candidates with MinutesBetween.
 void InstantFromOffset(int32_t referenceYear, int16_t referenceMonth, int16_t referenceDay,
                        int64_t offset, int16_t referenceHour, int16_t referenceMinute,
-                       int32_t* year, int16_t* month, int16_t* day, int16_t* hour,
-                       int16_t* minute);
+                       int32_t* year, int16_t* month, int16_t* day, int16_t* hour, int16_t* minute);
 
 // The two sectional terms around the instant and the principal term between.
 calendar_unit::SolarTermsAroundResult SolarTermsAround(int32_t year, int16_t month, int16_t day,

@@ -1,8 +1,8 @@
 // Day arithmetic and the instant search, transcribed step by step.
-#include "reference.h"
-
 #include <array>
 #include <cstddef>
+
+#include "reference.h"
 
 namespace reference {
 namespace {
@@ -104,12 +104,13 @@ int32_t DaysBetween(int32_t year1, int16_t month1, int16_t day1, int32_t year2, 
     acc = Add32(acc, DayOfYear(y, kDecember, kLastDayOfDecember));
     y = y + 1;
   }
-  return static_cast<int32_t>(sign * int64_t{Add32(acc, DayOfYear(upperYear, upperMonth, upperDay))});
+  return static_cast<int32_t>(sign *
+                              int64_t{Add32(acc, DayOfYear(upperYear, upperMonth, upperDay))});
 }
 
-int64_t MinutesBetween(int32_t year1, int16_t month1, int16_t day1, int16_t hour1,
-                       int16_t minute1, int32_t year2, int16_t month2, int16_t day2,
-                       int16_t hour2, int16_t minute2) {
+int64_t MinutesBetween(int32_t year1, int16_t month1, int16_t day1, int16_t hour1, int16_t minute1,
+                       int32_t year2, int16_t month2, int16_t day2, int16_t hour2,
+                       int16_t minute2) {
   const int64_t days = DaysBetween(year1, month1, day1, year2, month2, day2);
   int64_t m = days * kHoursPerDay;
   m = m * calendar_unit::kMinutesPerHour;

@@ -103,7 +103,8 @@ void SolarToLunar(int32_t year, uint16_t month, uint16_t day, int32_t* lunarYear
   if (OnOrAfterDay(t1, p) || BeforeDay(t1, n)) {
     number = MonthOfTerm(i1);
     leap = 0;
-  } else if (BeforeDay(t2, n) || OnOrAfterDay(t2, p) || (p.month < t2.month && t2.month < n.month)) {
+  } else if (BeforeDay(t2, n) || OnOrAfterDay(t2, p) ||
+             (p.month < t2.month && t2.month < n.month)) {
     number = MonthOfTerm(i2);
     leap = 0;
   } else {
@@ -117,8 +118,8 @@ void SolarToLunar(int32_t year, uint16_t month, uint16_t day, int32_t* lunarYear
   *lunarYear = (number == kTwelfthMonth && p.month == kJanuary) ? p.year - 1 : p.year;
 
   // 8.
-  const bool checked = (number >= 1 && number <= 5) || number == kTwelfthMonth ||
-                       (number == 11 && leap == 1);
+  const bool checked =
+      (number >= 1 && number <= 5) || number == kTwelfthMonth || (number == 11 && leap == 1);
   if (!checked) {
     return;
   }
@@ -128,8 +129,8 @@ void SolarToLunar(int32_t year, uint16_t month, uint16_t day, int32_t* lunarYear
   int16_t previousDay = 0;
   uint8_t previousLeap = 0;
   uint8_t previousLong = 0;
-  SolarToLunar(q.year, static_cast<uint16_t>(q.month), static_cast<uint16_t>(q.day),
-               &previousYear, &previousMonth, &previousDay, &previousLeap, &previousLong);
+  SolarToLunar(q.year, static_cast<uint16_t>(q.month), static_cast<uint16_t>(q.day), &previousYear,
+               &previousMonth, &previousDay, &previousLeap, &previousLong);
   const int16_t expected = number == 1 ? kTwelfthMonth : static_cast<int16_t>(number - 1);
   if (previousMonth == expected) {
     *leapMonth = 0;
@@ -177,8 +178,8 @@ void LunarToSolar(int32_t lunarYear, uint16_t lunarMonth, int16_t lunarDay, uint
     uint8_t candidateLeap = 0;
     uint8_t candidateLong = 0;
     SolarToLunar(newMoon.year, static_cast<uint16_t>(newMoon.month),
-                 static_cast<uint16_t>(newMoon.day), &candidateYear, &candidateMonth,
-                 &candidateDay, &candidateLeap, &candidateLong);
+                 static_cast<uint16_t>(newMoon.day), &candidateYear, &candidateMonth, &candidateDay,
+                 &candidateLeap, &candidateLong);
     return candidateYear == lunarYear && candidateMonth == lunarMonth;
   };
 

@@ -1,7 +1,6 @@
 // The lunation search, stage by stage, evaluating the model at every step
 // point.
 #include "lunation.h"
-
 #include "moon_model.h"
 #include "reference.h"
 
