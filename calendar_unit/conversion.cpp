@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include <cstddef>
+#include <cstdlib>
 
 #include "instant_search.h"
 #include "lunation.h"
@@ -43,10 +44,11 @@ LunarDate SolarToLunarAtDepth(int32_t year, int16_t month, int16_t day, int dept
   result.lunarDay =
       static_cast<int16_t>(static_cast<uint32_t>(DaysBetween({year, month, day}, p.Date())) + 1U);
 
-  const int32_t monthLength = DaysBetween(p.Date(), n.Date());
-  if (monthLength == -30) {
+  // The month's length is the distance between the two new moons' dates.
+  const int64_t monthLength = std::abs(int64_t{DaysBetween(p.Date(), n.Date())});
+  if (monthLength == 30) {
     result.longMonth = 1;
-  } else if (monthLength == -29) {
+  } else if (monthLength == 29) {
     result.longMonth = 0;
   }
 
