@@ -138,61 +138,59 @@ Outcome ClassifyPoint(ElongationSamples& samples, const Stage& stage, double t, 
 // The step points of a stage: t_k = t_(k-1) + step, rounded at every sum.
 //
 // While the sums stay within one binade and the step is no exact half-way
-// case there, each sum adds the same multiple of the binade's unit, so t_k
-// is found directly; elsewhere the sums are made one by one.
+// case there, each sum adds the same multiple of the binade's unit, so those
+// t_k are found directly; past them the sums are made one by one.
 class StepPoints {
  public:
-  StepPoints(double start, double step) : start_(start), step_(step) {
+  static constexpr int kCapacity = 512;
+
+  StepPoints(double start, double step) : step_(step), start_(start) {
     points_[0] = start;
     // The binade [low, 2 low) of |start|, for normal numbers only.
     const auto bits = std::bit_cast<uint64_t>(std::fabs(start));
     const uint64_t exponentBits = bits & kExponentMask;
-    if (exponentBits != 0 && exponentBits != kExponentMask) {
-      const double low = std::bit_cast<double>(exponentBits);
-      const double unit = low * 0x1p-52;  // the spacing of doubles in the binade
-      const double units = step / unit;
-      const double whole = std::nearbyint(units);
-      if (std::fabs(units - std::trunc(units)) != 0.5 && std::fabs(whole) < 0x1p40) {
-        stride_ = whole * unit;
-        // The binade of the start, on the start's side of zero.
-        const double high = 2 * low;
-        binadeLow_ = start > 0 ? low : -high;
-        binadeHigh_ = start > 0 ? high : -low;
-      }
+    if (exponentBits == 0 || exponentBits == kExponentMask) {
+      return;
     }
+    const double low = std::bit_cast<double>(exponentBits);
+    const double unit = low * 0x1p-52;  // the spacing of doubles in the binade
+    const double units = step / unit;
+    const double whole = std::nearbyint(units);
+    if (std::fabs(units - std::trunc(units)) == 0.5 || std::fabs(whole) >= 0x1p40) {
+      return;
+    }
+    // The binade as a signed interval on the start's side of zero.
+    const double high = 2 * low;
+    const double binadeLow = start > 0 ? low : -high;
+    const double binadeHigh = start > 0 ? high : -low;
+    const auto inBinade = [&](double t) {
+      return start > 0 ? t >= binadeLow && t < binadeHigh : t > binadeLow && t <= binadeHigh;
+    };
+    const double stride = whole * unit;
+    // The last index whose sum stays in the binade: estimated, then settled.
+    const double edge = stride > 0 ? binadeHigh : binadeLow;
+    int last = static_cast<int>(
+        std::clamp(std::floor((edge - start) / stride), 0.0, double{kCapacity - 1}));
+    while (last > 0 && !inBinade(start + last * stride)) {
+      --last;
+    }
+    while (last + 1 < kCapacity && inBinade(start + (last + 1) * stride)) {
+      ++last;
+    }
+    stride_ = stride;
+    directLast_ = last;
+    points_[static_cast<std::size_t>(last)] = start + last * stride;
+    count_ = last + 1;
   }
-
-  static constexpr int kCapacity = 512;
-  static constexpr uint64_t kExponentMask = 0x7FF0000000000000;
 
   // False when the stage would run beyond the capacity.
   bool At(int k, double* t) {
     if (k >= kCapacity) {
       return false;
     }
-    if (k < count_) {
-      *t = points_[static_cast<std::size_t>(k)];
+    if (k <= directLast_) {
+      *t = start_ + k * stride_;
       return true;
-    }
-    if (stride_ != 0) {
-      const double direct = start_ + k * stride_;
-      if (InBinade(direct)) {
-        *t = direct;
-        return true;
-      }
-      // The sums leave the binade: make them one by one from the last point
-      // still inside it.
-      int last = count_ - 1;
-      while (last + 1 < k) {
-        const double inside = start_ + (last + 1) * stride_;
-        if (!InBinade(inside)) {
-          break;
-        }
-        ++last;
-      }
-      points_[static_cast<std::size_t>(last)] = start_ + last * stride_;
-      count_ = last + 1;
-      stride_ = 0;
     }
     while (count_ <= k) {
       points_[static_cast<std::size_t>(count_)] =
@@ -204,17 +202,14 @@ class StepPoints {
   }
 
  private:
-  // Within the start's binade, its upper end excluded on either side of zero.
-  bool InBinade(double t) const {
-    return start_ > 0 ? t >= binadeLow_ && t < binadeHigh_ : t > binadeLow_ && t <= binadeHigh_;
-  }
+  static constexpr uint64_t kExponentMask = 0x7FF0000000000000;
 
-  double start_;
   double step_;
-  double stride_ = 0;     // nonzero while the direct form holds
-  double binadeLow_ = 0;  // the binade as a signed interval
-  double binadeHigh_ = 0;
-  std::array<double, kCapacity> points_;  // points_[k] for k < count_
+  double start_ = 0;
+  double stride_ = 0;
+  int directLast_ = 0;  // t_k = start_ + k * stride_ for k up to here
+  // The sums one by one: points_[k] for directLast_ <= k < count_.
+  std::array<double, kCapacity> points_;
   int count_ = 1;
 };
 
