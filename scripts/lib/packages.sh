@@ -16,7 +16,8 @@ ensure_packages() {
   echo "installing: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # With their recommendations, as on the machines the tests were written on.
+  apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 # What building and running the Linux programs needs.
