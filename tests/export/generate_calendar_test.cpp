@@ -224,7 +224,8 @@ TEST(GenerateCalendar, StrictFileAddsVersionProductUidAndStamp) {
 
   EXPECT_EQ(
       text.rfind(
-          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Moonsheet//Lunar calendar 1.0.0.1//KO\r\n",
+          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Moonsheet//Lunar calendar " MOONSHEET_VERSION
+          "//KO\r\n",
           0),
       0u);
   // Each event: UID from its start date, then a UTC stamp of the run.

@@ -8,10 +8,13 @@ build=$1 source=$2 cc=$3
 extra_flags=${4//;/ }
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" --component selenday >/dev/null
+for component in selenday selenday-dev; do
+  cmake --install "$build" --prefix "$prefix" --component "$component" >/dev/null
+done
 libdir=$(dirname "$(find "$prefix" -name 'libselenday.so.1' | head -n 1)")
 test -f "$prefix/include/selenday.h"
 test -f "$libdir/pkgconfig/selenday.pc"
-cflags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags selenday)
+# The file names the prefix it was built for; this one was installed elsewhere.
+cflags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --define-variable=prefix="$prefix" --cflags selenday)
 "$cc" -std=c11 -Wall -Wextra -Werror $cflags $extra_flags -o "$prefix/load_installed" "$source"
 "$prefix/load_installed" "$libdir/libselenday.so.1"
