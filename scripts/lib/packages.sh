@@ -29,3 +29,8 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark
 # rsvg-convert renders the program icon.
 WINDOWS_PACKAGES=(cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 librsvg2-bin)
+
+# What building and checking the Debian packages needs: dpkg-shlibdeps and
+# dpkg-buildflags, lintian, man to render the manual pages and appstreamcli
+# to validate the AppStream file.
+PACKAGING_PACKAGES=(dpkg-dev file lintian man-db groff-base appstream)
