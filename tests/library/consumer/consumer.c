@@ -1,7 +1,6 @@
 /* Links Selenday directly and converts a date each way. */
-#include <stdio.h>
-
 #include <selenday.h>
+#include <stdio.h>
 
 int main(void) {
   int32_t lunarYear = 0;
