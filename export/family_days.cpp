@@ -321,10 +321,34 @@ std::optional<int64_t> AnniversaryDay(const std::vector<LunarMonthSpan>& months,
   return month->FirstDayNumber() + day - 1;
 }
 
+std::string DayMarkerTitle(int16_t month, int16_t day, bool leap, bool markLeap) {
+  return MonthDayTitle(month, day, leap && markLeap);
+}
+
+std::string DayMarkerUid(int64_t day) { return Uid(day, "", ""); }
+
+std::vector<DayEvent> DayMarkersOfMonths(const std::vector<LunarMonthSpan>& months,
+                                         int32_t firstYear, int32_t lastYear, bool markLeap) {
+  const int64_t rangeFirst = DaysFromCivil(firstYear, 1, 1);
+  const int64_t rangeEnd = DaysFromCivil(int64_t{lastYear} + 1, 1, 1);
+  std::vector<DayEvent> markers;
+  for (const LunarMonthSpan& month : months) {
+    const int64_t first = month.FirstDayNumber();
+    for (int16_t day = 1; day <= month.length; ++day) {
+      const int64_t solarDay = first + day - 1;
+      if (IsMarkedDay(day, month.length) && solarDay >= rangeFirst && solarDay < rangeEnd) {
+        markers.push_back({solarDay, DayMarkerTitle(month.month, day, month.leap, markLeap),
+                           DayMarkerUid(solarDay)});
+      }
+    }
+  }
+  return markers;
+}
+
 std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
                                       const std::vector<SolarTermDay>& termsOfYears,
-                                      int32_t firstYear, int32_t lastYear,
-                                      const FamilyDayOptions& options) {
+                                      std::vector<DayEvent> dayMarkers, int32_t firstYear,
+                                      int32_t lastYear, const FamilyDayOptions& options) {
   const int64_t rangeFirst = DaysFromCivil(firstYear, 1, 1);
   const int64_t rangeEnd = DaysFromCivil(int64_t{lastYear} + 1, 1, 1);
   const auto inRange = [&](int64_t day) { return day >= rangeFirst && day < rangeEnd; };
@@ -336,15 +360,9 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
     }
   };
 
-  for (const LunarMonthSpan& month : months) {
-    const int64_t first = month.FirstDayNumber();
-    for (int16_t day = 1; day <= month.length; ++day) {
-      if (IsMarkedDay(day, month.length)) {
-        add(first + day - 1, EventKind::DayMarker,
-            MonthDayTitle(month.month, day, month.leap && options.markLeap),
-            Uid(first + day - 1, "", ""));
-      }
-    }
+  for (DayEvent& marker : dayMarkers) {
+    const int64_t day = marker.day;
+    add(day, EventKind::DayMarker, std::move(marker.summary), std::move(marker.uid));
   }
 
   if (!months.empty()) {

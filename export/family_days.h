@@ -82,13 +82,26 @@ struct DayEvent {
   std::string uid;      // unique and stable across runs
 };
 
+// A day marker's title: M.D, or 윤M.D for a leap month's day when marked.
+std::string DayMarkerTitle(int16_t month, int16_t day, bool leap, bool markLeap);
+
+// A day marker's UID: its solar date, so that importing an overlapping range
+// again updates the events instead of adding them.
+std::string DayMarkerUid(int64_t day);
+
+// The day markers of the months (lunar days 1, 5, 10, 15, 20, 25 and each
+// month's last day) whose days lie in the solar years, in date order.
+std::vector<DayEvent> DayMarkersOfMonths(const std::vector<LunarMonthSpan>& months,
+                                         int32_t firstYear, int32_t lastYear, bool markLeap);
+
 // The events of the solar years firstYear to lastYear, in date order: on each
 // day the day marker first, then holidays, terms and anniversaries. months
 // must cover the years (LunarCalendar::MonthsCovering); termsOfYears holds the
-// terms of the years, needed for holidays (동지) and terms.
+// terms of the years, needed for holidays (동지) and terms; dayMarkers are the
+// day markers of the years.
 std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
                                       const std::vector<SolarTermDay>& termsOfYears,
-                                      int32_t firstYear, int32_t lastYear,
-                                      const FamilyDayOptions& options);
+                                      std::vector<DayEvent> dayMarkers, int32_t firstYear,
+                                      int32_t lastYear, const FamilyDayOptions& options);
 
 }  // namespace moonsheet

@@ -121,9 +121,12 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
 
 // A valid file, or a file of the official calendar: the day markers and the
 // family days from the calendar's months, one file per range of years.
-GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar, int32_t startYear, int32_t endYear,
-                                const MessageSink& showMessage, const GenerateOptions& options) {
-  const std::vector<LunarMonthSpan> months = calendar.MonthsCovering(startYear, endYear);
+// months cover the years; dayMarkers are the day markers of the years.
+GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
+                                const std::vector<LunarMonthSpan>& months,
+                                std::vector<DayEvent> dayMarkers, int32_t startYear,
+                                int32_t endYear, const MessageSink& showMessage,
+                                const GenerateOptions& options) {
   std::vector<SolarTermDay> terms;
   if (options.family.holidays || options.family.terms) {
     for (int32_t year = startYear; year <= endYear; ++year) {
@@ -132,7 +135,7 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar, int32_t startYear
     }
   }
   const std::vector<DayEvent> events =
-      LunarFileEvents(months, terms, startYear, endYear, options.family);
+      LunarFileEvents(months, terms, std::move(dayMarkers), startYear, endYear, options.family);
 
   LunarFileStyle style;
   if (WantsValidFile(options)) {
@@ -202,7 +205,10 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   showMessage(FormatYearsText(kProgressText, startYear, endYear));
 
   if (official) {
-    return WriteLunarFiles(*officialCalendar, startYear, endYear, showMessage, options);
+    const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(startYear, endYear);
+    return WriteLunarFiles(*officialCalendar, months,
+                           DayMarkersOfMonths(months, startYear, endYear, options.family.markLeap),
+                           startYear, endYear, showMessage, options);
   }
   const SelendayBinding binding =
       BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath);
@@ -215,7 +221,13 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   }
   if (WantsValidFile(options)) {
     const ModelCalendar model(binding.solarToLunar, options.threads);
-    return WriteLunarFiles(model, startYear, endYear, showMessage, options);
+    // The model's day markers are the library's own answers, day by day, as
+    // in the plain file.
+    std::vector<DayEvent> dayMarkers;
+    const std::vector<LunarMonthSpan> months =
+        model.MonthsAndDayMarkers(startYear, endYear, options.family.markLeap, dayMarkers);
+    return WriteLunarFiles(model, months, std::move(dayMarkers), startYear, endYear, showMessage,
+                           options);
   }
 
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;

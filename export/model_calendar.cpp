@@ -68,6 +68,12 @@ LunarDate ModelCalendar::LunarDateOfDay(const SolarDate& date) const {
 
 std::vector<LunarMonthSpan> ModelCalendar::MonthsCovering(int32_t firstYear,
                                                           int32_t lastYear) const {
+  std::vector<DayEvent> unused;
+  return MonthsAndDayMarkers(firstYear, lastYear, false, unused);
+}
+
+std::vector<LunarMonthSpan> ModelCalendar::MonthsAndDayMarkers(
+    int32_t firstYear, int32_t lastYear, bool markLeap, std::vector<DayEvent>& dayMarkers) const {
   std::vector<LunarMonthSpan> months;
   int64_t dayNumber = DaysFromCivil(firstYear, 1, 1);
   uint8_t previousLongMonth = 0;
@@ -77,6 +83,14 @@ std::vector<LunarMonthSpan> ModelCalendar::MonthsCovering(int32_t firstYear,
       // A flag the library left unwritten carries over from the day before.
       const uint8_t longMonth = day.longMonthWritten ? day.lunar.longMonth : previousLongMonth;
       previousLongMonth = longMonth;
+      LunarOutputs lunar = day.lunar;
+      lunar.longMonth = longMonth;
+      if (YieldsEvent(MakeDayRecord(year.year, day.month, day.day, lunar))) {
+        dayMarkers.push_back(
+            {dayNumber,
+             DayMarkerTitle(lunar.lunarMonth, lunar.lunarDay, lunar.leapMonth != 0, markLeap),
+             DayMarkerUid(dayNumber)});
+      }
       if (!months.empty() && day.lunar.lunarDay != 1) {
         continue;
       }

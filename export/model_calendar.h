@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "family_days.h"
 #include "lunar_calendar.h"
 #include "selenday.h"
 
@@ -34,6 +35,13 @@ class ModelCalendar final : public LunarCalendar {
   std::vector<SolarTermDay> TermsOfYear(int32_t year) const override {
     return ModelTermsOfYear(year);
   }
+
+  // MonthsCovering, and in the same pass the day markers of the years taken
+  // from the library's answer for each day, exactly as the plain file keeps
+  // them (the long-month flag carried over where the library leaves it).
+  std::vector<LunarMonthSpan> MonthsAndDayMarkers(int32_t firstYear, int32_t lastYear,
+                                                  bool markLeap,
+                                                  std::vector<DayEvent>& dayMarkers) const;
 
   // The library's lunar date of one solar day.
   LunarDate LunarDateOfDay(const SolarDate& date) const;
