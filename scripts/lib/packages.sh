@@ -21,7 +21,7 @@ ensure_packages() {
 }
 
 # What building and running the Linux programs needs.
-BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libnova-dev liberfa-dev
   qt6-base-dev libgl-dev librsvg2-bin)
 
 # What cross-building for Windows needs (the posix thread model gives
