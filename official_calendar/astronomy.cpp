@@ -19,15 +19,16 @@ constexpr double kDegreesPerRadian = ERFA_DR2D;
 // J. Meeus, "Astronomical Algorithms", 2nd ed., chapter 49.
 constexpr double kSynodicMonthDays = 29.530588861;
 constexpr double kLunationZeroTt = 2451550.09766;
+constexpr double kDaysPerJulianCentury = 36525.0;
 
-// Mean motion of the sun and its longitude at the start of a year, for the
-// first guess of a solar term.
-constexpr double kSunDegreesPerDay = 0.98564736;
-constexpr double kSunLongitudeAtNewYear = 280.0;
-
-// Newton's method converges quadratically here: after a step of under 10 s
-// the instant is right to far under a millisecond, so iteration stops there.
-constexpr double kLastStepDays = 1e-4;
+// Newton's method on a longitude difference f: a step of size h leaves an
+// error of about |f''/(2 f')|·h². For the elongation that factor is below
+// 0.02 per day (the moon's rate swings by under 2°/day over an anomalistic
+// month, against a mean elongation rate of 12°/day); for the sun's longitude
+// it is below 0.0003 per day. Iteration stops after a step small enough to
+// leave under 0.02 s: 3·10⁻³ day for new moons, 10⁻² day for solar terms.
+constexpr double kNewMoonLastStepDays = 3e-3;
+constexpr double kSolarTermLastStepDays = 1e-2;
 constexpr int kMaxNewtonSteps = 12;
 
 double Wrap360(double degrees) {
@@ -63,6 +64,47 @@ DateFrame FrameOfDate(double julianDateTt) {
   frame.nutationDegrees = nutationLongitude * kDegreesPerRadian;
   return frame;
 }
+
+double Radians(double degrees) { return degrees / kDegreesPerRadian; }
+
+// The mean new moon of a lunation with the largest of its periodic
+// corrections (J. Meeus, "Astronomical Algorithms", 2nd ed., chapter 49):
+// within a minute or two of the true instant, a first guess only.
+double MeanNewMoonWithCorrections(int64_t lunation) {
+  const double k = static_cast<double>(lunation);
+  const double t = k / 1236.85;  // Julian centuries from 2000
+  const double e = 1.0 - 0.002516 * t - 0.0000074 * t * t;
+  const double sunAnomaly = Radians(2.5534 + 29.10535670 * k - 0.0000014 * t * t);
+  const double moonAnomaly = Radians(201.5643 + 385.81693528 * k + 0.0107582 * t * t);
+  const double latitude = Radians(160.7108 + 390.67050284 * k - 0.0016118 * t * t);
+  const double node = Radians(124.7746 - 1.56375588 * k + 0.0020672 * t * t);
+  return kLunationZeroTt + kSynodicMonthDays * k + 0.00015437 * t * t -
+         0.40720 * std::sin(moonAnomaly) + 0.17241 * e * std::sin(sunAnomaly) +
+         0.01608 * std::sin(2.0 * moonAnomaly) + 0.01039 * std::sin(2.0 * latitude) +
+         0.00739 * e * std::sin(moonAnomaly - sunAnomaly) -
+         0.00514 * e * std::sin(moonAnomaly + sunAnomaly) +
+         0.00208 * e * e * std::sin(2.0 * sunAnomaly) -
+         0.00111 * std::sin(moonAnomaly - 2.0 * latitude) -
+         0.00057 * std::sin(moonAnomaly + 2.0 * latitude) +
+         0.00056 * e * std::sin(2.0 * moonAnomaly + sunAnomaly) -
+         0.00042 * std::sin(3.0 * moonAnomaly) +
+         0.00042 * e * std::sin(sunAnomaly + 2.0 * latitude) +
+         0.00038 * e * std::sin(sunAnomaly - 2.0 * latitude) -
+         0.00024 * e * std::sin(2.0 * moonAnomaly - sunAnomaly) - 0.00017 * std::sin(node);
+}
+
+// The mean sun with its equation of centre (J. Meeus, chapter 25): the
+// apparent longitude to about 0.01°, for the first guess of a solar term.
+double MeanSunLongitude(double julianDateTt) {
+  const double t = (julianDateTt - kJ2000) / kDaysPerJulianCentury;
+  const double meanLongitude = 280.46646 + 36000.76983 * t;
+  const double anomaly = Radians(357.52911 + 35999.05029 * t);
+  const double node = Radians(125.04 - 1934.136 * t);
+  return meanLongitude + (1.914602 - 0.004817 * t) * std::sin(anomaly) +
+         0.019993 * std::sin(2.0 * anomaly) + 0.000289 * std::sin(3.0 * anomaly) - 0.00569 -
+         0.00478 * std::sin(node);
+}
+constexpr double kMeanSunDegreesPerDay = 0.98564736;
 
 // libnova's lunar series keeps its truncation level and its last result in
 // static variables, so concurrent calls would race: calls go one at a time.
@@ -138,14 +180,14 @@ int64_t NearestLunation(double julianDateTt) {
 }
 
 double ApproximateNewMoon(int64_t lunation) {
-  double t = kLunationZeroTt + kSynodicMonthDays * static_cast<double>(lunation);
+  double t = MeanNewMoonWithCorrections(lunation);
   for (int step = 0; step < kMaxNewtonSteps; ++step) {
     const Longitude moon = MoonApproximateLongitude(t);
     const Longitude sun = SunApparentLongitude(t);
     const double correction =
         -Wrap180(moon.degrees - sun.degrees) / (moon.degreesPerDay - sun.degreesPerDay);
     t += correction;
-    if (std::fabs(correction) < kLastStepDays) break;
+    if (std::fabs(correction) < kNewMoonLastStepDays) break;
   }
   return t;
 }
@@ -162,16 +204,21 @@ double PreciseNewMoon(double approximateNewMoon) {
 }
 
 double SolarTermInstant(double longitudeDegrees, int32_t year) {
+  double modifiedJulianZero = 0.0;
   double newYear = 0.0;
-  double unused = 0.0;
-  eraCal2jd(static_cast<int>(year), 1, 1, &newYear, &unused);
-  newYear += unused;
-  double t = newYear + Wrap360(longitudeDegrees - kSunLongitudeAtNewYear) / kSunDegreesPerDay;
+  eraCal2jd(static_cast<int>(year), 1, 1, &modifiedJulianZero, &newYear);
+  newYear += modifiedJulianZero;
+  // The mean sun brings the guess within a few minutes.
+  double t =
+      newYear + Wrap360(longitudeDegrees - MeanSunLongitude(newYear)) / kMeanSunDegreesPerDay;
+  for (int step = 0; step < 3; ++step) {
+    t -= Wrap180(MeanSunLongitude(t) - longitudeDegrees) / kMeanSunDegreesPerDay;
+  }
   for (int step = 0; step < kMaxNewtonSteps; ++step) {
     const Longitude sun = SunApparentLongitude(t);
     const double correction = -Wrap180(sun.degrees - longitudeDegrees) / sun.degreesPerDay;
     t += correction;
-    if (std::fabs(correction) < kLastStepDays) break;
+    if (std::fabs(correction) < kSolarTermLastStepDays) break;
   }
   return t;
 }
