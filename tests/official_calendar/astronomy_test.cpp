@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "calendar_days.h"
+#include "civil_days.h"
 #include "delta_t.h"
 
 namespace official_calendar {
@@ -45,7 +46,7 @@ TEST(NewMoonTest, PreciseInstantIsARootOfTheElongation) {
 TEST(NewMoonTest, NewMoonOfFebruary2017IsOnThe26th) {
   const int64_t lunation = astronomy::NearestLunation(2457811.1);
   const CivilDayOfInstant civil = CivilDayOfTt(NewMoonInstant(lunation));
-  EXPECT_EQ(civil.dayNumber, 17223);  // 2017-02-26
+  EXPECT_EQ(civil.dayNumber, DayNumberFromCivil({2017, 2, 26}));
   EXPECT_LT(civil.secondsToMidnight, 600.0);
 }
 

@@ -52,7 +52,8 @@ TEST(KnownDatesTest, HolidaysAndLeapMonths) {
   EXPECT_EQ(FindMonth(months, 2033, 7, true), nullptr) << "2033 has no leap 7th month";
 }
 
-// The winter solstice of 2025 falls minutes after midnight, Korean time.
+// The winter solstice of 2025 falls minutes after midnight, Korean time, and
+// the Start of Spring late on 2025-02-03 (published: 23:10 KST).
 TEST(KnownDatesTest, SolarTermsOfTheYear) {
   const std::vector<TermDay> terms = TermsOfYear(2025);
   ASSERT_EQ(terms.size(), 24u);
