@@ -1,6 +1,7 @@
 // moonsheet-cli: the generate command without the dialog.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 #endif
 
 #include "command_line.h"
@@ -54,6 +58,36 @@ class Utf8Console {
 };
 #endif
 
+#ifdef _WIN32
+// The arguments after the program name in UTF-8. The narrow argv of a Windows
+// program holds them in the ANSI code page, which loses Hangul (an event's
+// name, 윤 in a lunar date) on most systems; the wide command line keeps it.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> result;
+  if (wide == nullptr) {
+    result.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return result;
+  }
+  for (int i = 1; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(size > 1 ? static_cast<std::size_t>(size - 1) : 0, '\0');
+    if (size > 1) {
+      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
+    }
+    result.push_back(std::move(text));
+  }
+  LocalFree(wide);
+  return result;
+}
+#endif
+
+// A path from UTF-8 text, in the file system's encoding (wide on Windows).
+std::filesystem::path PathFromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 // The calendars' names in the texts of convert and compare.
 constexpr std::string_view kModelName = "모델 음력";
 constexpr std::string_view kOfficialName = "공식 음력";
@@ -69,7 +103,7 @@ bool ReadAnniversaries(const moonsheet::cli::CommandLine& line,
                        std::vector<moonsheet::Anniversary>& anniversaries) {
   for (const moonsheet::cli::EventSource& source : line.events) {
     const std::optional<moonsheet::AnniversaryProblem> problem =
-        source.file ? moonsheet::ReadEventsFile(std::filesystem::path(source.value), anniversaries)
+        source.file ? moonsheet::ReadEventsFile(PathFromUtf8(source.value), anniversaries)
                     : moonsheet::ParseEventOption(source.value, anniversaries);
     if (problem) {
       std::fprintf(stderr, "moonsheet-cli: %s\n", problem->message.c_str());
@@ -206,7 +240,7 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   options.family.holidays = line.holidays;
   options.family.terms = line.terms;
   options.family.markLeap = line.markLeap;
-  options.outputDirectory = std::filesystem::path(line.outputDirectory);
+  options.outputDirectory = PathFromUtf8(line.outputDirectory);
   options.yearsPerFile = line.yearsPerFile;
 
   std::optional<moonsheet::cli::ProgressBar> bar;
@@ -251,7 +285,12 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   const Utf8Console console;
 #endif
+#ifdef _WIN32
+  const std::vector<std::string> utf8Arguments = Utf8Arguments(argc, argv);
+  const std::vector<std::string_view> arguments(utf8Arguments.begin(), utf8Arguments.end());
+#else
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
   const moonsheet::cli::CommandLine line = moonsheet::cli::ParseCommandLine(arguments);
   switch (line.action) {
     case moonsheet::cli::Action::ShowHelp:
