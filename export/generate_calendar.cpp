@@ -181,11 +181,13 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
     showMessage(FormatYearsText(kFirstAfterLastText, startYear, endYear));
     return GenerateOutcome::FirstAfterLast;
   }
-  if (!IsAcceptedYear(startYear) || !IsAcceptedYear(endYear)) {
+  const bool official = options.calendar == CalendarKind::Official;
+  // The official calendar's own range comes first, so that its years are
+  // refused with its own text.
+  if (!official && (!IsAcceptedYear(startYear) || !IsAcceptedYear(endYear))) {
     showMessage(FormatYearsText(kOutOfRangeText, startYear, endYear));
     return GenerateOutcome::OutOfRange;
   }
-  const bool official = options.calendar == CalendarKind::Official;
   std::unique_ptr<LunarCalendar> officialCalendar;
   if (official) {
     officialCalendar = MakeOfficialCalendar(options.threads);

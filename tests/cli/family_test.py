@@ -251,9 +251,10 @@ class OfficialTest(FileTest):
         self.assertTrue(result.stdout.startswith("음력 2033년 윤11월 1일\t"))
 
     def test_years_before_1900_are_refused(self):
-        result = run_cli(["--calendar=official", "1899", "1900"], self.folder)
-        self.assertEqual(result.returncode, EXIT_USAGE)
-        self.assertIn("1900년 이전에는 다른 역법을 썼습니다", result.stdout)
+        for years in (["1899", "1900"], ["2298", "2299"]):
+            result = run_cli(["--calendar=official", *years], self.folder)
+            self.assertEqual(result.returncode, EXIT_USAGE)
+            self.assertIn("공식 음력은 1900~2298년만 계산합니다", result.stdout)
         result = run_cli(["convert", "--calendar=official", "1899-12-31"], self.folder)
         self.assertEqual(result.returncode, EXIT_USAGE)
         self.assertEqual(os.listdir(self.folder), [])
