@@ -73,7 +73,8 @@ std::vector<LunarMonthSpan> ModelCalendar::MonthsCovering(int32_t firstYear,
 }
 
 std::vector<LunarMonthSpan> ModelCalendar::MonthsAndDayMarkers(
-    int32_t firstYear, int32_t lastYear, bool markLeap, std::vector<DayEvent>& dayMarkers) const {
+    int32_t firstYear, int32_t lastYear, bool markLeap, std::vector<DayEvent>& dayMarkers,
+    const std::function<void(int32_t year)>& yearDone) const {
   std::vector<LunarMonthSpan> months;
   int64_t dayNumber = DaysFromCivil(firstYear, 1, 1);
   uint8_t previousLongMonth = 0;
@@ -102,6 +103,9 @@ std::vector<LunarMonthSpan> ModelCalendar::MonthsAndDayMarkers(
       months.push_back({day.lunar.lunarYear, day.lunar.lunarMonth, day.lunar.leapMonth != 0,
                         CivilFromDays(dayNumber - (day.lunar.lunarDay - 1)),
                         LengthFromFlag(longMonth)});
+    }
+    if (yearDone) {
+      yearDone(year.year);
     }
     return true;
   });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "family_days.h"
@@ -39,9 +40,10 @@ class ModelCalendar final : public LunarCalendar {
   // MonthsCovering, and in the same pass the day markers of the years taken
   // from the library's answer for each day, exactly as the plain file keeps
   // them (the long-month flag carried over where the library leaves it).
-  std::vector<LunarMonthSpan> MonthsAndDayMarkers(int32_t firstYear, int32_t lastYear,
-                                                  bool markLeap,
-                                                  std::vector<DayEvent>& dayMarkers) const;
+  // yearDone, when set, is called with each year converted, in order.
+  std::vector<LunarMonthSpan> MonthsAndDayMarkers(
+      int32_t firstYear, int32_t lastYear, bool markLeap, std::vector<DayEvent>& dayMarkers,
+      const std::function<void(int32_t year)>& yearDone = {}) const;
 
   // The library's lunar date of one solar day.
   LunarDate LunarDateOfDay(const SolarDate& date) const;
