@@ -34,6 +34,82 @@ std::optional<unsigned> ParseThreads(std::string_view text) {
   return threads;
 }
 
+constexpr std::string_view kCalendarOption = "--calendar";
+constexpr std::string_view kEventOption = "--event";
+constexpr std::string_view kEventsOption = "--events";
+constexpr std::string_view kOutputOption = "--output";
+constexpr std::string_view kYearsPerFileOption = "--years-per-file";
+// More years per file than the whole accepted range cannot make a difference.
+constexpr int32_t kMaxYearsPerFile = 10000;
+
+constexpr std::string_view kConvertCommand = "convert";
+constexpr std::string_view kCompareCommand = "compare";
+
+// The options that take a value, as --name=VALUE or --name VALUE.
+constexpr std::string_view kValueOptions[] = {kCalendarOption, kEventOption, kEventsOption,
+                                              kOutputOption, kYearsPerFileOption};
+
+// The option name of "--name=VALUE" or "--name" when it takes a value.
+std::optional<std::string_view> ValueOptionName(std::string_view argument) {
+  const std::string_view name = argument.substr(0, argument.find('='));
+  for (const std::string_view option : kValueOptions) {
+    if (name == option) {
+      return option;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<CalendarChoice> ParseCalendar(std::string_view text) {
+  if (text == "model") {
+    return CalendarChoice::Model;
+  }
+  if (text == "official") {
+    return CalendarChoice::Official;
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> ParseYearsPerFile(std::string_view text) {
+  int32_t years = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), years);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || years < 1 ||
+      years > kMaxYearsPerFile) {
+    return std::nullopt;
+  }
+  return years;
+}
+
+// Applies the value of an option that takes one; an error text, or empty.
+std::string ApplyValueOption(std::string_view option, std::string_view value, CommandLine& line) {
+  if (option == kCalendarOption) {
+    const std::optional<CalendarChoice> calendar = ParseCalendar(value);
+    if (!calendar) {
+      return "--calendar takes model or official";
+    }
+    line.calendar = *calendar;
+  } else if (option == kEventOption) {
+    line.events.push_back({false, std::string(value)});
+  } else if (option == kEventsOption) {
+    if (value.empty()) {
+      return "--events takes a file name";
+    }
+    line.events.push_back({true, std::string(value)});
+  } else if (option == kOutputOption) {
+    if (value.empty()) {
+      return "--output takes a folder";
+    }
+    line.outputDirectory = std::string(value);
+  } else if (option == kYearsPerFileOption) {
+    const std::optional<int32_t> years = ParseYearsPerFile(value);
+    if (!years) {
+      return "--years-per-file takes a whole number from 1 to " + std::to_string(kMaxYearsPerFile);
+    }
+    line.yearsPerFile = *years;
+  }
+  return {};
+}
+
 CommandLine Invalid(std::string error) {
   CommandLine line;
   line.action = Action::Invalid;
@@ -41,13 +117,105 @@ CommandLine Invalid(std::string error) {
   return line;
 }
 
+// convert [--calendar=C] [--lunar] DATE...
+CommandLine ParseConvertCommand(std::span<const std::string_view> arguments) {
+  CommandLine line;
+  bool optionsEnded = false;
+  bool awaitingCalendar = false;
+  for (const std::string_view argument : arguments) {
+    if (awaitingCalendar) {
+      if (std::string error = ApplyValueOption(kCalendarOption, argument, line); !error.empty()) {
+        return Invalid(std::move(error));
+      }
+      awaitingCalendar = false;
+    } else if (optionsEnded || !argument.starts_with("-")) {
+      line.dates.emplace_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "-h") {
+      line.action = Action::ShowHelp;
+      return line;
+    } else if (argument == "--lunar") {
+      line.lunarInput = true;
+    } else if (argument == kCalendarOption) {
+      awaitingCalendar = true;
+    } else if (ValueOptionName(argument) == kCalendarOption) {
+      if (std::string error =
+              ApplyValueOption(kCalendarOption, argument.substr(kCalendarOption.size() + 1), line);
+          !error.empty()) {
+        return Invalid(std::move(error));
+      }
+    } else {
+      return Invalid("unknown option of convert: " + std::string(argument));
+    }
+  }
+  if (awaitingCalendar) {
+    return Invalid("--calendar takes a value");
+  }
+  if (line.dates.empty()) {
+    return Invalid("convert expects at least one date");
+  }
+  line.action = Action::Convert;
+  return line;
+}
+
+// compare [--threads=N] FIRST LAST
+CommandLine ParseCompareCommand(std::span<const std::string_view> arguments) {
+  CommandLine line;
+  std::vector<std::string_view> years;
+  for (const std::string_view argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      line.action = Action::ShowHelp;
+      return line;
+    }
+    if (argument.starts_with(kThreadsOption)) {
+      const std::optional<unsigned> threads = ParseThreads(argument.substr(kThreadsOption.size()));
+      if (!threads) {
+        return Invalid("--threads takes a whole number from 0 to " + std::to_string(kMaxThreads));
+      }
+      line.threads = *threads;
+    } else if (argument.starts_with("-") && !ParseYear(argument)) {
+      return Invalid("unknown option of compare: " + std::string(argument));
+    } else {
+      years.push_back(argument);
+    }
+  }
+  if (years.size() != 2) {
+    return Invalid("compare expects two years, FIRST and LAST");
+  }
+  const std::optional<int32_t> first = ParseYear(years[0]);
+  const std::optional<int32_t> last = ParseYear(years[1]);
+  if (!first || !last) {
+    return Invalid("a year must be a whole number: " + std::string(first ? years[1] : years[0]));
+  }
+  line.action = Action::Compare;
+  line.startYear = *first;
+  line.endYear = *last;
+  line.calendar = CalendarChoice::Official;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
+  if (!arguments.empty() && arguments.front() == kConvertCommand) {
+    return ParseConvertCommand(arguments.subspan(1));
+  }
+  if (!arguments.empty() && arguments.front() == kCompareCommand) {
+    return ParseCompareCommand(arguments.subspan(1));
+  }
   CommandLine line;
   std::vector<std::string_view> years;
   bool optionsEnded = false;
+  std::optional<std::string_view> awaitingValue;  // an option whose value is the next argument
   for (const std::string_view argument : arguments) {
+    if (awaitingValue) {
+      if (std::string error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
+        return Invalid(std::move(error));
+      }
+      awaitingValue.reset();
+      continue;
+    }
     const bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument.front() == '-' &&
                                  !ParseYear(argument).has_value();
     if (!looksLikeOption) {
@@ -68,9 +236,26 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
         return Invalid("--threads takes a whole number from 0 to " + std::to_string(kMaxThreads));
       }
       line.threads = *threads;
+    } else if (argument == "--holidays") {
+      line.holidays = true;
+    } else if (argument == "--terms") {
+      line.terms = true;
+    } else if (argument == "--mark-leap") {
+      line.markLeap = true;
+    } else if (const std::optional<std::string_view> option = ValueOptionName(argument)) {
+      if (argument.size() == option->size()) {
+        awaitingValue = option;
+      } else if (std::string error =
+                     ApplyValueOption(*option, argument.substr(option->size() + 1), line);
+                 !error.empty()) {
+        return Invalid(std::move(error));
+      }
     } else {
       return Invalid("unknown option " + std::string(argument));
     }
+  }
+  if (awaitingValue) {
+    return Invalid(std::string(*awaitingValue) + " takes a value");
   }
   if (years.size() != 2) {
     return Invalid("expected two years, FIRST and LAST");
@@ -87,16 +272,52 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageText() {
-  return "Usage: moonsheet-cli [--strict] [--threads=N] FIRST LAST\n"
+  return "Usage: moonsheet-cli [OPTIONS] FIRST LAST\n"
+         "       moonsheet-cli convert [--calendar=C] YYYY-MM-DD...\n"
+         "       moonsheet-cli convert --lunar [--calendar=C] YYYY-MM-DD|YYYY-윤MM-DD...\n"
+         "       moonsheet-cli compare FIRST LAST\n"
          "Writes the lunar dates of the solar years FIRST to LAST (-2085 to 2298) as all-day\n"
          "events to \"음력calendarFIRST년01월~LAST년12월.ics\" in the current directory.\n"
          "Every message of the command is a line on standard output; the exit status is 0\n"
-         "only when the file was written.\n"
+         "only when the file was written (1 when it was not, 2 for arguments or input it\n"
+         "cannot accept).\n"
          "\n"
-         "  --strict       add VERSION, PRODID, and a UID and DTSTAMP in every event\n"
-         "  --threads=N    convert on N threads (default 0: every core); the file is the same\n"
-         "  --help         show this text\n"
-         "  --version      show the version\n";
+         "  --calendar=C        model (default: Selenday's model, the file as it has always\n"
+         "                      been) or official (the official calendar, 1900 to 2298;\n"
+         "                      not in the Windows build)\n"
+         "  --strict            add VERSION, PRODID, and a UID and DTSTAMP in every event\n"
+         "  --event NAME=M.D    an anniversary on lunar month M, day D, every lunar year;\n"
+         "                      윤M.D for a leap month; repeatable\n"
+         "  --events FILE       anniversaries from a UTF-8 file, one \"M.D NAME\" or\n"
+         "                      \"윤M.D NAME\" per line; # starts a comment line\n"
+         "  --holidays          설날 (12th month's last day, 1.1, 1.2), 정월대보름 (1.15),\n"
+         "                      부처님오신날 (4.8), 단오 (5.5), 칠석 (7.7), 추석 (8.14-8.16)\n"
+         "                      and 동지 (the winter solstice's day); substitute holidays,\n"
+         "                      which follow solar-calendar law, are left out\n"
+         "  --terms             the 24 solar terms, 입춘 to 대한, on their day in Korean time\n"
+         "  --mark-leap         title the days of a leap month 윤M.D\n"
+         "  --output DIR        write into DIR instead of the current directory\n"
+         "  --years-per-file N  one file per N solar years, each named after its years\n"
+         "  --threads=N         convert on N threads (default 0: every core); the file is the "
+         "same\n"
+         "  --help              show this text\n"
+         "  --version           show the version\n"
+         "\n"
+         "Anniversaries: day 30 of a month that has 29 days that year falls on day 29;\n"
+         "윤M.D falls in the leap month M in the years that have one and in month M\n"
+         "otherwise; M.D always falls in the ordinary month M.\n"
+         "With --strict or any of --event, --events, --holidays, --terms and --mark-leap the\n"
+         "file is valid iCalendar for calendar programs: UTF-8, a UID, DTSTAMP and\n"
+         "TRANSP:TRANSPARENT in every event, the calendar's name (X-WR-CALNAME), lines folded\n"
+         "at 75 octets and four-digit years; such a file starts at year 1 at the earliest.\n"
+         "\n"
+         "convert prints YYYY-MM-DD<TAB>음력 YYYY년 M월 D일 for each solar date (윤 before a\n"
+         "leap month's number); with --lunar it reads lunar dates and prints\n"
+         "음력 YYYY년 M월 D일<TAB>YYYY-MM-DD. A lunar date that does not exist is refused.\n"
+         "The model converts the years 1 to 2298, the official calendar 1900 to 2298.\n"
+         "compare lists each lunar month whose first day or number differs between the model\n"
+         "and the official calendar in the solar years FIRST to LAST, then the number of days\n"
+         "whose lunar dates differ.\n";
 }
 
 }  // namespace moonsheet::cli

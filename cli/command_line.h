@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace moonsheet::cli {
 
@@ -13,6 +14,21 @@ enum class Action {
   ShowHelp,     // --help
   ShowVersion,  // --version
   Invalid,      // error holds what is wrong
+  Convert,      // convert: single dates from one calendar to the other
+  Compare,      // compare: the months where the model and the official calendar differ
+};
+
+// --calendar: which calendar the file or the conversion follows.
+enum class CalendarChoice {
+  Model,     // Selenday's model, the default
+  Official,  // the official calendar
+};
+
+// An anniversary given on the command line, in the order given.
+struct EventSource {
+  bool file = false;  // --events FILE when true, --event NAME=M.D when false
+  std::string value;
+  friend bool operator==(const EventSource&, const EventSource&) = default;
 };
 
 struct CommandLine {
@@ -22,10 +38,21 @@ struct CommandLine {
   bool strict = false;   // --strict: the properties strict calendar clients require
   unsigned threads = 0;  // --threads=N: threads that convert days; 0: every core
   std::string error;
+
+  CalendarChoice calendar = CalendarChoice::Model;  // --calendar=model|official
+  std::vector<EventSource> events;                  // --event and --events
+  bool holidays = false;                            // --holidays
+  bool terms = false;                               // --terms
+  bool markLeap = false;                            // --mark-leap
+  std::string outputDirectory;                      // --output DIR; empty: current directory
+  int32_t yearsPerFile = 0;                         // --years-per-file N; 0: one file
+  bool lunarInput = false;                          // convert --lunar
+  std::vector<std::string> dates;                   // convert's dates, as given
 };
 
-// Reads the arguments after the program name: [--strict] [--threads=N]
-// FIRST LAST, or --help, or --version. A year is a signed decimal integer, so -50 is a year
+// Reads the arguments after the program name: [OPTIONS] FIRST LAST, or
+// convert [--calendar=C] [--lunar] DATE..., or compare [--threads=N] FIRST
+// LAST, or --help, or --version. A year is a signed decimal integer, so -50 is a year
 // and not an option; "--" ends the options.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 

@@ -1,16 +1,28 @@
 // moonsheet-cli: the generate command without the dialog.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 #endif
 
 #include "command_line.h"
+#include "date_conversion.h"
+#include "family_days.h"
 #include "generate_calendar.h"
+#include "library_binding.h"
+#include "message_texts.h"
+#include "model_calendar.h"
+#include "official_source.h"
 #include "progress_bar.h"
 
 namespace {
@@ -46,10 +58,190 @@ class Utf8Console {
 };
 #endif
 
+#ifdef _WIN32
+// The arguments after the program name in UTF-8. The narrow argv of a Windows
+// program holds them in the ANSI code page, which loses Hangul (an event's
+// name, 윤 in a lunar date) on most systems; the wide command line keeps it.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> result;
+  if (wide == nullptr) {
+    result.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return result;
+  }
+  for (int i = 1; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(size > 1 ? static_cast<std::size_t>(size - 1) : 0, '\0');
+    if (size > 1) {
+      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
+    }
+    result.push_back(std::move(text));
+  }
+  LocalFree(wide);
+  return result;
+}
+#endif
+
+// A path from UTF-8 text, in the file system's encoding (wide on Windows).
+std::filesystem::path PathFromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+// The calendars' names in the texts of convert and compare.
+constexpr std::string_view kModelName = "모델 음력";
+constexpr std::string_view kOfficialName = "공식 음력";
+
+void PrintLine(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
+// The anniversaries of --event and --events, in the order given; false, after
+// the message naming the file and line, when any is wrong.
+bool ReadAnniversaries(const moonsheet::cli::CommandLine& line,
+                       std::vector<moonsheet::Anniversary>& anniversaries) {
+  for (const moonsheet::cli::EventSource& source : line.events) {
+    const std::optional<moonsheet::AnniversaryProblem> problem =
+        source.file ? moonsheet::ReadEventsFile(PathFromUtf8(source.value), anniversaries)
+                    : moonsheet::ParseEventOption(source.value, anniversaries);
+    if (problem) {
+      std::fprintf(stderr, "moonsheet-cli: %s\n", problem->message.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The calendar that convert and compare use; null, after a message, when it
+// cannot be had. The model keeps the library loaded for the whole process.
+std::unique_ptr<moonsheet::LunarCalendar> OpenCalendar(moonsheet::cli::CalendarChoice choice,
+                                                       unsigned threads, int& exitStatus) {
+  if (choice == moonsheet::cli::CalendarChoice::Official) {
+    std::unique_ptr<moonsheet::LunarCalendar> official = moonsheet::MakeOfficialCalendar(threads);
+    if (!official) {
+      PrintLine(std::string(moonsheet::kOfficialMissingText));
+      exitStatus = kExitUsage;
+    }
+    return official;
+  }
+  const moonsheet::SelendayBinding binding =
+      moonsheet::BindSolarToLunar(moonsheet::DefaultLibraryPath());
+  if (binding.result != moonsheet::BindingResult::Bound) {
+    PrintLine(std::string(moonsheet::kLibraryNotLoadedText));
+    exitStatus = kExitNotWritten;
+    return nullptr;
+  }
+  return std::make_unique<moonsheet::ModelCalendar>(binding.solarToLunar, threads);
+}
+
+// convert: every date is read and converted before anything is printed, so
+// that a refused date leaves no partial output.
+int Convert(const moonsheet::cli::CommandLine& line) {
+  std::vector<std::string> errors;
+  std::vector<moonsheet::SolarDate> solarDates;
+  std::vector<moonsheet::LunarDate> lunarDates;
+  for (const std::string& text : line.dates) {
+    if (line.lunarInput) {
+      if (const auto date = moonsheet::ParseLunarDate(text)) {
+        lunarDates.push_back(*date);
+      } else {
+        errors.push_back("not a lunar date (YYYY-MM-DD or YYYY-윤MM-DD): " + text);
+      }
+    } else if (const auto date = moonsheet::ParseSolarDate(text)) {
+      solarDates.push_back(*date);
+    } else {
+      errors.push_back("not a date (YYYY-MM-DD): " + text);
+    }
+  }
+  std::vector<std::string> lines;
+  if (errors.empty()) {
+    int exitStatus = kExitUsage;
+    const auto calendar = OpenCalendar(line.calendar, 1, exitStatus);
+    if (!calendar) {
+      return exitStatus;
+    }
+    const bool official = line.calendar == moonsheet::cli::CalendarChoice::Official;
+    moonsheet::DateConverter converter(*calendar,
+                                       std::string(official ? kOfficialName : kModelName));
+    for (const moonsheet::SolarDate& date : solarDates) {
+      auto result = converter.ToLunar(date);
+      if (auto* lunar = std::get_if<moonsheet::LunarDate>(&result)) {
+        lines.push_back(moonsheet::FormatSolarDate(date) + "\t" +
+                        moonsheet::FormatLunarDate(*lunar));
+      } else {
+        errors.push_back(std::get<std::string>(result));
+      }
+    }
+    for (const moonsheet::LunarDate& date : lunarDates) {
+      auto result = converter.ToSolar(date);
+      if (auto* solar = std::get_if<moonsheet::SolarDate>(&result)) {
+        lines.push_back(moonsheet::FormatLunarDate(date) + "\t" +
+                        moonsheet::FormatSolarDate(*solar));
+      } else {
+        errors.push_back(std::get<std::string>(result));
+      }
+    }
+  }
+  if (!errors.empty()) {
+    for (const std::string& error : errors) {
+      std::fprintf(stderr, "moonsheet-cli: %s\n", error.c_str());
+    }
+    return kExitUsage;
+  }
+  for (const std::string& text : lines) {
+    PrintLine(text);
+  }
+  return kExitWritten;
+}
+
+// compare: the months of the model that the official calendar has otherwise.
+int Compare(const moonsheet::cli::CommandLine& line) {
+  if (line.startYear > line.endYear) {
+    PrintLine(
+        moonsheet::FormatYearsText(moonsheet::kFirstAfterLastText, line.startYear, line.endYear));
+    return kExitUsage;
+  }
+  int exitStatus = kExitUsage;
+  const auto official =
+      OpenCalendar(moonsheet::cli::CalendarChoice::Official, line.threads, exitStatus);
+  if (!official) {
+    return exitStatus;
+  }
+  if (line.startYear < official->FirstYear() || line.endYear > official->LastYear()) {
+    PrintLine(
+        moonsheet::FormatYearsText(moonsheet::kOfficialRangeText, line.startYear, line.endYear));
+    return kExitUsage;
+  }
+  const auto model = OpenCalendar(moonsheet::cli::CalendarChoice::Model, line.threads, exitStatus);
+  if (!model) {
+    return exitStatus;
+  }
+  const moonsheet::CalendarComparison comparison =
+      moonsheet::CompareCalendars(*model, "모델", *official, "공식", line.startYear, line.endYear);
+  for (const std::string& text : comparison.monthLines) {
+    PrintLine(text);
+  }
+  PrintLine("음력 날짜가 다른 날: " + std::to_string(comparison.differingDays) + "일 (" +
+            std::to_string(comparison.days) + "일 중)");
+  return kExitWritten;
+}
+
 int Generate(const moonsheet::cli::CommandLine& line) {
   moonsheet::GenerateOptions options;
   options.strict = line.strict;
   options.threads = line.threads;
+  options.calendar = line.calendar == moonsheet::cli::CalendarChoice::Official
+                         ? moonsheet::CalendarKind::Official
+                         : moonsheet::CalendarKind::Model;
+  if (!ReadAnniversaries(line, options.family.anniversaries)) {
+    return kExitUsage;
+  }
+  options.family.holidays = line.holidays;
+  options.family.terms = line.terms;
+  options.family.markLeap = line.markLeap;
+  options.outputDirectory = PathFromUtf8(line.outputDirectory);
+  options.yearsPerFile = line.yearsPerFile;
 
   std::optional<moonsheet::cli::ProgressBar> bar;
   const int64_t years = int64_t{line.endYear} - line.startYear + 1;
@@ -75,7 +267,16 @@ int Generate(const moonsheet::cli::CommandLine& line) {
     // The command itself shows nothing more in this case.
     std::fputs("moonsheet-cli: the conversion library does not export SolarToLunar\n", stderr);
   }
-  return outcome == moonsheet::GenerateOutcome::Written ? kExitWritten : kExitNotWritten;
+  switch (outcome) {
+    case moonsheet::GenerateOutcome::Written:
+      return kExitWritten;
+    case moonsheet::GenerateOutcome::BeforeYearOne:
+    case moonsheet::GenerateOutcome::OutsideCalendar:
+    case moonsheet::GenerateOutcome::CalendarMissing:
+      return kExitUsage;  // a range or calendar this file cannot have
+    default:
+      return kExitNotWritten;
+  }
 }
 
 }  // namespace
@@ -84,7 +285,12 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   const Utf8Console console;
 #endif
+#ifdef _WIN32
+  const std::vector<std::string> utf8Arguments = Utf8Arguments(argc, argv);
+  const std::vector<std::string_view> arguments(utf8Arguments.begin(), utf8Arguments.end());
+#else
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
   const moonsheet::cli::CommandLine line = moonsheet::cli::ParseCommandLine(arguments);
   switch (line.action) {
     case moonsheet::cli::Action::ShowHelp:
@@ -98,9 +304,17 @@ int main(int argc, char** argv) {
                    moonsheet::cli::UsageText().c_str());
       return kExitUsage;
     case moonsheet::cli::Action::Generate:
+    case moonsheet::cli::Action::Convert:
+    case moonsheet::cli::Action::Compare:
       break;
   }
   try {
+    if (line.action == moonsheet::cli::Action::Convert) {
+      return Convert(line);
+    }
+    if (line.action == moonsheet::cli::Action::Compare) {
+      return Compare(line);
+    }
     return Generate(line);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "moonsheet-cli: %s\n", error.what());

@@ -53,6 +53,19 @@ std::string DateValue(const SolarDate& date) {
   return text;
 }
 
+std::string FourDigitDateValue(const SolarDate& date) {
+  constexpr std::size_t kYearDigits = 4;
+  std::string text = std::to_string(date.year);
+  if (text.size() < kYearDigits) {
+    text.insert(0, kYearDigits - text.size(), '0');
+  }
+  AppendTwoDigits(text, date.month);
+  AppendTwoDigits(text, date.day);
+  return text;
+}
+
+std::string_view ProductId() { return kProductId; }
+
 std::string UtcTimestamp(std::chrono::sys_seconds time) {
   const auto day = std::chrono::floor<std::chrono::days>(time);
   const std::chrono::year_month_day date{day};

@@ -32,6 +32,13 @@ struct CalendarStyle {
 // month and day as two digits each: 20110203, 9990101, -50101.
 std::string DateValue(const SolarDate& date);
 
+// The date as YYYYMMDD with the year in four digits (09990101), as iCalendar
+// requires; for years 1 to 9999.
+std::string FourDigitDateValue(const SolarDate& date);
+
+// The PRODID value of the files that carry one.
+std::string_view ProductId();
+
 // UTC time as YYYYMMDDTHHMMSSZ.
 std::string UtcTimestamp(std::chrono::sys_seconds time);
 

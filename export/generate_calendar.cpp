@@ -1,13 +1,19 @@
 #include "generate_calendar.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "calendar_events.h"
 #include "ical_writer.h"
 #include "library_binding.h"
+#include "lunar_file.h"
 #include "message_texts.h"
+#include "model_calendar.h"
+#include "official_source.h"
 #include "replacing_file.h"
 #include "year_conversion.h"
 #include "year_table.h"
@@ -67,30 +73,23 @@ CalendarStyle StyleFor(const GenerateOptions& options) {
   return style;
 }
 
-}  // namespace
+// The years of each file: the whole range, or pieces of yearsPerFile years.
+std::vector<std::pair<int32_t, int32_t>> FileRanges(int32_t startYear, int32_t endYear,
+                                                    int32_t yearsPerFile) {
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  const int64_t step = yearsPerFile > 0 ? yearsPerFile : int64_t{endYear} - startYear + 1;
+  for (int64_t first = startYear; first <= endYear; first += step) {
+    ranges.emplace_back(static_cast<int32_t>(first),
+                        static_cast<int32_t>(std::min<int64_t>(first + step - 1, endYear)));
+  }
+  return ranges;
+}
 
-GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
-                                 const GenerateOptions& options) {
-  if (startYear > endYear) {
-    showMessage(FormatYearsText(kFirstAfterLastText, startYear, endYear));
-    return GenerateOutcome::FirstAfterLast;
-  }
-  if (!IsAcceptedYear(startYear) || !IsAcceptedYear(endYear)) {
-    showMessage(FormatYearsText(kOutOfRangeText, startYear, endYear));
-    return GenerateOutcome::OutOfRange;
-  }
-  showMessage(FormatYearsText(kProgressText, startYear, endYear));
-
-  const SelendayBinding binding =
-      BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath);
-  if (binding.result == BindingResult::NotLoaded) {
-    showMessage(std::string(kLibraryNotLoadedText));
-    return GenerateOutcome::LibraryNotLoaded;
-  }
-  if (binding.result == BindingResult::ExportMissing) {
-    return GenerateOutcome::ExportMissing;
-  }
-
+// The plain file of the years, from the library's day-by-day answers.
+GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startYear,
+                               int32_t endYear, const MessageSink& showMessage,
+                               const GenerateOptions& options,
+                               const std::function<void(int32_t yearDone)>& yearDone) {
   const std::string fileName = FormatYearsText(kFileNamePattern, startYear, endYear);
   ReplacingFile file(options.outputDirectory / PathFromUtf8(fileName));
   if (!file.Open()) {
@@ -102,16 +101,13 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   IcalWriter writer(file.Stream());
   WriteCalendarBegin(writer, style);
   CalendarYearWriter years(writer, style);
-  const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
-  const bool converted = ConvertYears(
-      binding.solarToLunar, startYear, endYear, options.threads, [&](const ConvertedYear& year) {
-        years.Write(year);
-        if (options.progress) {
-          options.progress(int64_t{year.year} - startYear + 1, yearsTotal);
-        }
-        // A file that already failed is not finished.
-        return file.Good();
-      });
+  const bool converted = ConvertYears(solarToLunar, startYear, endYear, options.threads,
+                                      [&](const ConvertedYear& year) {
+                                        years.Write(year);
+                                        yearDone(year.year);
+                                        // A file that already failed is not finished.
+                                        return file.Good();
+                                      });
   if (converted) {
     WriteCalendarEnd(writer);
   }
@@ -120,6 +116,140 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
     return GenerateOutcome::WriteFailed;
   }
   showMessage(FormatText(kDoneText, {fileName}));
+  return GenerateOutcome::Written;
+}
+
+// A valid file, or a file of the official calendar: the day markers and the
+// family days from the calendar's months, one file per range of years.
+// months cover the years; dayMarkers are the day markers of the years.
+GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
+                                const std::vector<LunarMonthSpan>& months,
+                                std::vector<DayEvent> dayMarkers, int32_t startYear,
+                                int32_t endYear, const MessageSink& showMessage,
+                                const GenerateOptions& options) {
+  std::vector<SolarTermDay> terms;
+  if (options.family.holidays || options.family.terms) {
+    for (int32_t year = startYear; year <= endYear; ++year) {
+      const std::vector<SolarTermDay> ofYear = calendar.TermsOfYear(year);
+      terms.insert(terms.end(), ofYear.begin(), ofYear.end());
+    }
+  }
+  const std::vector<DayEvent> events =
+      LunarFileEvents(months, terms, std::move(dayMarkers), startYear, endYear, options.family);
+
+  LunarFileStyle style;
+  if (WantsValidFile(options)) {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    style.valid = ValidFileProperties{
+        UtcTimestamp(now),
+        std::string(options.calendar == CalendarKind::Official ? kOfficialCalendarName
+                                                               : kModelCalendarName)};
+  }
+  const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
+  for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
+    const std::string fileName = FormatYearsText(kFileNamePattern, first, last);
+    ReplacingFile file(options.outputDirectory / PathFromUtf8(fileName));
+    if (!file.Open()) {
+      showMessage(FormatText(kWriteFailedText, {fileName}));
+      return GenerateOutcome::WriteFailed;
+    }
+    IcalWriter writer(file.Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
+    WriteLunarFile(writer, events, DaysFromCivil(first, 1, 1), DaysFromCivil(last, 12, 31), style);
+    if (!file.Commit()) {
+      showMessage(FormatText(kWriteFailedText, {fileName}));
+      return GenerateOutcome::WriteFailed;
+    }
+    if (options.progress) {
+      options.progress(int64_t{last} - startYear + 1, yearsTotal);
+    }
+    showMessage(FormatText(kDoneText, {fileName}));
+  }
+  return GenerateOutcome::Written;
+}
+
+}  // namespace
+
+bool WantsValidFile(const GenerateOptions& options) {
+  const FamilyDayOptions& family = options.family;
+  return options.strict || !family.anniversaries.empty() || family.holidays || family.terms ||
+         family.markLeap;
+}
+
+GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
+                                 const GenerateOptions& options) {
+  if (startYear > endYear) {
+    showMessage(FormatYearsText(kFirstAfterLastText, startYear, endYear));
+    return GenerateOutcome::FirstAfterLast;
+  }
+  const bool official = options.calendar == CalendarKind::Official;
+  // The official calendar's own range comes first, so that its years are
+  // refused with its own text.
+  if (!official && (!IsAcceptedYear(startYear) || !IsAcceptedYear(endYear))) {
+    showMessage(FormatYearsText(kOutOfRangeText, startYear, endYear));
+    return GenerateOutcome::OutOfRange;
+  }
+  std::unique_ptr<LunarCalendar> officialCalendar;
+  if (official) {
+    officialCalendar = MakeOfficialCalendar(options.threads);
+    if (!officialCalendar) {
+      showMessage(std::string(kOfficialMissingText));
+      return GenerateOutcome::CalendarMissing;
+    }
+    if (startYear < officialCalendar->FirstYear() || endYear > officialCalendar->LastYear()) {
+      showMessage(FormatYearsText(kOfficialRangeText, startYear, endYear));
+      return GenerateOutcome::OutsideCalendar;
+    }
+  } else if (WantsValidFile(options) && startYear < ModelCalendar::kFirstYear) {
+    // iCalendar dates have four-digit years from 1 on.
+    showMessage(FormatYearsText(kBeforeYearOneText, startYear, endYear));
+    return GenerateOutcome::BeforeYearOne;
+  }
+  showMessage(FormatYearsText(kProgressText, startYear, endYear));
+
+  if (official) {
+    const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(startYear, endYear);
+    return WriteLunarFiles(*officialCalendar, months,
+                           DayMarkersOfMonths(months, startYear, endYear, options.family.markLeap),
+                           startYear, endYear, showMessage, options);
+  }
+  const SelendayBinding binding =
+      BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath);
+  if (binding.result == BindingResult::NotLoaded) {
+    showMessage(std::string(kLibraryNotLoadedText));
+    return GenerateOutcome::LibraryNotLoaded;
+  }
+  if (binding.result == BindingResult::ExportMissing) {
+    return GenerateOutcome::ExportMissing;
+  }
+  if (WantsValidFile(options)) {
+    const ModelCalendar model(binding.solarToLunar, options.threads);
+    // The model's day markers are the library's own answers, day by day, as
+    // in the plain file.
+    std::vector<DayEvent> dayMarkers;
+    const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
+    const std::vector<LunarMonthSpan> months = model.MonthsAndDayMarkers(
+        startYear, endYear, options.family.markLeap, dayMarkers, [&](int32_t year) {
+          if (options.progress) {
+            options.progress(int64_t{year} - startYear + 1, yearsTotal);
+          }
+        });
+    return WriteLunarFiles(model, months, std::move(dayMarkers), startYear, endYear, showMessage,
+                           options);
+  }
+
+  const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
+  const auto yearDone = [&](int32_t year) {
+    if (options.progress) {
+      options.progress(int64_t{year} - startYear + 1, yearsTotal);
+    }
+  };
+  for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
+    const GenerateOutcome outcome =
+        WritePlainFile(binding.solarToLunar, first, last, showMessage, options, yearDone);
+    if (outcome != GenerateOutcome::Written) {
+      return outcome;
+    }
+  }
   return GenerateOutcome::Written;
 }
 

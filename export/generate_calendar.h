@@ -7,7 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "family_days.h"
+
 namespace moonsheet {
+
+// Which calendar the file follows.
+enum class CalendarKind {
+  Model,     // Selenday's model, loaded at run time: the default
+  Official,  // the official calendar from precise astronomy (not in every build)
+};
 
 // Receives every text the command shows (UTF-8); each replaces the last.
 using MessageSink = std::function<void(const std::string& text)>;
@@ -19,6 +27,14 @@ struct GenerateOptions {
   std::filesystem::path outputDirectory;
   // Adds VERSION, PRODID, UID and DTSTAMP for strict calendar clients.
   bool strict = false;
+  // The calendar of the file. The official calendar serves 1900 to 2298.
+  CalendarKind calendar = CalendarKind::Model;
+  // Anniversaries, holidays, terms and leap-month marks. Any of them, or
+  // strict, makes a valid file (see lunar_file.h) and needs years from 1 on.
+  FamilyDayOptions family;
+  // One file per this many solar years, each named after its own years; 0:
+  // one file for the whole range.
+  int32_t yearsPerFile = 0;
   // Threads that convert days; 0 uses every core. The file does not depend on it.
   unsigned threads = 1;
   // Called now and then with the years done and the years in the range.
@@ -32,7 +48,13 @@ enum class GenerateOutcome {
   LibraryNotLoaded,  // the library could not be loaded
   ExportMissing,     // the library has no SolarToLunar; the progress text stays
   WriteFailed,       // the file could not be saved; nothing was left behind
+  BeforeYearOne,     // a valid file was asked for years before 1
+  OutsideCalendar,   // years the official calendar does not serve
+  CalendarMissing,   // this build does not carry the official calendar
 };
+
+// True when the options ask for more than the plain file: a valid file.
+bool WantsValidFile(const GenerateOptions& options);
 
 GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
                                  const GenerateOptions& options = {});

@@ -2,6 +2,7 @@
 // writer turns it into one line and owns the line ending.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <span>
 #include <string>
@@ -20,11 +21,30 @@ struct Property {
   std::string_view value;
 };
 
+// The longest content line, in octets without the line end; longer lines are
+// folded into continuation lines that start with a space.
+inline constexpr std::size_t kMaxLineOctets = 75;
+
+enum class LineFolding {
+  None,  // every property on one line, as the plain file has always been written
+  Fold,  // lines longer than kMaxLineOctets folded, never inside a UTF-8 sequence
+};
+
+// A TEXT value with its backslashes, semicolons, commas and line breaks
+// escaped; a CR LF or a lone CR counts as one line break.
+std::string EscapeText(std::string_view text);
+
+// The line folded into pieces of at most kMaxLineOctets octets each, the
+// leading space of a continuation included, joined by CR LF; a piece never
+// ends inside a UTF-8 sequence. No line end after the last piece.
+std::string FoldLine(std::string_view line);
+
 // Writes properties as content lines, each ended by CR LF, to a stream that
 // must be open in binary mode so that nothing rewrites the line ends.
 class IcalWriter {
  public:
-  explicit IcalWriter(std::ostream& out) : out_(out) {}
+  explicit IcalWriter(std::ostream& out, LineFolding folding = LineFolding::None)
+      : out_(out), folding_(folding) {}
 
   // NAME;PARAM=VALUE:value
   void Write(const Property& property);
@@ -33,6 +53,7 @@ class IcalWriter {
   void WriteContentLine(std::string_view line);
 
   std::ostream& out_;
+  LineFolding folding_;
   std::string line_;  // reused for every line
 };
 

@@ -29,6 +29,20 @@ inline constexpr std::string_view kDoneText = "\"%s\"파일 생성 완료.";
 // Argument: the file name.
 inline constexpr std::string_view kWriteFailedText =
     "\"%s\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.";
+// A valid iCalendar file was asked for years before 1. Arguments: first, last.
+inline constexpr std::string_view kBeforeYearOneText =
+    "iCalendar에는 1년 이전의 날짜가 없어 이 파일을 만들 수 없습니다.\n"
+    "(시작 해: %d년, 마지막 해: %d년)";
+// The official calendar does not serve the years. Arguments: first, last.
+inline constexpr std::string_view kOfficialRangeText =
+    "공식 음력은 1900~2298년만 계산합니다. 1900년 이전에는 다른 역법을 썼습니다.\n"
+    "(시작 해: %d년, 마지막 해: %d년)";
+// This build lacks the official calendar. No arguments.
+inline constexpr std::string_view kOfficialMissingText =
+    "이 프로그램에는 공식 음력이 들어 있지 않습니다. 모델 음력(--calendar=model)을 쓰십시오.";
+// The name of a valid file's calendar, for each calendar.
+inline constexpr std::string_view kModelCalendarName = "음력";
+inline constexpr std::string_view kOfficialCalendarName = "음력 (공식)";
 // The output file's name. Arguments: first, last.
 inline constexpr std::string_view kFileNamePattern = "음력calendar%d년01월~%d년12월.ics";
 

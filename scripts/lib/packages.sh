@@ -21,8 +21,10 @@ ensure_packages() {
 }
 
 # What building and running the Linux programs needs.
+# libnova-dev and liberfa-dev give the official calendar its astronomy;
+# libicu-dev its peer in the tests.
 BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev librsvg2-bin)
+  libnova-dev liberfa-dev libicu-dev qt6-base-dev libgl-dev librsvg2-bin)
 
 # What cross-building for Windows needs (the posix thread model gives
 # std::thread), and wine64 to run the 64-bit programs in the tests.

@@ -60,3 +60,77 @@ TEST(ParseCommandLine, RejectsWhatItCannotRead) {
 
 }  // namespace
 }  // namespace moonsheet::cli
+
+namespace moonsheet::cli {
+namespace {
+
+TEST(ParseCommandLine, ReadsFamilyDayAndFileOptionsInBothForms) {
+  const std::vector<std::string_view> arguments = {"--calendar=official",
+                                                   "--event",
+                                                   "어머니 생신=3.15",
+                                                   "--events=가족.txt",
+                                                   "--holidays",
+                                                   "--terms",
+                                                   "--mark-leap",
+                                                   "--output",
+                                                   "달력",
+                                                   "--years-per-file=10",
+                                                   "--event=x=윤6.1",
+                                                   "1950",
+                                                   "2049"};
+  const CommandLine line = ParseCommandLine(arguments);
+  ASSERT_EQ(line.action, Action::Generate) << line.error;
+  EXPECT_EQ(line.calendar, CalendarChoice::Official);
+  EXPECT_EQ(line.events, (std::vector<EventSource>{
+                             {false, "어머니 생신=3.15"}, {true, "가족.txt"}, {false, "x=윤6.1"}}));
+  EXPECT_TRUE(line.holidays && line.terms && line.markLeap);
+  EXPECT_EQ(line.outputDirectory, "달력");
+  EXPECT_EQ(line.yearsPerFile, 10);
+  EXPECT_EQ(line.startYear, 1950);
+  EXPECT_EQ(line.endYear, 2049);
+  // The value of a value option is never read as a year or an option.
+  const std::vector<std::string_view> yearLike = {"--years-per-file", "2", "2024", "2025"};
+  EXPECT_EQ(ParseCommandLine(yearLike).yearsPerFile, 2);
+  EXPECT_EQ(ParseCommandLine(yearLike).startYear, 2024);
+}
+
+TEST(ParseCommandLine, ReadsConvertAndCompare) {
+  const std::vector<std::string_view> convert = {"convert",  "--lunar",      "--calendar",
+                                                 "official", "2033-윤11-01", "2016-01-01"};
+  const CommandLine converting = ParseCommandLine(convert);
+  ASSERT_EQ(converting.action, Action::Convert) << converting.error;
+  EXPECT_TRUE(converting.lunarInput);
+  EXPECT_EQ(converting.calendar, CalendarChoice::Official);
+  EXPECT_EQ(converting.dates, (std::vector<std::string>{"2033-윤11-01", "2016-01-01"}));
+
+  const std::vector<std::string_view> compare = {"compare", "--threads=1", "2000", "2049"};
+  const CommandLine comparing = ParseCommandLine(compare);
+  ASSERT_EQ(comparing.action, Action::Compare) << comparing.error;
+  EXPECT_EQ(comparing.startYear, 2000);
+  EXPECT_EQ(comparing.endYear, 2049);
+}
+
+TEST(ParseCommandLine, RejectsBadNewOptions) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"--calendar=lunar", "2024", "2025"},
+      {"--calendar", "2024", "2025"},
+      {"--years-per-file=0", "2024", "2025"},
+      {"--years-per-file=x", "2024", "2025"},
+      {"--output=", "2024", "2025"},
+      {"--events=", "2024", "2025"},
+      {"2024", "2025", "--event"},
+      {"convert"},
+      {"convert", "--strict", "2024-01-01"},
+      {"convert", "--calendar=x", "2024-01-01"},
+      {"compare", "2000"},
+      {"compare", "--holidays", "2000", "2049"},
+  };
+  for (const auto& arguments : cases) {
+    const CommandLine line = ParseCommandLine(arguments);
+    EXPECT_EQ(line.action, Action::Invalid) << arguments.back();
+    EXPECT_FALSE(line.error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace moonsheet::cli

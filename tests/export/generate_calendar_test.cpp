@@ -247,7 +247,8 @@ TEST(GenerateCalendar, StrictFileAddsVersionProductUidAndStamp) {
   std::string plain;
   for (std::string line; std::getline(lines, line);) {
     if (!line.starts_with("VERSION:") && !line.starts_with("PRODID:") &&
-        !line.starts_with("UID:") && !line.starts_with("DTSTAMP:")) {
+        !line.starts_with("UID:") && !line.starts_with("DTSTAMP:") &&
+        !line.starts_with("X-WR-CALNAME:") && !line.starts_with("TRANSP:")) {
       plain += line + "\n";
     }
   }

@@ -5,7 +5,12 @@
 #    the same;
 #  - the Windows program loads Selenday.dll from its own directory only: a
 #    copy without the library beside it fails to load one that lies in the
-#    current directory, and writes nothing.
+#    current directory, and writes nothing;
+#  - a file of family days with a Hangul name given on the command line is the
+#    Linux program's but for the time stamps, and convert reads 윤 in a lunar
+#    date: the arguments reach the program as UTF-8;
+#  - the official calendar, which the Windows build lacks, is refused with
+#    exit status 2 and no file.
 set -euo pipefail
 linux_cli=$1 wine_run=$2 windows_cli=$3
 file_name="음력calendar2023년01월~2024년12월.ics"
@@ -42,6 +47,26 @@ cp "$(dirname "$windows_cli")/Selenday.dll" "$work/current/"
 output=$(cd "$work/current" && "$wine_run" "$work/program/$(basename "$windows_cli")" 2023 2024 || true)
 check "a library in the current directory is not loaded" grep -qF "$not_loaded_text" <<<"$output"
 check "and no file is written" test ! -e "$work/current/$file_name"
+
+# Family days, with Hangul in the arguments.
+mkdir "$work/family-linux" "$work/family-windows"
+family=(--holidays --mark-leap --event "할머니 기일=윤2.1" 2023 2024)
+(cd "$work/family-linux" && "$linux_cli" "${family[@]}" >/dev/null)
+(cd "$work/family-windows" && "$wine_run" "$windows_cli" "${family[@]}" >/dev/null)
+check "a file of family days equals the Linux program's but for DTSTAMP" \
+  cmp <(grep -v '^DTSTAMP:' "$work/family-linux/$file_name") \
+  <(grep -v '^DTSTAMP:' "$work/family-windows/$file_name")
+check "with the Hangul name in it" grep -q "SUMMARY:할머니 기일" "$work/family-windows/$file_name"
+check "convert --lunar reads 윤 as the Linux program does" \
+  test "$("$wine_run" "$windows_cli" convert --lunar 2023-윤02-01 | tr -d '\r')" = \
+  "$("$linux_cli" convert --lunar 2023-윤02-01)"
+
+mkdir "$work/official"
+status=0
+output=$(cd "$work/official" && "$wine_run" "$windows_cli" --calendar=official 2023 2024) || status=$?
+check "--calendar=official is refused with exit status 2" test "$status" -eq 2
+check "saying the program lacks it" grep -qF "공식 음력이 들어 있지 않습니다" <<<"$output"
+check "and no file is written" test -z "$(ls -A "$work/official")"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,227 @@
+#include "date_conversion.h"
+
+#include <algorithm>
+#include <charconv>
+#include <tuple>
+
+#include "message_texts.h"
+
+namespace moonsheet {
+namespace {
+
+constexpr std::string_view kLeapMark = "윤";
+constexpr std::size_t kMinYearDigits = 4;
+constexpr std::size_t kMonthDayDigits = 2;
+constexpr int kMonthsInYear = 12;
+constexpr int kLongestLunarMonth = 30;
+
+// Digits only, at least minDigits and at most maxDigits of them.
+std::optional<int32_t> ParseDigits(std::string_view text, std::size_t minDigits,
+                                   std::size_t maxDigits) {
+  if (text.size() < minDigits || text.size() > maxDigits ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Splits YEAR-MIDDLE-DD at the first and the last hyphen.
+std::optional<std::tuple<std::string_view, std::string_view, std::string_view>> SplitDate(
+    std::string_view text) {
+  const std::size_t first = text.find('-');
+  const std::size_t last = text.rfind('-');
+  if (first == std::string_view::npos || first == last) {
+    return std::nullopt;
+  }
+  return std::tuple{text.substr(0, first), text.substr(first + 1, last - first - 1),
+                    text.substr(last + 1)};
+}
+
+// Years have at most this many digits: more do not fit any calendar here.
+constexpr std::size_t kMaxYearDigits = 6;
+
+std::string PaddedYear(int32_t year) {
+  std::string text = std::to_string(year);
+  if (text.size() < kMinYearDigits) {
+    text.insert(0, kMinYearDigits - text.size(), '0');
+  }
+  return text;
+}
+
+std::string MonthVersion(const LunarMonthSpan* month) {
+  if (month == nullptr) {
+    return "없음";
+  }
+  return FormatSolarDate(month->firstDay) + " (" + std::to_string(month->length) + "일)";
+}
+
+bool MeetsRange(const LunarMonthSpan& month, int64_t rangeFirst, int64_t rangeEnd) {
+  return month.FirstDayNumber() < rangeEnd && month.FirstDayNumber() + month.length > rangeFirst;
+}
+
+}  // namespace
+
+std::optional<SolarDate> ParseSolarDate(std::string_view text) {
+  const auto parts = SplitDate(text);
+  if (!parts) {
+    return std::nullopt;
+  }
+  const auto [yearText, monthText, dayText] = *parts;
+  const auto year = ParseDigits(yearText, kMinYearDigits, kMaxYearDigits);
+  const auto month = ParseDigits(monthText, kMonthDayDigits, kMonthDayDigits);
+  const auto day = ParseDigits(dayText, kMonthDayDigits, kMonthDayDigits);
+  if (!year || !month || !day || !IsValidCivilDate(*year, *month, *day)) {
+    return std::nullopt;
+  }
+  return SolarDate{*year, static_cast<int16_t>(*month), static_cast<int16_t>(*day)};
+}
+
+std::optional<LunarDate> ParseLunarDate(std::string_view text) {
+  const auto parts = SplitDate(text);
+  if (!parts) {
+    return std::nullopt;
+  }
+  auto [yearText, monthText, dayText] = *parts;
+  const bool leap = monthText.starts_with(kLeapMark);
+  if (leap) {
+    monthText.remove_prefix(kLeapMark.size());
+  }
+  const auto year = ParseDigits(yearText, kMinYearDigits, kMaxYearDigits);
+  const auto month = ParseDigits(monthText, kMonthDayDigits, kMonthDayDigits);
+  const auto day = ParseDigits(dayText, kMonthDayDigits, kMonthDayDigits);
+  if (!year || !month || !day || *month < 1 || *month > kMonthsInYear || *day < 1 ||
+      *day > kLongestLunarMonth) {
+    return std::nullopt;
+  }
+  return LunarDate{*year, static_cast<int16_t>(*month), leap, static_cast<int16_t>(*day)};
+}
+
+std::string FormatSolarDate(const SolarDate& date) {
+  std::string text = PaddedYear(date.year);
+  text += date.month < 10 ? "-0" : "-";
+  text += std::to_string(date.month);
+  text += date.day < 10 ? "-0" : "-";
+  text += std::to_string(date.day);
+  return text;
+}
+
+std::string FormatLunarDate(const LunarDate& date) {
+  return "음력 " + PaddedYear(date.year) + "년 " + (date.leap ? std::string(kLeapMark) : "") +
+         std::to_string(date.month) + "월 " + std::to_string(date.day) + "일";
+}
+
+std::string FormatLunarMonth(const LunarMonthSpan& month) {
+  return "음력 " + PaddedYear(month.lunarYear) + "년 " +
+         (month.leap ? std::string(kLeapMark) : "") + std::to_string(month.month) + "월";
+}
+
+const std::vector<LunarMonthSpan>& DateConverter::Months(int32_t firstYear, int32_t lastYear) {
+  const auto key = std::pair{firstYear, lastYear};
+  auto found = months_.find(key);
+  if (found == months_.end()) {
+    found = months_.emplace(key, calendar_.MonthsCovering(firstYear, lastYear)).first;
+  }
+  return found->second;
+}
+
+std::string DateConverter::RangeText() const {
+  return calendarName_ + "은 " + std::to_string(calendar_.FirstYear()) + "~" +
+         std::to_string(calendar_.LastYear()) + "년만 변환합니다.";
+}
+
+std::variant<LunarDate, std::string> DateConverter::ToLunar(const SolarDate& date) {
+  if (date.year < calendar_.FirstYear() || date.year > calendar_.LastYear()) {
+    return FormatSolarDate(date) + ": " + RangeText();
+  }
+  const auto lunar = LunarDateOf(Months(date.year, date.year), DayNumber(date));
+  if (!lunar) {
+    return FormatSolarDate(date) + ": 음력 날짜를 찾을 수 없습니다.";
+  }
+  return *lunar;
+}
+
+std::variant<SolarDate, std::string> DateConverter::ToSolar(const LunarDate& date) {
+  const std::string label = FormatLunarDate(date);
+  if (date.year < calendar_.FirstYear() || date.year > calendar_.LastYear()) {
+    return label + ": " + RangeText();
+  }
+  // A lunar year's months lie in its own solar year and the next.
+  const int32_t lastYear = std::min(date.year + 1, calendar_.LastYear());
+  const std::vector<LunarMonthSpan>& months = Months(date.year, lastYear);
+  const LunarMonthSpan* month = FindMonth(months, date.year, date.month, date.leap);
+  if (month == nullptr) {
+    if (date.leap) {
+      return label + ": 음력 " + PaddedYear(date.year) + "년에는 윤" + std::to_string(date.month) +
+             "월이 없습니다.";
+    }
+    return label + ": " + RangeText();
+  }
+  if (date.day > month->length) {
+    return label + ": " + FormatLunarMonth(*month) + "은 " + std::to_string(month->length) +
+           "일까지 있습니다.";
+  }
+  return CivilFromDays(month->FirstDayNumber() + date.day - 1);
+}
+
+CalendarComparison CompareCalendars(const LunarCalendar& first, std::string_view firstName,
+                                    const LunarCalendar& second, std::string_view secondName,
+                                    int32_t firstYear, int32_t lastYear) {
+  // From the year before where both serve it, so that a month that meets the
+  // range in one calendar is found in the other even if it starts earlier there.
+  const int32_t fromYear =
+      std::min(firstYear, std::max({firstYear - 1, first.FirstYear(), second.FirstYear()}));
+  const std::vector<LunarMonthSpan> firstMonths = first.MonthsCovering(fromYear, lastYear);
+  const std::vector<LunarMonthSpan> secondMonths = second.MonthsCovering(fromYear, lastYear);
+  const int64_t rangeFirst = DaysFromCivil(firstYear, 1, 1);
+  const int64_t rangeEnd = DaysFromCivil(int64_t{lastYear} + 1, 1, 1);
+
+  CalendarComparison comparison;
+  for (int64_t day = rangeFirst; day < rangeEnd; ++day) {
+    ++comparison.days;
+    if (LunarDateOf(firstMonths, day) != LunarDateOf(secondMonths, day)) {
+      ++comparison.differingDays;
+    }
+  }
+
+  // Every month of either calendar that meets the range, by its label.
+  using Label = std::tuple<int32_t, int16_t, bool>;
+  std::map<Label, int64_t> labels;  // label -> earliest first day, for the order
+  for (const auto* months : {&firstMonths, &secondMonths}) {
+    for (const LunarMonthSpan& month : *months) {
+      if (MeetsRange(month, rangeFirst, rangeEnd)) {
+        const Label label{month.lunarYear, month.month, month.leap};
+        const auto [entry, added] = labels.emplace(label, month.FirstDayNumber());
+        if (!added) {
+          entry->second = std::min(entry->second, month.FirstDayNumber());
+        }
+      }
+    }
+  }
+  std::vector<std::pair<int64_t, Label>> differing;
+  for (const auto& [label, firstDay] : labels) {
+    const auto& [year, number, leap] = label;
+    const LunarMonthSpan* a = FindMonth(firstMonths, year, number, leap);
+    const LunarMonthSpan* b = FindMonth(secondMonths, year, number, leap);
+    if (a == nullptr || b == nullptr || a->FirstDayNumber() != b->FirstDayNumber()) {
+      differing.emplace_back(firstDay, label);
+    }
+  }
+  std::sort(differing.begin(), differing.end());
+  for (const auto& [firstDay, label] : differing) {
+    const auto& [year, number, leap] = label;
+    const LunarMonthSpan* a = FindMonth(firstMonths, year, number, leap);
+    const LunarMonthSpan* b = FindMonth(secondMonths, year, number, leap);
+    const LunarMonthSpan& named = a != nullptr ? *a : *b;
+    comparison.monthLines.push_back(FormatLunarMonth(named) + "\t" + std::string(firstName) + " " +
+                                    MonthVersion(a) + "\t" + std::string(secondName) + " " +
+                                    MonthVersion(b));
+  }
+  return comparison;
+}
+
+}  // namespace moonsheet

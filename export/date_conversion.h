@@ -1,0 +1,71 @@
+// Single dates in either calendar (solar to lunar and back) and the months
+// in which two calendars differ.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "lunar_calendar.h"
+
+namespace moonsheet {
+
+// "YYYY-MM-DD" with a real Gregorian date; the year has four digits or more.
+std::optional<SolarDate> ParseSolarDate(std::string_view text);
+
+// "YYYY-MM-DD" or "YYYY-윤MM-DD": the fields of a lunar date, month 1 to 12
+// and day 1 to 30. Whether the calendar has that day is not checked here.
+std::optional<LunarDate> ParseLunarDate(std::string_view text);
+
+// YYYY-MM-DD, the year in at least four digits.
+std::string FormatSolarDate(const SolarDate& date);
+
+// 음력 YYYY년 M월 D일, with 윤 before the number of a leap month.
+std::string FormatLunarDate(const LunarDate& date);
+
+// The month's label in the same words: 음력 YYYY년 [윤]M월.
+std::string FormatLunarMonth(const LunarMonthSpan& month);
+
+// Converts dates one by one in a calendar, computing each range of months once.
+class DateConverter {
+ public:
+  // calendarName names the calendar in messages ("공식 음력").
+  DateConverter(const LunarCalendar& calendar, std::string calendarName)
+      : calendar_(calendar), calendarName_(std::move(calendarName)) {}
+
+  // The lunar date of the solar day, or a message (Korean) why there is none.
+  std::variant<LunarDate, std::string> ToLunar(const SolarDate& date);
+
+  // The solar day of the lunar date, or a message (Korean) why there is none:
+  // a year the calendar does not serve, a leap month the year does not have,
+  // day 30 of a month of 29 days. Nothing is rolled over.
+  std::variant<SolarDate, std::string> ToSolar(const LunarDate& date);
+
+ private:
+  const std::vector<LunarMonthSpan>& Months(int32_t firstYear, int32_t lastYear);
+  std::string RangeText() const;
+
+  const LunarCalendar& calendar_;
+  std::string calendarName_;
+  std::map<std::pair<int32_t, int32_t>, std::vector<LunarMonthSpan>> months_;
+};
+
+struct CalendarComparison {
+  // One line per month whose first day or number differs, with both versions.
+  std::vector<std::string> monthLines;
+  int64_t differingDays = 0;  // solar days whose lunar dates differ
+  int64_t days = 0;           // solar days compared
+};
+
+// Compares the lunar dates of every day of the solar years in two calendars,
+// and lists the months that differ. Both calendars must serve the years.
+CalendarComparison CompareCalendars(const LunarCalendar& first, std::string_view firstName,
+                                    const LunarCalendar& second, std::string_view secondName,
+                                    int32_t firstYear, int32_t lastYear);
+
+}  // namespace moonsheet

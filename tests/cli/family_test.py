@@ -1,0 +1,285 @@
+"""moonsheet-cli's files of family days and its convert and compare commands,
+run as a user runs them. Every new kind of file is read with Debian's
+iCalendar parser (python3-icalendar) and imported into Debian's khal, which
+must not warn; every line is at most 75 octets of valid UTF-8.
+"""
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import icalendar
+
+from cli_support import file_name, run_cli
+
+EXIT_WRITTEN = 0
+EXIT_USAGE = 2
+HUNDRED_CHARACTER_NAME = "할머니와할아버지의결혼기념일" * 7 + "축하"  # 100 characters
+assert len(HUNDRED_CHARACTER_NAME) == 100
+
+
+def check_lines(test, content):
+    """Every content line: CR LF ended, at most 75 octets, valid UTF-8."""
+    test.assertTrue(content.endswith(b"\r\n"))
+    for line in content[:-2].split(b"\r\n"):
+        test.assertLessEqual(len(line), 75, line)
+        line.decode("utf-8")  # raises on invalid UTF-8
+        test.assertNotIn(b"\n", line)
+        test.assertNotIn(b"\r", line)
+
+
+def khal_import(test, path):
+    """Imports the file into a fresh khal calendar; khal must not complain."""
+    with tempfile.TemporaryDirectory() as home:
+        calendar = os.path.join(home, "calendar")
+        os.mkdir(calendar)
+        config = os.path.join(home, "config")
+        with open(config, "w", encoding="utf-8") as stream:
+            stream.write(f"[calendars]\n[[lunar]]\npath = {calendar}\ntype = calendar\n"
+                         "[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
+                         "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
+                         "longdatetimeformat = %Y-%m-%d %H:%M\n")
+        environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home, XDG_DATA_HOME=home)
+        result = subprocess.run(["khal", "-c", config, "import", "--batch", "-a", "lunar", path],
+                                capture_output=True, text=True, env=environment, timeout=600,
+                                check=False)
+        test.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        test.assertEqual(result.stderr, "")
+        test.assertNotIn("warning", result.stdout.lower())
+        test.assertGreater(len(os.listdir(calendar)), 0)
+
+
+class FileTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory()
+        self.folder = self.scratch.name
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def generate(self, arguments, first, last, calendar_check=True):
+        result = run_cli([*arguments, str(first), str(last)], self.folder)
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stdout + result.stderr)
+        path = os.path.join(self.folder, file_name(first, last))
+        with open(path, "rb") as stream:
+            content = stream.read()
+        check_lines(self, content)
+        calendar = icalendar.Calendar.from_ical(content)
+        if calendar_check:
+            self.check_valid(calendar)
+            khal_import(self, path)
+        return calendar
+
+    def check_valid(self, calendar):
+        self.assertEqual(str(calendar["VERSION"]), "2.0")
+        self.assertRegex(str(calendar["PRODID"]), r"^-//Moonsheet//.+//KO$")
+        self.assertTrue(str(calendar["X-WR-CALNAME"]).startswith("음력"))
+        uids = set()
+        for event in events_of(calendar):
+            self.assertIs(type(event.decoded("DTSTART")), datetime.date)
+            self.assertEqual(event.decoded("DTEND") - event.decoded("DTSTART"),
+                             datetime.timedelta(days=1))
+            self.assertEqual(str(event["TRANSP"]), "TRANSPARENT")
+            self.assertIn("DTSTAMP", event)
+            self.assertNotIn(str(event["UID"]), uids)
+            uids.add(str(event["UID"]))
+
+
+def events_of(calendar):
+    return [component for component in calendar.walk() if component.name == "VEVENT"]
+
+
+def dates_titled(calendar, title):
+    return sorted(event.decoded("DTSTART") for event in events_of(calendar)
+                  if str(event["SUMMARY"]) == title)
+
+
+class FamilyFileTest(FileTest):
+    def test_holidays_and_leap_marks(self):
+        calendar = self.generate(["--holidays", "--mark-leap"], 2024, 2026)
+        seollal = [d for d in dates_titled(calendar, "설날") if d.year == 2025]
+        self.assertEqual(seollal, [datetime.date(2025, 1, 28), datetime.date(2025, 1, 29),
+                                   datetime.date(2025, 1, 30)])
+        chuseok = [d for d in dates_titled(calendar, "추석") if d.year == 2025]
+        self.assertEqual(chuseok, [datetime.date(2025, 10, 5), datetime.date(2025, 10, 6),
+                                   datetime.date(2025, 10, 7)])
+        self.assertIn(datetime.date(2025, 7, 25), dates_titled(calendar, "윤6.1"))
+        self.assertEqual(len(dates_titled(calendar, "6.1")), 3)  # one ordinary 6.1 a year
+        for title in ("정월대보름", "부처님오신날", "단오", "칠석", "동지"):
+            self.assertEqual(len(dates_titled(calendar, title)), 3, title)
+
+    def test_anniversaries_and_terms(self):
+        events_file = os.path.join(self.folder, "가족.txt")
+        with open(events_file, "w", encoding="utf-8") as stream:
+            stream.write("# 우리 집\n\n윤6.10 할아버지 기일\n1.30 그믐 생일\n"
+                         f"3.3 {HUNDRED_CHARACTER_NAME}\n")
+        calendar = self.generate(["--events", events_file, "--event", "a,b;c\\d=5.5", "--terms",
+                                  "--mark-leap"], 2024, 2026)
+        for title in ("입춘", "춘분", "하지", "추분", "동지", "대한"):
+            self.assertEqual(len(dates_titled(calendar, title)), 3, title)
+        markers = {str(event["SUMMARY"]): [] for event in events_of(calendar)}
+        for event in events_of(calendar):
+            markers[str(event["SUMMARY"])].append(event.decoded("DTSTART"))
+
+        # The leap anniversary: in 2025's leap 6th month, in the ordinary 6th
+        # month of 2024 and 2026, which have no leap 6th month.
+        expected = sorted(markers["윤6.10"] + markers["6.10"])
+        expected = [d for d in expected if d.year != 2025 or d in markers["윤6.10"]]
+        self.assertEqual(dates_titled(calendar, "할아버지 기일"), expected)
+        # Day 30 falls on day 29 when the 1st month has 29 days.
+        for day in dates_titled(calendar, "그믐 생일"):
+            ends = [d for d in markers.get("1.30", []) + markers.get("1.29", []) if d.year == day.year]
+            self.assertEqual([day], ends)
+        self.assertEqual(len(dates_titled(calendar, HUNDRED_CHARACTER_NAME)), 3)
+        self.assertEqual(len(dates_titled(calendar, "a,b;c\\d")), 3)
+
+    def test_strict_file_keeps_day_uids_and_writes_four_digit_years(self):
+        calendar = self.generate(["--strict"], 999, 1000)
+        first = events_of(calendar)[0]
+        self.assertEqual(first.decoded("DTSTART").year, 999)
+        start = first.decoded("DTSTART")
+        self.assertEqual(str(first["UID"]), f"{start.year:04d}{start.month:02d}{start.day:02d}@moonsheet.lunar")
+        with open(os.path.join(self.folder, file_name(999, 1000)), "rb") as stream:
+            self.assertIn(b"DTSTART;VALUE=DATE:0999", stream.read())
+
+    def test_years_before_one_are_refused_for_valid_files(self):
+        for arguments in (["--strict", "0", "5"], ["--holidays", "--", "-5", "5"]):
+            with self.subTest(arguments=arguments):
+                result = run_cli(arguments, self.folder)
+                self.assertEqual(result.returncode, EXIT_USAGE)
+                self.assertIn("iCalendar에는 1년 이전의 날짜가 없어", result.stdout)
+                self.assertEqual(os.listdir(self.folder), [])
+
+    def test_output_folder_and_years_per_file(self):
+        target = os.path.join(self.folder, "달력")
+        os.mkdir(target)
+        for options in ([], ["--holidays"]):
+            with self.subTest(options=options):
+                result = run_cli([*options, "--output", target, "--years-per-file", "2", "2024", "2028"],
+                                 self.folder)
+                self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+                names = [file_name(2024, 2025), file_name(2026, 2027), file_name(2028, 2028)]
+                for name in names:
+                    self.assertIn(f'"{name}"파일 생성 완료.', result.stdout)
+                self.assertEqual(sorted(os.listdir(target)), sorted(names))
+                self.assertEqual([n for n in os.listdir(self.folder) if n.endswith(".ics")], [])
+                for name in names:
+                    with open(os.path.join(target, name), "rb") as stream:
+                        content = stream.read()
+                    check_lines(self, content)
+                    icalendar.Calendar.from_ical(content)
+                if not options:
+                    # Each piece of the plain file is the file of its own years.
+                    alone = run_cli(["2026", "2027"], self.folder)
+                    self.assertEqual(alone.returncode, EXIT_WRITTEN)
+                    with open(os.path.join(self.folder, file_name(2026, 2027)), "rb") as a, \
+                            open(os.path.join(target, file_name(2026, 2027)), "rb") as b:
+                        self.assertEqual(a.read(), b.read())
+                    os.remove(os.path.join(self.folder, file_name(2026, 2027)))
+                for name in names:
+                    os.remove(os.path.join(target, name))
+
+    def test_bad_anniversaries_are_refused_with_file_and_line(self):
+        cases = [
+            ("3/15 생일\n", "unknown syntax"),
+            ("0.1 생일\n", "month 0"),
+            ("13.1 생일\n", "month 13"),
+            ("1.0 생일\n", "day 0"),
+            ("1.31 생일\n", "day 31"),
+            ("1.15\n", "empty name"),
+            ("1.15 \udcff\n", "invalid UTF-8"),
+        ]
+        for index, (line, kind) in enumerate(cases):
+            with self.subTest(kind=kind):
+                path = os.path.join(self.folder, f"events{index}.txt")
+                with open(path, "wb") as stream:
+                    stream.write(b"# ok\n2.1 ok\n" + line.encode("utf-8", "surrogateescape"))
+                result = run_cli(["--events", path, "2024", "2024"], self.folder)
+                self.assertEqual(result.returncode, EXIT_USAGE, kind)
+                self.assertIn(f"{path}:3: ", result.stderr)
+                self.assertEqual([n for n in os.listdir(self.folder) if n.endswith(".ics")], [])
+        for missing in (os.path.join(self.folder, "없음.txt"), self.folder):
+            result = run_cli(["--events", missing, "2024", "2024"], self.folder)
+            self.assertEqual(result.returncode, EXIT_USAGE)
+            self.assertIn(missing, result.stderr)
+        result = run_cli(["--event", "생일=13.1", "2024", "2024"], self.folder)
+        self.assertEqual(result.returncode, EXIT_USAGE)
+        self.assertIn("--event", result.stderr)
+        self.assertEqual([n for n in os.listdir(self.folder) if n.endswith(".ics")], [])
+
+
+class ConvertTest(unittest.TestCase):
+    def run_convert(self, arguments):
+        with tempfile.TemporaryDirectory() as folder:
+            return run_cli(["convert", *arguments], folder)
+
+    def test_model_dates_both_ways(self):
+        result = self.run_convert(["2023-03-22", "2024-02-10"])
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        self.assertEqual(result.stdout, "2023-03-22\t음력 2023년 윤2월 1일\n"
+                                        "2024-02-10\t음력 2024년 1월 1일\n")
+        result = self.run_convert(["--lunar", "2023-윤02-01", "2023-12-30"])
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        self.assertEqual(result.stdout, "음력 2023년 윤2월 1일\t2023-03-22\n"
+                                        "음력 2023년 12월 30일\t2024-02-09\n")
+
+    def test_refuses_what_does_not_exist(self):
+        for arguments, text in ((["--lunar", "2024-01-30"], "29일까지"),
+                                (["--lunar", "2024-윤02-01"], "윤2월이 없습니다"),
+                                (["2025-02-29"], "not a date"),
+                                (["--lunar", "2024-13-01"], "not a lunar date"),
+                                (["2299-01-01"], "1~2298년")):
+            with self.subTest(arguments=arguments):
+                result = self.run_convert(arguments)
+                self.assertEqual(result.returncode, EXIT_USAGE)
+                self.assertEqual(result.stdout, "")
+                self.assertIn(text, result.stderr)
+
+
+class OfficialTest(FileTest):
+    """The official calendar: the published dates the model gets wrong."""
+
+    def test_convert_gives_the_published_dates(self):
+        result = run_cli(["convert", "--calendar=official", "2016-02-08", "2033-09-08"], self.folder)
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        self.assertEqual(result.stdout, "2016-02-08\t음력 2016년 1월 1일\n"
+                                        "2033-09-08\t음력 2033년 8월 15일\n")
+        result = run_cli(["convert", "--lunar", "--calendar", "official", "2033-윤11-01"], self.folder)
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        self.assertTrue(result.stdout.startswith("음력 2033년 윤11월 1일\t"))
+
+    def test_years_before_1900_are_refused(self):
+        for years in (["1899", "1900"], ["2298", "2299"]):
+            result = run_cli(["--calendar=official", *years], self.folder)
+            self.assertEqual(result.returncode, EXIT_USAGE)
+            self.assertIn("공식 음력은 1900~2298년만 계산합니다", result.stdout)
+        result = run_cli(["convert", "--calendar=official", "1899-12-31"], self.folder)
+        self.assertEqual(result.returncode, EXIT_USAGE)
+        self.assertEqual(os.listdir(self.folder), [])
+
+    def test_compare_counts_the_differing_days(self):
+        result = run_cli(["compare", "2000", "2049"], self.folder)
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(lines[-1], "음력 날짜가 다른 날: 298일 (18263일 중)")
+        self.assertTrue(any(line.startswith("음력 2033년 윤7월\t") for line in lines))
+        self.assertTrue(any(line.startswith("음력 2016년 1월\t모델 2016-02-09") for line in lines))
+
+    def test_plain_and_family_files(self):
+        calendar = self.generate(["--calendar=official"], 2033, 2033, calendar_check=False)
+        self.assertNotIn("VERSION", calendar)
+        self.assertIn(datetime.date(2033, 9, 8),
+                      [e.decoded("DTSTART") for e in events_of(calendar) if str(e["SUMMARY"]) == "8.15"])
+        calendar = self.generate(["--calendar=official", "--holidays", "--terms", "--mark-leap",
+                                  "--strict"], 2024, 2026)
+        chuseok = [d for d in dates_titled(calendar, "추석") if d.year == 2025]
+        self.assertEqual(chuseok, [datetime.date(2025, 10, 5), datetime.date(2025, 10, 6),
+                                   datetime.date(2025, 10, 7)])
+        # 2025's winter solstice falls minutes after midnight of 12-22.
+        self.assertIn(datetime.date(2025, 12, 22), dates_titled(calendar, "동지"))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], *sys.argv[1:]])

@@ -1,0 +1,226 @@
+// Family days: the events file and --event parser, where anniversaries fall,
+// the holidays and markers of the file, and the writer's escaping and folding.
+#include "family_days.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ical_writer.h"
+#include "lunar_calendar.h"
+#include "test_support.h"
+
+namespace moonsheet {
+namespace {
+
+using testing::ScratchDirectory;
+using testing::WriteBytes;
+
+TEST(EventsFile, ReadsLinesCommentsBlanksAndLeapMonths) {
+  const std::string text =
+      "\xEF\xBB\xBF# 가족\r\n"
+      "3.15 어머니 생신\r\n"
+      "\n"
+      "  윤6.1\t할아버지 기일  \n"
+      "12.30 섣달, 그믐; 제사\n";
+  std::vector<Anniversary> anniversaries;
+  ASSERT_FALSE(ParseEventsText(text, "family.txt", anniversaries).has_value());
+  const std::vector<Anniversary> expected = {
+      {"어머니 생신", 3, 15, false},
+      {"할아버지 기일", 6, 1, true},
+      {"섣달, 그믐; 제사", 12, 30, false},
+  };
+  EXPECT_EQ(anniversaries, expected);
+}
+
+TEST(EventsFile, RefusesEachKindOfErrorNamingFileAndLine) {
+  struct Case {
+    std::string line;
+    AnniversaryError error;
+  };
+  const Case cases[] = {
+      {"3/15 생일", AnniversaryError::Syntax},
+      {"생일 3.15", AnniversaryError::Syntax},
+      {"3.15.1 생일", AnniversaryError::Syntax},
+      {"윤 3.15 생일", AnniversaryError::Syntax},
+      {"0.1 생일", AnniversaryError::Month},
+      {"13.1 생일", AnniversaryError::Month},
+      {"윤13.1 생일", AnniversaryError::Month},
+      {"1.0 생일", AnniversaryError::Day},
+      {"1.31 생일", AnniversaryError::Day},
+      {"1.15", AnniversaryError::EmptyName},
+      {"1.15   \t", AnniversaryError::EmptyName},
+      {"1.15 생\x01일", AnniversaryError::ControlCharacter},
+      {"1.15 \xEC\x83", AnniversaryError::InvalidUtf8},      // cut-off sequence
+      {"1.15 \xC0\xAF", AnniversaryError::InvalidUtf8},      // overlong /
+      {"1.15 \xED\xA0\x80", AnniversaryError::InvalidUtf8},  // surrogate
+      {"1.15 \xFF", AnniversaryError::InvalidUtf8},
+  };
+  for (const Case& c : cases) {
+    std::vector<Anniversary> anniversaries;
+    const auto problem = ParseEventsText("# 첫 줄\n2.1 설 준비\n" + c.line + "\n4.8 절\n",
+                                         "가족.txt", anniversaries);
+    ASSERT_TRUE(problem.has_value()) << c.line;
+    EXPECT_EQ(problem->error, c.error) << c.line;
+    EXPECT_TRUE(problem->message.starts_with("가족.txt:3: ")) << problem->message;
+    EXPECT_TRUE(anniversaries.empty()) << "nothing is kept from a refused file";
+  }
+}
+
+TEST(EventsFile, MissingOrUnreadableFileIsRefused) {
+  ScratchDirectory directory;
+  std::vector<Anniversary> anniversaries;
+  for (const auto& file : {directory.path() / "없는 파일.txt", directory.path()}) {
+    const auto problem = ReadEventsFile(file, anniversaries);
+    ASSERT_TRUE(problem.has_value()) << file;
+    EXPECT_EQ(problem->error, AnniversaryError::Unreadable);
+    EXPECT_NE(problem->message.find(file.filename().string()), std::string::npos)
+        << problem->message;
+  }
+  WriteBytes(directory.path() / "ok.txt", "8.15 추석 차례\n");
+  EXPECT_FALSE(ReadEventsFile(directory.path() / "ok.txt", anniversaries).has_value());
+  EXPECT_EQ(anniversaries, (std::vector<Anniversary>{{"추석 차례", 8, 15, false}}));
+}
+
+TEST(EventOption, ReadsNameEqualsMonthDay) {
+  std::vector<Anniversary> anniversaries;
+  ASSERT_FALSE(ParseEventOption("아버지 생신=윤4.30", anniversaries).has_value());
+  ASSERT_FALSE(ParseEventOption("a=b=2.3", anniversaries).has_value());
+  EXPECT_EQ(anniversaries,
+            (std::vector<Anniversary>{{"아버지 생신", 4, 30, true}, {"a=b", 2, 3, false}}));
+  const std::pair<std::string, AnniversaryError> bad[] = {
+      {"생신 4.30", AnniversaryError::Syntax},         {"=4.30", AnniversaryError::EmptyName},
+      {"생신=13.1", AnniversaryError::Month},          {"생신=1.31", AnniversaryError::Day},
+      {"생신\xFF=1.1", AnniversaryError::InvalidUtf8},
+  };
+  for (const auto& [text, error] : bad) {
+    const auto problem = ParseEventOption(text, anniversaries);
+    ASSERT_TRUE(problem.has_value()) << text;
+    EXPECT_EQ(problem->error, error) << text;
+  }
+}
+
+// Lunar year 2025 with a leap 6th month of 29 days after an ordinary 6th
+// month of 29 days, and lunar year 2026 with no leap month; built by hand.
+std::vector<LunarMonthSpan> MonthsWithLeapSixth() {
+  return {
+      {2025, 6, false, {2025, 6, 25}, 29}, {2025, 6, true, {2025, 7, 25}, 29},
+      {2025, 7, false, {2025, 8, 23}, 30}, {2026, 6, false, {2026, 7, 14}, 30},
+      {2026, 7, false, {2026, 8, 13}, 29},
+  };
+}
+
+TEST(AnniversaryDay, LeapAnniversaryFallsInTheLeapMonthOnlyWhereThereIsOne) {
+  const auto months = MonthsWithLeapSixth();
+  const Anniversary leap{"기일", 6, 10, true};
+  const Anniversary ordinary{"기일", 6, 10, false};
+  EXPECT_EQ(AnniversaryDay(months, 2025, leap), DaysFromCivil(2025, 8, 3));
+  EXPECT_EQ(AnniversaryDay(months, 2025, ordinary), DaysFromCivil(2025, 7, 4));
+  // 2026 has no leap 6th month: the ordinary month serves.
+  EXPECT_EQ(AnniversaryDay(months, 2026, leap), DaysFromCivil(2026, 7, 23));
+  // A month the list does not hold gives no day.
+  EXPECT_EQ(AnniversaryDay(months, 2025, Anniversary{"생일", 1, 1, false}), std::nullopt);
+}
+
+TEST(AnniversaryDay, DayThirtyOfATwentyNineDayMonthFallsOnDayTwentyNine) {
+  const auto months = MonthsWithLeapSixth();
+  EXPECT_EQ(AnniversaryDay(months, 2025, {"생일", 6, 30, false}), DaysFromCivil(2025, 7, 23));
+  EXPECT_EQ(AnniversaryDay(months, 2025, {"생일", 7, 30, false}), DaysFromCivil(2025, 9, 21));
+  EXPECT_EQ(AnniversaryDay(months, 2026, {"생일", 7, 30, false}), DaysFromCivil(2026, 9, 10));
+}
+
+TEST(LunarFileEvents, SeollalStartsOnTheLastDayOfALeapTwelfthMonth) {
+  // A leap 12th month: 설날 begins the day before 1.1, in the leap month.
+  const std::vector<LunarMonthSpan> months = {
+      {2033, 11, true, {2033, 12, 22}, 29},
+      {2033, 12, false, {2034, 1, 20}, 30},
+      {2033, 12, true, {2034, 2, 19}, 29},
+      {2034, 1, false, {2034, 3, 20}, 30},
+  };
+  FamilyDayOptions options;
+  options.holidays = true;
+  const auto events = LunarFileEvents(months, {}, {}, 2034, 2034, options);
+  std::vector<int64_t> seollal;
+  for (const DayEvent& event : events) {
+    if (event.summary == "설날") {
+      seollal.push_back(event.day);
+    }
+  }
+  EXPECT_EQ(seollal, (std::vector<int64_t>{DaysFromCivil(2034, 3, 19), DaysFromCivil(2034, 3, 20),
+                                           DaysFromCivil(2034, 3, 21)}));
+}
+
+TEST(LunarFileEvents, OneDayOrdersMarkerHolidayTermAnniversaryWithDistinctUids) {
+  const std::vector<LunarMonthSpan> months = {{2025, 5, false, {2025, 5, 27}, 30}};
+  FamilyDayOptions options;
+  options.holidays = true;
+  options.terms = true;
+  options.markLeap = true;
+  options.anniversaries = {{"단오 모임", 5, 5, false}, {"단오 모임", 5, 5, false}};
+  const std::vector<SolarTermDay> terms = {{8, {2025, 6, 5}}, {9, {2025, 6, 21}}};
+  const auto events = LunarFileEvents(months, terms, DayMarkersOfMonths(months, 2025, 2025, true),
+                                      2025, 2025, options);
+  std::vector<std::string> onDano;
+  for (const DayEvent& event : events) {
+    if (event.day == DaysFromCivil(2025, 5, 31)) {
+      onDano.push_back(event.summary);
+    }
+  }
+  // 5.5 is a marker, the holiday, and the anniversary once though given twice.
+  EXPECT_EQ(onDano, (std::vector<std::string>{"5.5", "단오", "단오 모임"}));
+  std::vector<std::string> uids;
+  for (const DayEvent& event : events) {
+    uids.push_back(event.uid);
+  }
+  std::sort(uids.begin(), uids.end());
+  EXPECT_EQ(std::adjacent_find(uids.begin(), uids.end()), uids.end());
+  EXPECT_TRUE(std::is_sorted(events.begin(), events.end(),
+                             [](const auto& a, const auto& b) { return a.day < b.day; }));
+}
+
+TEST(IcalText, EscapesCommaSemicolonBackslashAndLineBreaks) {
+  EXPECT_EQ(EscapeText("a,b;c\\d\ne\r\nf\rg"), "a\\,b\\;c\\\\d\\ne\\nf\\ng");
+  EXPECT_EQ(EscapeText("할머니 제사"), "할머니 제사");
+}
+
+TEST(IcalText, FoldsAHundredCharacterKoreanNameWithoutSplittingACharacter) {
+  std::string name;
+  for (int i = 0; i < 100; ++i) {
+    name += "가";  // three octets each
+  }
+  const std::string line = "SUMMARY:" + name;
+  const std::string folded = FoldLine(line);
+  std::string unfolded;
+  std::size_t start = 0;
+  std::size_t pieces = 0;
+  while (start <= folded.size()) {
+    const std::size_t end = std::min(folded.find("\r\n", start), folded.size());
+    std::string piece = folded.substr(start, end - start);
+    EXPECT_LE(piece.size(), kMaxLineOctets) << piece;
+    EXPECT_TRUE(IsValidUtf8(piece)) << piece;
+    if (pieces > 0) {
+      ASSERT_EQ(piece.front(), ' ');
+      piece.erase(0, 1);
+    }
+    unfolded += piece;
+    ++pieces;
+    start = end + 2;
+  }
+  EXPECT_EQ(unfolded, line);
+  EXPECT_GE(pieces, 5u);  // 308 octets cannot fit in fewer lines of 75
+  EXPECT_EQ(FoldLine("SUMMARY:short"), "SUMMARY:short");
+  EXPECT_EQ(FoldLine(std::string(75, 'x')), std::string(75, 'x'));
+  EXPECT_EQ(FoldLine(std::string(76, 'x')), std::string(75, 'x') + "\r\n x");
+}
+
+TEST(Utf8, AcceptsWellFormedTextOnly) {
+  EXPECT_TRUE(IsValidUtf8("음력 abc 😀"));
+  for (const char* bad : {"\x80", "\xE0\x80\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80"}) {
+    EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace moonsheet
