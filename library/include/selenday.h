@@ -5,6 +5,9 @@
  * The library exports exactly these two functions. Both are reentrant, keep
  * no state between calls, allocate nothing and never change the caller's
  * floating-point settings. Neither validates its input nor reports errors.
+ *
+ * Every pointer argument must point to a valid object of its type, writable
+ * by the call: a null or dangling pointer is undefined behaviour.
  */
 #ifndef SELENDAY_H
 #define SELENDAY_H
