@@ -1,7 +1,9 @@
 // moonsheet-cli: the generate command without the dialog.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,8 +48,15 @@ class Utf8Console {
 };
 #endif
 
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 int Generate(const moonsheet::cli::CommandLine& line) {
   moonsheet::GenerateOptions options;
+  // Chosen here, so that the messages below can name the file that was tried.
+  options.libraryPath = moonsheet::DefaultLibraryPath();
   options.strict = line.strict;
   options.threads = line.threads;
 
@@ -71,9 +80,18 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   if (bar) {
     bar->Clear();
   }
+  // The command's own text names the library by its Windows file name; on
+  // stderr the file that was tried.
+  const std::string library = options.libraryPath.empty()
+                                  ? std::string("(the program's own path is unknown)")
+                                  : Utf8(options.libraryPath);
+  if (outcome == moonsheet::GenerateOutcome::LibraryNotLoaded) {
+    std::fprintf(stderr, "moonsheet-cli: cannot load the conversion library %s\n", library.c_str());
+  }
   if (outcome == moonsheet::GenerateOutcome::ExportMissing) {
     // The command itself shows nothing more in this case.
-    std::fputs("moonsheet-cli: the conversion library does not export SolarToLunar\n", stderr);
+    std::fprintf(stderr, "moonsheet-cli: the conversion library %s does not export SolarToLunar\n",
+                 library.c_str());
   }
   return outcome == moonsheet::GenerateOutcome::Written ? kExitWritten : kExitNotWritten;
 }

@@ -1,7 +1,9 @@
 """moonsheet-cli from the outside: its texts, exit status and files."""
 import os
 import resource
+import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -36,7 +38,8 @@ class CliTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.folder), [])
 
     def test_arguments_it_cannot_read(self):
-        for arguments in ([], ["2024"], ["2024", "x"], ["--bogus", "2024", "2024"]):
+        for arguments in ([], ["2024"], ["2024", "x"], ["--bogus", "2024", "2024"], ["+-2024", "2024"],
+                          ["-2147483649", "2024"], ["2024", "99999999999999999999"]):
             with self.subTest(arguments=arguments):
                 result = run_cli(arguments, self.folder)
                 self.assertEqual(result.returncode, EXIT_USAGE)
@@ -90,6 +93,19 @@ class CliTest(unittest.TestCase):
                 self.assertEqual(result.stdout, progress_text(2024, 2024) + "\n" +
                                  f'"{name}"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.\n')
                 self.assertFalse(os.path.exists(os.path.join(folder, name)))
+
+    def test_missing_library_is_named_by_the_path_tried(self):
+        # A copy of the program in a folder without the library beside it.
+        program = os.path.join(self.folder, "moonsheet-cli")
+        shutil.copy(os.environ["MOONSHEET_CLI"], program)
+        result = subprocess.run([program, "2024", "2024"], cwd=self.folder, capture_output=True,
+                                text=True, timeout=600, check=False)
+        self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
+        self.assertEqual(result.stdout.splitlines()[-1],
+                         "Selenday.dll파일을 로드할 수 없습니다. 확인해 주세요.")
+        tried = os.path.normpath(os.path.join(self.folder, os.environ["MOONSHEET_BINDIR_TO_LIBDIR"],
+                                              "libselenday.so.1"))
+        self.assertEqual(result.stderr, f"moonsheet-cli: cannot load the conversion library {tried}\n")
 
     def test_failed_write_leaves_the_old_file(self):
         name = file_name(2024, 2024)
