@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "instant_search.h"
 #include "moon_model.h"
+#include "step_points.h"
 
 namespace calendar_unit {
 namespace {
@@ -134,84 +134,6 @@ Outcome ClassifyPoint(ElongationSamples& samples, const Stage& stage, double t, 
   }
   return ClassifySample(stage, samples.Evaluate(t), isStep);
 }
-
-// The step points of a stage: t_k = t_(k-1) + step, rounded at every sum.
-//
-// While the sums stay within one binade and the step is no exact half-way
-// case there, each sum adds the same multiple of the binade's unit, so those
-// t_k are found directly; past them the sums are made one by one.
-class StepPoints {
- public:
-  static constexpr int kCapacity = 512;
-
-  StepPoints(double start, double step) : step_(step), start_(start) {
-    points_[0] = start;
-    // The binade [low, 2 low) of |start|, for normal numbers only.
-    const auto bits = std::bit_cast<uint64_t>(std::fabs(start));
-    const uint64_t exponentBits = bits & kExponentMask;
-    if (exponentBits == 0 || exponentBits == kExponentMask) {
-      return;
-    }
-    const double low = std::bit_cast<double>(exponentBits);
-    const double unit = low * 0x1p-52;  // the spacing of doubles in the binade
-    const double units = step / unit;
-    const double whole = std::nearbyint(units);
-    if (std::fabs(units - std::trunc(units)) == 0.5 || std::fabs(whole) >= 0x1p40) {
-      return;
-    }
-    // The binade as a signed interval on the start's side of zero.
-    const double high = 2 * low;
-    const double binadeLow = start > 0 ? low : -high;
-    const double binadeHigh = start > 0 ? high : -low;
-    const auto inBinade = [&](double t) {
-      return start > 0 ? t >= binadeLow && t < binadeHigh : t > binadeLow && t <= binadeHigh;
-    };
-    const double stride = whole * unit;
-    // The last index whose sum stays in the binade: estimated, then settled.
-    const double edge = stride > 0 ? binadeHigh : binadeLow;
-    int last = static_cast<int>(
-        std::clamp(std::floor((edge - start) / stride), 0.0, double{kCapacity - 1}));
-    while (last > 0 && !inBinade(start + last * stride)) {
-      --last;
-    }
-    while (last + 1 < kCapacity && inBinade(start + (last + 1) * stride)) {
-      ++last;
-    }
-    stride_ = stride;
-    directLast_ = last;
-    points_[static_cast<std::size_t>(last)] = start + last * stride;
-    count_ = last + 1;
-  }
-
-  // False when the stage would run beyond the capacity.
-  bool At(int k, double* t) {
-    if (k >= kCapacity) {
-      return false;
-    }
-    if (k <= directLast_) {
-      *t = start_ + k * stride_;
-      return true;
-    }
-    while (count_ <= k) {
-      points_[static_cast<std::size_t>(count_)] =
-          points_[static_cast<std::size_t>(count_ - 1)] + step_;
-      ++count_;
-    }
-    *t = points_[static_cast<std::size_t>(k)];
-    return true;
-  }
-
- private:
-  static constexpr uint64_t kExponentMask = 0x7FF0000000000000;
-
-  double step_;
-  double start_ = 0;
-  double stride_ = 0;
-  int directLast_ = 0;  // t_k = start_ + k * stride_ for k up to here
-  // The sums one by one: points_[k] for directLast_ <= k < count_.
-  std::array<double, kCapacity> points_;
-  int count_ = 1;
-};
 
 // The plain walk of a stage from a point where its condition holds.
 double WalkStage(ElongationSamples& samples, const Stage& stage, double start) {
