@@ -13,6 +13,7 @@
 
 #include "command_line.h"
 #include "generate_calendar.h"
+#include "platform/file_system.h"
 #include "progress_bar.h"
 
 namespace {
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
     case moonsheet::cli::Action::Generate:
       break;
   }
+  // An interrupted run leaves no half-written temporary file behind.
+  moonsheet::platform::RemoveTemporaryFileOnSignals();
   try {
     return Generate(line);
   } catch (const std::exception& error) {

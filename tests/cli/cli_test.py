@@ -3,12 +3,14 @@ import os
 import resource
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
-from cli_support import file_name, progress_text, run_cli
+from cli_support import CLI, file_name, progress_text, run_cli
 
 EXIT_WRITTEN = 0
 EXIT_NOT_WRITTEN = 1
@@ -106,6 +108,58 @@ class CliTest(unittest.TestCase):
         tried = os.path.normpath(os.path.join(self.folder, os.environ["MOONSHEET_BINDIR_TO_LIBDIR"],
                                               "libselenday.so.1"))
         self.assertEqual(result.stderr, f"moonsheet-cli: cannot load the conversion library {tried}\n")
+
+    def test_target_its_owner_may_not_write_is_kept(self):
+        # Held to the mode bits even for the superuser, whom access() would let write.
+        name = file_name(2024, 2024)
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as stream:
+            stream.write(b"a calendar kept read-only\n")
+        os.chmod(path, 0o444)
+        result = run_cli(["2024", "2024"], self.folder)
+        self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
+        self.assertEqual(result.stdout.splitlines()[-1],
+                         f'"{name}"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.')
+        self.assertEqual(os.listdir(self.folder), [name])
+        self.assertEqual(self.read(name), b"a calendar kept read-only\n")
+        self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o444)
+
+    def test_replaced_file_keeps_its_permission_bits(self):
+        name = file_name(2024, 2024)
+        path = os.path.join(self.folder, name)
+        for mode in (0o600, 0o640, 0o664):
+            with self.subTest(mode=oct(mode)):
+                with open(path, "wb") as stream:
+                    stream.write(b"an older calendar\n")
+                os.chmod(path, mode)
+                result = run_cli(["2024", "2024"], self.folder)
+                self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+                self.assertTrue(self.read(name).startswith(b"BEGIN:VCALENDAR"))
+                self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), mode)
+                self.assertEqual(os.listdir(self.folder), [name])
+
+    def test_signal_during_a_run_leaves_the_old_file_and_no_temporary(self):
+        name = file_name(-2085, 2298)
+        with open(os.path.join(self.folder, name), "wb") as stream:
+            stream.write(b"an older calendar\n")
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE, signal.SIGXFSZ):
+            with self.subTest(signal=number.name):
+                run = subprocess.Popen([CLI, "-2085", "2298"], cwd=self.folder, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+                # Wait until the temporary file exists and has content.
+                temporaries = []
+                deadline = time.monotonic() + 120
+                while time.monotonic() < deadline and run.poll() is None:
+                    temporaries = [entry for entry in os.listdir(self.folder) if entry.endswith(".tmp")]
+                    if temporaries and os.path.getsize(os.path.join(self.folder, temporaries[0])) > 0:
+                        break
+                    time.sleep(0.01)
+                self.assertIsNone(run.poll(), "the run ended before the signal")
+                self.assertTrue(temporaries, "no temporary file appeared")
+                run.send_signal(number)
+                self.assertEqual(run.wait(timeout=60), -number)
+                self.assertEqual(os.listdir(self.folder), [name])
+                self.assertEqual(self.read(name), b"an older calendar\n")
 
     def test_failed_write_leaves_the_old_file(self):
         name = file_name(2024, 2024)
