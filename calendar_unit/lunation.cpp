@@ -17,15 +17,66 @@ constexpr Instant kModelOrigin = {kModelOriginDate.year, kModelOriginDate.month,
 constexpr double kTurn = 360;
 
 // ---------------------------------------------------------------------------
-// The search walks the model in stages of one form: while the condition on the
-// elongation e holds, move t by the step and evaluate e there. A stage ends at
-// the step point where its condition first fails.
+// Why the fast search gives the literal search's results, bit for bit.
 //
-// Evaluating the model at every step point costs some 600 evaluations per
-// conversion. The stages below visit exactly the same step points (the same
-// floating-point sums) and reach exactly the same decisions, but take most
-// decisions from bounds on the model (ElongationSamples) and evaluate it only
-// where the bounds cannot decide.
+// The literal search (reference/reference_lunation.cpp) walks the model in
+// stages of one form: while the condition on the elongation e holds, move t
+// by the step and evaluate e there. A stage ends at the step point where its
+// condition first fails. Evaluating the model at every step point costs some
+// 600 evaluations per conversion. The stages below visit the same step
+// points and reach the same decisions, but take most decisions from bounds on
+// the model (ElongationSamples) and evaluate it only where the bounds cannot
+// decide. That rests on these premises, each with the check that fails when
+// it stops holding:
+//
+// 1. The same step points. StepPoints gives t_k bit for bit as the running
+//    sums t_(k-1) + step, under any rounding mode of the caller; its direct
+//    form holds only while the exact sums stay inside the start's binade,
+//    which it makes sure of by keeping one unit clear of the binade's edges.
+//    Checks: StepPoints.EqualThePlainSumsInAnyOrderOfAccessAndEveryRoundingMode
+//    and StepPoints.ExactSumJustBelowTheBinadeIsRoundedOnTheFinerSpacing.
+// 2. Monotone outcomes. Consecutive step points lie at least a minute step
+//    apart, over which the model's elongation grows by at least
+//    kMinElongationRate * kMinuteStep, about 0.0073 degrees, while a computed
+//    value lies within RoundingBound (about 2e-6 degrees at the ends of the
+//    accepted range) of the model. So computed branch values grow strictly
+//    along the step points, a stage's condition (one threshold on the
+//    target's turn) changes once along the points the stage can reach, and
+//    two neighbouring step points with different outcomes pin the stage's
+//    end. Checks: the equality tests against the literal search
+//    (tests/reference) and the differential fuzz target.
+// 3. Decisions at evaluated points compare the computed e itself with the
+//    stage's threshold, as the literal search does (ClassifySample); only
+//    points off the target's turn, where no rounding reaches a threshold,
+//    are decided on branch values. Checks: as for 2.
+// 4. The turn of a new evaluation comes from a prediction by the mean rate
+//    from a sample a few lunations away at most, within a small fraction of a
+//    turn, and is rounded to the nearest turn whatever the caller's rounding
+//    mode. Checks: RoundingModeEquality.* and the differential regression
+//    input upward-2024-02-10.
+// 5. The minute windows. The minute stages' conditions change exactly at the
+//    conjunction because one minute step moves the elongation by less than
+//    their 0.01-degree windows. Check: the static_asserts below.
+// 6. The rate and curvature bounds. kMinElongationRate, kMaxElongationRate and
+//    kMaxElongationCurvature enclose the bounds derived from the model's
+//    coefficient table. Check: the static_asserts in moon_model.h.
+// 7. The rounding slack. Bounds widen every interval by RoundingBound, which
+//    covers the rounding errors of the computed elongation. Check:
+//    ElongationSamplesBounds.HoldTheComputedValueBesideAndBetweenEvaluations,
+//    which fails when the slack is zero.
+//
+// Two deliberate differences from the literal text, which the literal search
+// in reference/ shares where it can: a guarded day step across the
+// conjunction is not taken (StageRule::guarded), and the month checks of
+// SolarToLunar recurse at most kMaxCheckDepth deep (conversion.cpp), which
+// real calendars never reach.
+//
+// The capacities bound work, never results: a stage that needs more points
+// than StepPoints::kCapacity or more rounds than kMaxRounds, and evaluations
+// beyond ElongationSamples' capacity, fall back to the plain walk or are used
+// without being kept. Over every day of the accepted range SolarToLunar asks
+// for step point 131 at most, settles every stage within 5 rounds and keeps
+// at most 41 evaluations per conversion.
 // ---------------------------------------------------------------------------
 
 enum class Outcome {
@@ -135,6 +186,10 @@ Outcome ClassifyPoint(ElongationSamples& samples, const Stage& stage, double t, 
   return ClassifySample(stage, samples.Evaluate(t), isStep);
 }
 
+// Predictions and brackets settle a stage within 5 rounds over the whole
+// accepted range; past this many the stage walks on plainly.
+constexpr int kMaxRounds = 40;
+
 // The plain walk of a stage from a point where its condition holds.
 double WalkStage(ElongationSamples& samples, const Stage& stage, double start) {
   double t = start;
@@ -161,7 +216,6 @@ double RunStage(ElongationSamples& samples, const Stage& stage, double start) {
   int firstStop = -1;    // and fails here, once known
   Outcome stopOutcome = Outcome::StopHere;
   double focus = start;  // the point classified last: the samples there predict best
-  constexpr int kMaxRounds = 40;
   for (int round = 0; round < kMaxRounds; ++round) {
     double frontier = 0;
     points.At(lastContinue, &frontier);

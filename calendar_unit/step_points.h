@@ -31,13 +31,12 @@ namespace calendar_unit {
 
 class StepPoints {
  public:
-  // A stage ends within 512 step points of its start: the longest stage is a
-  // day stage, which stops within a lunation (some 30 points); an hour stage
-  // crosses at most 14 degrees (from 346.5 to 359 or 13.5 to 1) at 10.5
-  // degrees a day or more, about 32 points; a minute stage at most the 0.01
-  // degrees plus the error of the hour stage's last step, one hour, about 62
-  // points. The capacity keeps a wide margin; the search walks on plainly
-  // beyond it (see RunStage).
+  // Step points a stage may need, with a wide margin. At 10.5 degrees a day
+  // or more, a day stage reaches its limit within 33 days; an hour stage
+  // crosses 12.5 degrees (346.5 to 359, or 13.5 to 1) within 29 hours; a
+  // minute stage crosses the last degree to the conjunction within 138
+  // minutes. Over every day of the accepted range no stage asks for a point
+  // beyond 131. A stage that would, walks on plainly (see RunStage).
   static constexpr int kCapacity = 512;
 
   StepPoints(double start, double step) : step_(step), start_(start) {
