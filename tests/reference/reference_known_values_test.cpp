@@ -1,4 +1,4 @@
-// The literal algorithm on the worked examples of the documented algorithm:
+// The literal algorithm on worked examples of the conversion:
 // the reference must be right on its own before the fast code is held to it.
 #include <gtest/gtest.h>
 
