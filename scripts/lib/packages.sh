@@ -29,9 +29,10 @@ BUILD_PACKAGES=(cmake make g++ binutils pkg-config libgtest-dev libgmock-dev lib
   qt6-base-dev libgl-dev librsvg2-bin)
 
 # What the tests need beside the build: Debian's Python for the command-line
-# tests, its iCalendar parser for the integration test, and the fonts the
-# dialog's layout is measured with (Korean and Latin).
-TEST_PACKAGES=(python3 python3-icalendar fonts-nanum fonts-dejavu-core)
+# tests, its iCalendar parser for the integration test, strace to see the
+# output file synced, and the fonts the dialog's layout is measured with
+# (Korean and Latin).
+TEST_PACKAGES=(python3 python3-icalendar strace fonts-nanum fonts-dejavu-core)
 
 # The sanitizer and fuzzer build: clang, and the runtime package that ships
 # its sanitizer and libFuzzer archives (see clang_runtime_package).

@@ -138,6 +138,33 @@ class CliTest(unittest.TestCase):
                 self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), mode)
                 self.assertEqual(os.listdir(self.folder), [name])
 
+    def test_file_synced_before_the_rename_and_the_folder_after(self):
+        # The system calls as strace sees them: the temporary file's content
+        # reaches the disk before it takes the target's name, the rename itself after.
+        strace = shutil.which("strace")
+        self.assertIsNotNone(strace, "strace is missing: install the strace package")
+        trace = os.path.join(self.folder, "trace")
+        run = subprocess.run([strace, "-f", "-qq", "-e", "trace=openat,fsync,rename,renameat,renameat2",
+                              "-o", trace, CLI, "2024", "2024"], cwd=self.folder, capture_output=True,
+                             timeout=600, check=False)
+        self.assertEqual(run.returncode, EXIT_WRITTEN, run.stderr)
+        with open(trace, encoding="utf-8", errors="replace") as stream:
+            calls = [line.split(None, 1)[1] for line in stream if line.strip()]
+        opened = {}  # descriptor: what it was opened for, "temporary" or "folder"
+        order = []
+        for call in calls:
+            if call.startswith("openat(") and "= " in call:
+                descriptor = call.rsplit("= ", 1)[1].strip()
+                if ".tmp" in call and "O_RDONLY" in call:
+                    opened[descriptor] = "temporary"
+                elif "O_DIRECTORY" in call:
+                    opened[descriptor] = "folder"
+            elif call.startswith("fsync("):
+                order.append("fsync " + opened.get(call[6:call.index(")")], "other"))
+            elif call.startswith("rename"):
+                order.append("rename")
+        self.assertEqual(order, ["fsync temporary", "rename", "fsync folder"])
+
     def test_signal_during_a_run_leaves_the_old_file_and_no_temporary(self):
         name = file_name(-2085, 2298)
         with open(os.path.join(self.folder, name), "wb") as stream:
