@@ -38,11 +38,6 @@ int64_t DayNumber(const CivilDate& date) {
   return DaysBeforeYear(date.year) + DayOfYear(date.year, date.month, date.day) - 1;
 }
 
-int32_t DaysBetween(int32_t year1, int16_t month1, int16_t day1, int32_t year2, int16_t month2,
-                    int16_t day2) {
-  return DaysBetween(CivilDate{year1, month1, day1}, CivilDate{year2, month2, day2});
-}
-
 int32_t DaysBetween(const CivilDate& date1, const CivilDate& date2) {
   // A 32-bit count: spans beyond 2^31 days wrap around.
   return static_cast<int32_t>(DayNumber(date1) - DayNumber(date2));

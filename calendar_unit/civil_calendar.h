@@ -4,9 +4,9 @@
 //
 // Fields outside their ranges are counted on by plain addition (day 0 is the
 // last day of the month before, month 13 is January of the next year, months
-// of 1 or less count like January), and the arithmetic keeps the widths of the
-// documented interface: 16-bit day-of-year sums and 32-bit day differences
-// wrap around instead of overflowing.
+// of 1 or less count like January), and the arithmetic keeps the widths that
+// the literal reference (reference/) keeps: 16-bit day-of-year sums and
+// 32-bit day differences wrap around instead of overflowing.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,8 @@ constexpr int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1
 constexpr int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
 
 // DaysTo1991: a start year and the days from 1 January of that year to
-// 1 January 1991. The documented day walk jumps through it; the closed form
+// 1 January 1991. The literal day walk (reference/reference_calendar.cpp)
+// jumps through it; the closed form
 // below reaches the same counts directly, and the tests hold the two together.
 struct DaysTo1991Row {
   int32_t startYear;
@@ -70,8 +71,6 @@ constexpr int64_t DaysBeforeYear(int64_t year) {
 int16_t DayOfYear(int32_t year, int16_t month, int16_t day);
 
 // date1 - date2 in days, a 32-bit count.
-int32_t DaysBetween(int32_t year1, int16_t month1, int16_t day1, int32_t year2, int16_t month2,
-                    int16_t day2);
 int32_t DaysBetween(const CivilDate& date1, const CivilDate& date2);
 
 // instant1 - instant2 in minutes.

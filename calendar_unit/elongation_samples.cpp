@@ -40,14 +40,16 @@ ElongationSamples::Sample ElongationSamples::Evaluate(double t) {
   double turn = 0;
   if (count_ > 0) {
     // The nearest evaluation lies within a few lunations, where the mean
-    // rate predicts the branch to well within half a turn.
+    // rate predicts the branch to well within half a turn. std::round rounds
+    // half-way cases away from zero whatever the caller's rounding mode;
+    // nearbyint would take the ceiling under upward rounding, a turn off.
     const int right = UpperBound(t);
     const Sample& near = right == 0 ? samples_[0]
                          : right == count_ || t - samples_[right - 1].t <= samples_[right].t - t
                              ? samples_[right - 1]
                              : samples_[right];
     const double predicted = near.u + (t - near.t) * kMeanElongationRate;
-    turn = std::nearbyint((predicted - e) / kTurn);
+    turn = std::round((predicted - e) / kTurn);
   }
   const Sample sample = {t, e, turn, e + kTurn * turn};
   if (count_ < kCapacity) {

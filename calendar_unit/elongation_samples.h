@@ -54,6 +54,9 @@ class ElongationSamples {
   int UpperBound(double t) const;  // the first sample after t
   Interval Interpolated(const Sample& a, const Sample& b, double t) const;
 
+  // Evaluations kept for bounds. One conversion of a date in the accepted
+  // range keeps at most 41; further ones are returned but not kept, so the
+  // capacity bounds the work saved, never the results.
   static constexpr int kCapacity = 96;
   std::array<Sample, kCapacity> samples_;  // sorted by t, filled as far as count_
   int count_ = 0;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "instant_search.h"
 #include "moon_model.h"
+#include "step_points.h"
 
 namespace calendar_unit {
 namespace {
@@ -17,15 +17,66 @@ constexpr Instant kModelOrigin = {kModelOriginDate.year, kModelOriginDate.month,
 constexpr double kTurn = 360;
 
 // ---------------------------------------------------------------------------
-// The search walks the model in stages of one form: while the condition on the
-// elongation e holds, move t by the step and evaluate e there. A stage ends at
-// the step point where its condition first fails.
+// Why the fast search gives the literal search's results, bit for bit.
 //
-// Evaluating the model at every step point costs some 600 evaluations per
-// conversion. The stages below visit exactly the same step points (the same
-// floating-point sums) and reach exactly the same decisions, but take most
-// decisions from bounds on the model (ElongationSamples) and evaluate it only
-// where the bounds cannot decide.
+// The literal search (reference/reference_lunation.cpp) walks the model in
+// stages of one form: while the condition on the elongation e holds, move t
+// by the step and evaluate e there. A stage ends at the step point where its
+// condition first fails. Evaluating the model at every step point costs some
+// 600 evaluations per conversion. The stages below visit the same step
+// points and reach the same decisions, but take most decisions from bounds on
+// the model (ElongationSamples) and evaluate it only where the bounds cannot
+// decide. That rests on these premises, each with the check that fails when
+// it stops holding:
+//
+// 1. The same step points. StepPoints gives t_k bit for bit as the running
+//    sums t_(k-1) + step, under any rounding mode of the caller; its direct
+//    form holds only while the exact sums stay inside the start's binade,
+//    which it makes sure of by keeping one unit clear of the binade's edges.
+//    Checks: StepPoints.EqualThePlainSumsInAnyOrderOfAccessAndEveryRoundingMode
+//    and StepPoints.ExactSumJustBelowTheBinadeIsRoundedOnTheFinerSpacing.
+// 2. Monotone outcomes. Consecutive step points lie at least a minute step
+//    apart, over which the model's elongation grows by at least
+//    kMinElongationRate * kMinuteStep, about 0.0073 degrees, while a computed
+//    value lies within RoundingBound (about 2e-6 degrees at the ends of the
+//    accepted range) of the model. So computed branch values grow strictly
+//    along the step points, a stage's condition (one threshold on the
+//    target's turn) changes once along the points the stage can reach, and
+//    two neighbouring step points with different outcomes pin the stage's
+//    end. Checks: the equality tests against the literal search
+//    (tests/reference) and the differential fuzz target.
+// 3. Decisions at evaluated points compare the computed e itself with the
+//    stage's threshold, as the literal search does (ClassifySample); only
+//    points off the target's turn, where no rounding reaches a threshold,
+//    are decided on branch values. Checks: as for 2.
+// 4. The turn of a new evaluation comes from a prediction by the mean rate
+//    from a sample a few lunations away at most, within a small fraction of a
+//    turn, and is rounded to the nearest turn whatever the caller's rounding
+//    mode. Checks: RoundingModeEquality.* and the differential regression
+//    input upward-2024-02-10.
+// 5. The minute windows. The minute stages' conditions change exactly at the
+//    conjunction because one minute step moves the elongation by less than
+//    their 0.01-degree windows. Check: the static_asserts below.
+// 6. The rate and curvature bounds. kMinElongationRate, kMaxElongationRate and
+//    kMaxElongationCurvature enclose the bounds derived from the model's
+//    coefficient table. Check: the static_asserts in moon_model.h.
+// 7. The rounding slack. Bounds widen every interval by RoundingBound, which
+//    covers the rounding errors of the computed elongation. Check:
+//    ElongationSamplesBounds.HoldTheComputedValueBesideAndBetweenEvaluations,
+//    which fails when the slack is zero.
+//
+// Two deliberate differences from the literal text, which the literal search
+// in reference/ shares where it can: a guarded day step across the
+// conjunction is not taken (StageRule::guarded), and the month checks of
+// SolarToLunar recurse at most kMaxCheckDepth deep (conversion.cpp), which
+// real calendars never reach.
+//
+// The capacities bound work, never results: a stage that needs more points
+// than StepPoints::kCapacity or more rounds than kMaxRounds, and evaluations
+// beyond ElongationSamples' capacity, fall back to the plain walk or are used
+// without being kept. Over every day of the accepted range SolarToLunar asks
+// for step point 131 at most, settles every stage within 5 rounds and keeps
+// at most 41 evaluations per conversion.
 // ---------------------------------------------------------------------------
 
 enum class Outcome {
@@ -135,83 +186,9 @@ Outcome ClassifyPoint(ElongationSamples& samples, const Stage& stage, double t, 
   return ClassifySample(stage, samples.Evaluate(t), isStep);
 }
 
-// The step points of a stage: t_k = t_(k-1) + step, rounded at every sum.
-//
-// While the sums stay within one binade and the step is no exact half-way
-// case there, each sum adds the same multiple of the binade's unit, so those
-// t_k are found directly; past them the sums are made one by one.
-class StepPoints {
- public:
-  static constexpr int kCapacity = 512;
-
-  StepPoints(double start, double step) : step_(step), start_(start) {
-    points_[0] = start;
-    // The binade [low, 2 low) of |start|, for normal numbers only.
-    const auto bits = std::bit_cast<uint64_t>(std::fabs(start));
-    const uint64_t exponentBits = bits & kExponentMask;
-    if (exponentBits == 0 || exponentBits == kExponentMask) {
-      return;
-    }
-    const double low = std::bit_cast<double>(exponentBits);
-    const double unit = low * 0x1p-52;  // the spacing of doubles in the binade
-    const double units = step / unit;
-    const double whole = std::nearbyint(units);
-    if (std::fabs(units - std::trunc(units)) == 0.5 || std::fabs(whole) >= 0x1p40) {
-      return;
-    }
-    // The binade as a signed interval on the start's side of zero.
-    const double high = 2 * low;
-    const double binadeLow = start > 0 ? low : -high;
-    const double binadeHigh = start > 0 ? high : -low;
-    const auto inBinade = [&](double t) {
-      return start > 0 ? t >= binadeLow && t < binadeHigh : t > binadeLow && t <= binadeHigh;
-    };
-    const double stride = whole * unit;
-    // The last index whose sum stays in the binade: estimated, then settled.
-    const double edge = stride > 0 ? binadeHigh : binadeLow;
-    int last = static_cast<int>(
-        std::clamp(std::floor((edge - start) / stride), 0.0, double{kCapacity - 1}));
-    while (last > 0 && !inBinade(start + last * stride)) {
-      --last;
-    }
-    while (last + 1 < kCapacity && inBinade(start + (last + 1) * stride)) {
-      ++last;
-    }
-    stride_ = stride;
-    directLast_ = last;
-    points_[static_cast<std::size_t>(last)] = start + last * stride;
-    count_ = last + 1;
-  }
-
-  // False when the stage would run beyond the capacity.
-  bool At(int k, double* t) {
-    if (k >= kCapacity) {
-      return false;
-    }
-    if (k <= directLast_) {
-      *t = start_ + k * stride_;
-      return true;
-    }
-    while (count_ <= k) {
-      points_[static_cast<std::size_t>(count_)] =
-          points_[static_cast<std::size_t>(count_ - 1)] + step_;
-      ++count_;
-    }
-    *t = points_[static_cast<std::size_t>(k)];
-    return true;
-  }
-
- private:
-  static constexpr uint64_t kExponentMask = 0x7FF0000000000000;
-
-  double step_;
-  double start_ = 0;
-  double stride_ = 0;
-  int directLast_ = 0;  // t_k = start_ + k * stride_ for k up to here
-  // The sums one by one: points_[k] for directLast_ <= k < count_.
-  std::array<double, kCapacity> points_;
-  int count_ = 1;
-};
+// Predictions and brackets settle a stage within 5 rounds over the whole
+// accepted range; past this many the stage walks on plainly.
+constexpr int kMaxRounds = 40;
 
 // The plain walk of a stage from a point where its condition holds.
 double WalkStage(ElongationSamples& samples, const Stage& stage, double start) {
@@ -239,7 +216,6 @@ double RunStage(ElongationSamples& samples, const Stage& stage, double start) {
   int firstStop = -1;    // and fails here, once known
   Outcome stopOutcome = Outcome::StopHere;
   double focus = start;  // the point classified last: the samples there predict best
-  constexpr int kMaxRounds = 40;
   for (int round = 0; round < kMaxRounds; ++round) {
     double frontier = 0;
     points.At(lastContinue, &frontier);

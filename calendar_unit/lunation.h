@@ -1,6 +1,15 @@
 // The lunation search: the new moons that open the lunar month holding a
 // civil date and the month after it, found by walking the elongation model in
 // steps of a day, an hour and a minute.
+//
+// Two clocks meet here. Model time is universal time (UT), counted in days
+// from ModelOrigin; civil time, in which dates and reported instants are
+// read, is Korean standard time, UT + 9 hours. A date's day count taken as
+// model time is 00:00 UT of that date, that is 09:00 civil time: the search
+// starts there because the day count is used as model time as it is, without
+// the nine hours. A new moon between 00:00 and 09:00 of the date is then
+// found by the backward search, one later on the date by the forward search,
+// and LunationAround moves the latter into the date's own month.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +23,7 @@ namespace calendar_unit {
 inline constexpr double kDayStep = 1;
 inline constexpr double kHourStep = 0.04166666666;  // a hair short of 1/24, as the steps were fixed
 inline constexpr double kMinuteStep = 0.000694444;  // a hair short of 1/1440
-inline constexpr double kCivilOffset = 0.375;       // civil time is model time plus 9 hours
+inline constexpr double kCivilOffset = 0.375;       // Korean standard time is UT plus 9 hours
 
 // Elongation thresholds of the stages, degrees.
 inline constexpr double kBackwardDayLimit = 13.5;

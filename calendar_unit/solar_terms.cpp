@@ -5,16 +5,10 @@
 #include "instant_search.h"
 
 namespace calendar_unit {
-namespace {
-
-constexpr Instant kTermEpoch = {TermEpoch.year, TermEpoch.month, TermEpoch.day, TermEpoch.hour,
-                                TermEpoch.minute};
-
-}  // namespace
 
 SolarTermsAroundResult SolarTermsAround(const Instant& instant) {
   // d > 0 when the instant lies before TermEpoch.
-  const int64_t d = MinutesBetween(kTermEpoch, instant);
+  const int64_t d = MinutesBetween(TermEpoch, instant);
   // The position of the instant in its model year, 0 to 525948: the floored
   // remainder of -d, built from the truncating remainder of d.
   int64_t position = kTermYearMinutes - d % kTermYearMinutes;
@@ -30,7 +24,7 @@ SolarTermsAroundResult SolarTermsAround(const Instant& instant) {
   auto term = [&](int16_t index) {
     const int64_t offset =
         d + static_cast<int32_t>(position - TermMinutes[static_cast<std::size_t>(index)]);
-    return SolarTerm{index, InstantFromOffset(kTermEpoch, offset)};
+    return SolarTerm{index, InstantFromOffset(TermEpoch, offset)};
   };
   const auto first = static_cast<int16_t>(2 * month);
   return {term(first), term(static_cast<int16_t>(first + 1)),

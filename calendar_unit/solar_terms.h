@@ -9,15 +9,8 @@
 
 namespace calendar_unit {
 
-// The Start of Spring that opens model year 0: 1996-02-04 22:08.
-struct TermEpochInstant {
-  int32_t year;
-  uint8_t month;
-  uint8_t day;
-  uint8_t hour;
-  uint8_t minute;
-};
-inline constexpr TermEpochInstant TermEpoch = {1996, 2, 4, 22, 8};
+// The Start of Spring that opens model year 0: 1996-02-04 22:08 civil time.
+inline constexpr Instant TermEpoch = {1996, 2, 4, 22, 8};
 
 // Minutes from the start of a model year to each term. Even indices are the
 // sectional terms that open the solar months, odd indices the principal terms

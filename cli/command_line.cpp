@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -7,17 +8,47 @@
 namespace moonsheet::cli {
 namespace {
 
-// A whole argument in signed decimal that fits 32 bits; a leading + is allowed.
-std::optional<int32_t> ParseYear(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
+// A signed decimal integer: one optional sign, + or -, then digits only.
+bool IsSignedDecimal(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     text.remove_prefix(1);
   }
-  int32_t year = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A year: a signed decimal integer that fits 32 bits.
+enum class YearReading { Read, NotANumber, OutOfRange };
+
+YearReading ParseYear(std::string_view text, int32_t& year) {
+  if (!IsSignedDecimal(text)) {
+    return YearReading::NotANumber;
   }
-  return year;
+  if (text.front() == '+') {
+    text.remove_prefix(1);
+  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
+  if (error == std::errc::result_out_of_range) {
+    return YearReading::OutOfRange;
+  }
+  return error == std::errc() && end == text.data() + text.size() ? YearReading::Read
+                                                                  : YearReading::NotANumber;
+}
+
+// Reads FIRST and LAST into the line; the message of what is wrong, or empty.
+std::string ParseTwoYears(std::span<const std::string_view> years, CommandLine& line) {
+  int32_t* const targets[2] = {&line.startYear, &line.endYear};
+  for (std::size_t i = 0; i < 2; ++i) {
+    switch (ParseYear(years[i], *targets[i])) {
+      case YearReading::Read:
+        break;
+      case YearReading::NotANumber:
+        return "a year must be a whole number: " + std::string(years[i]);
+      case YearReading::OutOfRange:
+        return "a year is out of range (-2147483648 to 2147483647): " + std::string(years[i]);
+    }
+  }
+  return {};
 }
 
 constexpr std::string_view kThreadsOption = "--threads=";
@@ -174,7 +205,7 @@ CommandLine ParseCompareCommand(std::span<const std::string_view> arguments) {
         return Invalid("--threads takes a whole number from 0 to " + std::to_string(kMaxThreads));
       }
       line.threads = *threads;
-    } else if (argument.starts_with("-") && !ParseYear(argument)) {
+    } else if (argument.size() > 1 && argument.front() == '-' && !IsSignedDecimal(argument)) {
       return Invalid("unknown option of compare: " + std::string(argument));
     } else {
       years.push_back(argument);
@@ -183,14 +214,10 @@ CommandLine ParseCompareCommand(std::span<const std::string_view> arguments) {
   if (years.size() != 2) {
     return Invalid("compare expects two years, FIRST and LAST");
   }
-  const std::optional<int32_t> first = ParseYear(years[0]);
-  const std::optional<int32_t> last = ParseYear(years[1]);
-  if (!first || !last) {
-    return Invalid("a year must be a whole number: " + std::string(first ? years[1] : years[0]));
+  if (std::string error = ParseTwoYears(years, line); !error.empty()) {
+    return Invalid(std::move(error));
   }
   line.action = Action::Compare;
-  line.startYear = *first;
-  line.endYear = *last;
   line.calendar = CalendarChoice::Official;
   return line;
 }
@@ -216,8 +243,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       awaitingValue.reset();
       continue;
     }
+    // A number, even one too large for a year, is never an option.
     const bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument.front() == '-' &&
-                                 !ParseYear(argument).has_value();
+                                 !IsSignedDecimal(argument);
     if (!looksLikeOption) {
       years.push_back(argument);
     } else if (argument == "--") {
@@ -260,14 +288,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   if (years.size() != 2) {
     return Invalid("expected two years, FIRST and LAST");
   }
-  const std::optional<int32_t> first = ParseYear(years[0]);
-  const std::optional<int32_t> last = ParseYear(years[1]);
-  if (!first || !last) {
-    return Invalid("a year must be a whole number: " + std::string(first ? years[1] : years[0]));
+  if (std::string error = ParseTwoYears(years, line); !error.empty()) {
+    return Invalid(std::move(error));
   }
   line.action = Action::Generate;
-  line.startYear = *first;
-  line.endYear = *last;
   return line;
 }
 

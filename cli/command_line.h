@@ -52,8 +52,8 @@ struct CommandLine {
 
 // Reads the arguments after the program name: [OPTIONS] FIRST LAST, or
 // convert [--calendar=C] [--lunar] DATE..., or compare [--threads=N] FIRST
-// LAST, or --help, or --version. A year is a signed decimal integer, so -50 is a year
-// and not an option; "--" ends the options.
+// LAST, or --help, or --version. A year is a signed decimal integer (one sign,
+// + or -, then digits), so -50 is a year and not an option; "--" ends the options.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 // The text of --help.

@@ -23,6 +23,7 @@
 #include "message_texts.h"
 #include "model_calendar.h"
 #include "official_source.h"
+#include "platform/file_system.h"
 #include "progress_bar.h"
 
 namespace {
@@ -88,6 +89,12 @@ std::filesystem::path PathFromUtf8(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
+// A path as UTF-8 text, for the messages.
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // The calendars' names in the texts of convert and compare.
 constexpr std::string_view kModelName = "모델 음력";
 constexpr std::string_view kOfficialName = "공식 음력";
@@ -125,10 +132,15 @@ std::unique_ptr<moonsheet::LunarCalendar> OpenCalendar(moonsheet::cli::CalendarC
     }
     return official;
   }
-  const moonsheet::SelendayBinding binding =
-      moonsheet::BindSolarToLunar(moonsheet::DefaultLibraryPath());
+  const std::filesystem::path library = moonsheet::DefaultLibraryPath();
+  const moonsheet::SelendayBinding binding = moonsheet::BindSolarToLunar(library);
   if (binding.result != moonsheet::BindingResult::Bound) {
     PrintLine(std::string(moonsheet::kLibraryNotLoadedText));
+    std::fprintf(stderr,
+                 "moonsheet-cli: cannot load the conversion library %s
+                 ",
+                 Utf8(library)
+                     .c_str());
     exitStatus = kExitNotWritten;
     return nullptr;
   }
@@ -229,6 +241,8 @@ int Compare(const moonsheet::cli::CommandLine& line) {
 
 int Generate(const moonsheet::cli::CommandLine& line) {
   moonsheet::GenerateOptions options;
+  // Chosen here, so that the messages below can name the file that was tried.
+  options.libraryPath = moonsheet::DefaultLibraryPath();
   options.strict = line.strict;
   options.threads = line.threads;
   options.calendar = line.calendar == moonsheet::cli::CalendarChoice::Official
@@ -263,9 +277,18 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   if (bar) {
     bar->Clear();
   }
+  // The command's own text names the library by its Windows file name; on
+  // stderr the file that was tried.
+  const std::string library = options.libraryPath.empty()
+                                  ? std::string("(the program's own path is unknown)")
+                                  : Utf8(options.libraryPath);
+  if (outcome == moonsheet::GenerateOutcome::LibraryNotLoaded) {
+    std::fprintf(stderr, "moonsheet-cli: cannot load the conversion library %s\n", library.c_str());
+  }
   if (outcome == moonsheet::GenerateOutcome::ExportMissing) {
     // The command itself shows nothing more in this case.
-    std::fputs("moonsheet-cli: the conversion library does not export SolarToLunar\n", stderr);
+    std::fprintf(stderr, "moonsheet-cli: the conversion library %s does not export SolarToLunar\n",
+                 library.c_str());
   }
   switch (outcome) {
     case moonsheet::GenerateOutcome::Written:
@@ -308,6 +331,8 @@ int main(int argc, char** argv) {
     case moonsheet::cli::Action::Compare:
       break;
   }
+  // An interrupted run leaves no half-written temporary file behind.
+  moonsheet::platform::RemoveTemporaryFileOnSignals();
   try {
     if (line.action == moonsheet::cli::Action::Convert) {
       return Convert(line);

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
+
+#include "platform/file_system.h"
 
 namespace moonsheet {
 namespace {
@@ -37,18 +40,33 @@ ReplacingFile::ReplacingFile(std::filesystem::path target)
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 bool ReplacingFile::Open() {
+  // A file of the target's name that its mode bits keep from this user stays
+  // as it is, even where the directory would let the rename through.
+  const std::optional<platform::ExistingFile> existing = platform::InspectExistingFile(target_);
+  if (existing && !existing->writable) {
+    return false;
+  }
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::filesystem::path candidate = TemporaryPathFor(target_);
     std::error_code error;
     if (std::filesystem::exists(candidate, error) || error) {
       continue;
     }
+    // Armed before the file exists, so that no signal finds it unarmed.
+    platform::ArmSignalCleanup(candidate);
     stream_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     stream_.open(candidate, std::ios::out | std::ios::binary | std::ios::trunc);
     if (!stream_.is_open()) {
+      platform::DisarmSignalCleanup();
       return false;
     }
     temporary_ = std::move(candidate);
+    // The replacement keeps the permissions of the file it replaces, from the
+    // start: a private file's content is never readable by others.
+    if (existing && !platform::SetPermissions(temporary_, existing->permissions)) {
+      Discard();
+      return false;
+    }
     return true;
   }
   return false;
@@ -61,7 +79,9 @@ bool ReplacingFile::Commit() {
   stream_.flush();
   const bool written = stream_.good();
   stream_.close();
-  if (!written || stream_.fail()) {
+  // On the disk before it takes the target's name, so that a crash leaves
+  // the old file or the whole new one.
+  if (!written || stream_.fail() || !platform::SyncFile(temporary_)) {
     Discard();
     return false;
   }
@@ -71,7 +91,11 @@ bool ReplacingFile::Commit() {
     Discard();
     return false;
   }
+  platform::DisarmSignalCleanup();
   temporary_.clear();
+  // The rename itself. The file is in place whatever this reports: some file
+  // systems cannot sync a directory, and the new content is already safe.
+  platform::SyncDirectory(target_.parent_path());
   return true;
 }
 
@@ -83,6 +107,7 @@ void ReplacingFile::Discard() {
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
     temporary_.clear();
+    platform::DisarmSignalCleanup();
   }
 }
 

@@ -1,7 +1,12 @@
 // An output file that appears under its name only once it is complete: the
 // content goes to a temporary file beside it, which is flushed, closed,
-// checked and then renamed over the target. On any failure the temporary file
-// is removed and an existing file of the target's name stays as it was.
+// checked, synced to the disk and then renamed over the target (and the
+// directory synced). On any failure the temporary file is removed and an
+// existing file of the target's name stays as it was; so it does on the
+// signals of platform::RemoveTemporaryFileOnSignals, where installed.
+//
+// An existing target that its mode bits do not let this user write is not
+// replaced; a replaced one keeps its permission bits.
 #pragma once
 
 #include <filesystem>

@@ -3,9 +3,12 @@
 
 #include "generate_calendar.h"
 #include "moonsheet_app.h"
+#include "platform/file_system.h"
 
 int main(int argc, char* argv[]) {
   const QApplication qtApplication(argc, argv);
+  // A run ended by a signal leaves no half-written temporary file behind.
+  moonsheet::platform::RemoveTemporaryFileOnSignals();
   moonsheet::CMoonsheetApp app(
       [](int32_t startYear, int32_t endYear, const moonsheet::MessageSink& showMessage) {
         moonsheet::GenerateCalendar(startYear, endYear, showMessage);

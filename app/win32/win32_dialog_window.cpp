@@ -8,7 +8,8 @@ namespace moonsheet::win32 {
 std::string Win32DialogWindow::ControlText(int32_t controlId) const {
   const HWND control = GetDlgItem(m_dialog, controlId);
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
   return Utf8FromUtf16(text);
 }
 

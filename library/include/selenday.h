@@ -5,6 +5,9 @@
  * The library exports exactly these two functions. Both are reentrant, keep
  * no state between calls, allocate nothing and never change the caller's
  * floating-point settings. Neither validates its input nor reports errors.
+ *
+ * Every pointer argument must point to a valid object of its type, writable
+ * by the call: a null or dangling pointer is undefined behaviour.
  */
 #ifndef SELENDAY_H
 #define SELENDAY_H
@@ -48,14 +51,14 @@ SELENDAY_API void SELENDAY_CALL SolarToLunar(int32_t year, uint16_t month, uint1
  * at all when the lunar year has no such month or lunarMonth is not 1 to 12.
  */
 SELENDAY_API void SELENDAY_CALL LunarToSolar(int32_t lunarYear, uint16_t lunarMonth,
-                                             int16_t lunarDay, uint8_t leapMonth,
-                                             int32_t* year, uint16_t* month, uint16_t* day);
+                                             int16_t lunarDay, uint8_t leapMonth, int32_t* year,
+                                             uint16_t* month, uint16_t* day);
 
 /* Pointer types for hosts that bind the library at run time. */
-typedef void(SELENDAY_CALL* SolarToLunarFunction)(int32_t, uint16_t, uint16_t, int32_t*,
-                                                   int16_t*, int16_t*, uint8_t*, uint8_t*);
-typedef void(SELENDAY_CALL* LunarToSolarFunction)(int32_t, uint16_t, int16_t, uint8_t,
-                                                   int32_t*, uint16_t*, uint16_t*);
+typedef void(SELENDAY_CALL* SolarToLunarFunction)(int32_t, uint16_t, uint16_t, int32_t*, int16_t*,
+                                                  int16_t*, uint8_t*, uint8_t*);
+typedef void(SELENDAY_CALL* LunarToSolarFunction)(int32_t, uint16_t, int16_t, uint8_t, int32_t*,
+                                                  uint16_t*, uint16_t*);
 
 #ifdef __cplusplus
 }

@@ -16,19 +16,47 @@ ensure_packages() {
   echo "installing: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  # With their recommendations, as on the machines the tests were written on.
-  apt-get install -y -qq "${missing[@]}" >/dev/null
+  # Only what is listed and what it depends on: every package a script needs
+  # is named in the lists below, none arrives as a recommendation.
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What building and running the Linux programs needs.
-# libnova-dev and liberfa-dev give the official calendar its astronomy;
-# libicu-dev its peer in the tests.
-BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+# What building and running the Linux programs needs: the compiler and CMake,
+# binutils (objdump and nm, which the library checks read), GoogleTest and
+# Google Benchmark, libnova and ERFA (the official calendar's astronomy), ICU
+# (its peer in the tests), Qt 6 (its offscreen platform comes with libqt6gui6)
+# and rsvg-convert for the program icon.
+BUILD_PACKAGES=(cmake make g++ binutils pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libnova-dev liberfa-dev libicu-dev qt6-base-dev libgl-dev librsvg2-bin)
 
+# What the tests need beside the build: Debian's Python for the command-line
+# tests, its iCalendar parser and khal for the integration tests, strace to see the
+# output file synced, and the fonts the dialog's layout is measured with
+# (Korean and Latin).
+TEST_PACKAGES=(python3 python3-icalendar khal strace fonts-nanum fonts-dejavu-core)
+
+# The sanitizer and fuzzer build: clang, and the runtime package that ships
+# its sanitizer and libFuzzer archives (see clang_runtime_package).
+SANITIZER_PACKAGES=(clang)
+
+# The format check.
+FORMAT_PACKAGES=(clang-format git)
+
+# The Debian package with the sanitizer runtime of the installed clang,
+# libclang-rt-N-dev for clang N; nothing when clang already finds it.
+clang_runtime_package() {
+  local archive
+  archive=$(clang -print-file-name="libclang_rt.asan-$(uname -m).a")
+  if [ -e "$archive" ] && [ -e "$(clang -print-file-name="libclang_rt.fuzzer-$(uname -m).a")" ]; then
+    return 0
+  fi
+  echo "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+}
+
 # What cross-building for Windows needs (the posix thread model gives
-# std::thread), and wine64 to run the 64-bit programs in the tests.
-# rsvg-convert renders the program icon.
+# std::thread; binutils-mingw-w64 comes with the compilers), and wine64 to run
+# the 64-bit programs in the tests (console programs only: no X, no fonts).
+# python3 runs the checks of the executables; rsvg-convert renders the icon.
 WINDOWS_PACKAGES=(cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 librsvg2-bin)
 

@@ -2,40 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "known_values.h"
 #include "lunation.h"
 
 namespace calendar_unit {
 namespace {
 
-struct SolarCase {
-  CivilDate solar;
-  int32_t lunarYear;
-  int16_t lunarMonth;
-  int16_t lunarDay;
-  uint8_t leapMonth;
-  std::optional<uint8_t> longMonth;  // empty: not checked
-};
-
 TEST(SolarToLunar, KnownDates) {
-  const SolarCase cases[] = {
-      {{2024, 2, 10}, 2024, 1, 1, 0, 0},
-      {{2024, 3, 9}, 2024, 1, 29, 0, 0},
-      // A twelfth month beginning in January belongs to the previous year.
-      {{2024, 1, 11}, 2023, 12, 1, 0, 1},
-      {{2024, 2, 9}, 2023, 12, 30, 0, 1},
-      // The leap second month of 2023.
-      {{2023, 3, 22}, 2023, 2, 1, 1, 0},
-      {{2023, 4, 19}, 2023, 2, 29, 1, 0},
-      {{2023, 4, 20}, 2023, 3, 1, 0, {}},
-      // 1984/85: a leap tenth month, then months renumbered by the check
-      // against the month before.
-      {{1984, 11, 23}, 1984, 10, 1, 1, {}},
-      {{1985, 1, 21}, 1984, 12, 1, 0, {}},
-      {{1985, 2, 20}, 1985, 1, 1, 0, {}},
-      // The month whose day step would have crossed the conjunction.
-      {{1726, 7, 10}, 1726, 6, 11, 0, 0},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : known_values::kSolarToLunar) {
     SCOPED_TRACE(testing::Message() << c.solar.year << "-" << c.solar.month << "-" << c.solar.day);
     const LunarDate lunar = SolarToLunar(c.solar.year, c.solar.month, c.solar.day);
     EXPECT_EQ(lunar.lunarYear, c.lunarYear);
@@ -48,26 +22,8 @@ TEST(SolarToLunar, KnownDates) {
   }
 }
 
-struct LunarCase {
-  int32_t lunarYear;
-  int16_t lunarMonth;
-  int16_t lunarDay;
-  bool leap;
-  CivilDate expected;
-};
-
 TEST(LunarToSolar, KnownDates) {
-  const LunarCase cases[] = {
-      {2023, 2, 1, true, {2023, 3, 22}},
-      {2023, 2, 1, false, {2023, 2, 20}},
-      {2024, 1, 1, false, {2024, 2, 10}},
-      {1985, 1, 1, false, {1985, 2, 20}},
-      // No leap fifth month in 2024: the ordinary month.
-      {2024, 5, 1, true, {2024, 6, 6}},
-      // Day 30 of a 29-day month counts on into the next month.
-      {2024, 12, 30, false, {2025, 1, 29}},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : known_values::kLunarToSolar) {
     const auto solar = LunarToSolar(c.lunarYear, c.lunarMonth, c.lunarDay, c.leap);
     ASSERT_TRUE(solar.has_value()) << c.lunarYear << "/" << c.lunarMonth;
     EXPECT_EQ(*solar, c.expected) << c.lunarYear << "/" << c.lunarMonth << "/" << c.lunarDay

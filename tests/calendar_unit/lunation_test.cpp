@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "known_values.h"
+
 namespace calendar_unit {
 namespace {
-
-struct LunationCase {
-  CivilDate date;
-  Instant previous;
-  Instant next;
-};
 
 std::string Format(const Instant& t) {
   return std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day) +
@@ -17,20 +13,7 @@ std::string Format(const Instant& t) {
 }
 
 TEST(LunationAround, FindsTheNewMoonsToTheMinute) {
-  const LunationCase cases[] = {
-      {{2024, 1, 15}, {2024, 1, 11, 21, 23}, {2024, 2, 10, 8, 24}},
-      {{2024, 2, 9}, {2024, 1, 11, 21, 23}, {2024, 2, 10, 8, 24}},
-      // A new moon before 09:00 of the date, found by the backward search.
-      {{2024, 2, 10}, {2024, 2, 10, 8, 24}, {2024, 3, 10, 18, 15}},
-      {{2025, 6, 24}, {2025, 5, 27, 11, 59}, {2025, 6, 25, 19, 15}},
-      // A new moon after 09:00 of the date moves into the previous new moon.
-      {{2025, 6, 25}, {2025, 6, 25, 19, 15}, {2025, 7, 25, 3, 53}},
-      // Before the model origin minutes truncate toward zero: the later minute.
-      {{1990, 1, 1}, {1989, 12, 28, 12, 22}, {1990, 1, 27, 4, 37}},
-      // A day step that would cross the conjunction is not taken.
-      {{1726, 7, 10}, {1726, 6, 30, 2, 46}, {1726, 7, 29, 8, 58}},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : known_values::kLunations) {
     const Lunation lunation = LunationAround(c.date.year, c.date.month, c.date.day);
     EXPECT_EQ(Format(lunation.previousNewMoon), Format(c.previous))
         << c.date.year << "-" << c.date.month << "-" << c.date.day;

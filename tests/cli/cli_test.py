@@ -1,12 +1,16 @@
 """moonsheet-cli from the outside: its texts, exit status and files."""
 import os
 import resource
+import shutil
 import signal
+import stat
+import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
-from cli_support import file_name, progress_text, run_cli
+from cli_support import CLI, file_name, progress_text, run_cli
 
 EXIT_WRITTEN = 0
 EXIT_NOT_WRITTEN = 1
@@ -36,7 +40,8 @@ class CliTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.folder), [])
 
     def test_arguments_it_cannot_read(self):
-        for arguments in ([], ["2024"], ["2024", "x"], ["--bogus", "2024", "2024"]):
+        for arguments in ([], ["2024"], ["2024", "x"], ["--bogus", "2024", "2024"], ["+-2024", "2024"],
+                          ["-2147483649", "2024"], ["2024", "99999999999999999999"]):
             with self.subTest(arguments=arguments):
                 result = run_cli(arguments, self.folder)
                 self.assertEqual(result.returncode, EXIT_USAGE)
@@ -90,6 +95,98 @@ class CliTest(unittest.TestCase):
                 self.assertEqual(result.stdout, progress_text(2024, 2024) + "\n" +
                                  f'"{name}"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.\n')
                 self.assertFalse(os.path.exists(os.path.join(folder, name)))
+
+    def test_missing_library_is_named_by_the_path_tried(self):
+        # A copy of the program in a folder without the library beside it.
+        program = os.path.join(self.folder, "moonsheet-cli")
+        shutil.copy(os.environ["MOONSHEET_CLI"], program)
+        result = subprocess.run([program, "2024", "2024"], cwd=self.folder, capture_output=True,
+                                text=True, timeout=600, check=False)
+        self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
+        self.assertEqual(result.stdout.splitlines()[-1],
+                         "Selenday.dll파일을 로드할 수 없습니다. 확인해 주세요.")
+        tried = os.path.normpath(os.path.join(self.folder, os.environ["MOONSHEET_BINDIR_TO_LIBDIR"],
+                                              "libselenday.so.1"))
+        self.assertEqual(result.stderr, f"moonsheet-cli: cannot load the conversion library {tried}\n")
+
+    def test_target_its_owner_may_not_write_is_kept(self):
+        # Held to the mode bits even for the superuser, whom access() would let write.
+        name = file_name(2024, 2024)
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as stream:
+            stream.write(b"a calendar kept read-only\n")
+        os.chmod(path, 0o444)
+        result = run_cli(["2024", "2024"], self.folder)
+        self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
+        self.assertEqual(result.stdout.splitlines()[-1],
+                         f'"{name}"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.')
+        self.assertEqual(os.listdir(self.folder), [name])
+        self.assertEqual(self.read(name), b"a calendar kept read-only\n")
+        self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o444)
+
+    def test_replaced_file_keeps_its_permission_bits(self):
+        name = file_name(2024, 2024)
+        path = os.path.join(self.folder, name)
+        for mode in (0o600, 0o640, 0o664):
+            with self.subTest(mode=oct(mode)):
+                with open(path, "wb") as stream:
+                    stream.write(b"an older calendar\n")
+                os.chmod(path, mode)
+                result = run_cli(["2024", "2024"], self.folder)
+                self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+                self.assertTrue(self.read(name).startswith(b"BEGIN:VCALENDAR"))
+                self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), mode)
+                self.assertEqual(os.listdir(self.folder), [name])
+
+    def test_file_synced_before_the_rename_and_the_folder_after(self):
+        # The system calls as strace sees them: the temporary file's content
+        # reaches the disk before it takes the target's name, the rename itself after.
+        strace = shutil.which("strace")
+        self.assertIsNotNone(strace, "strace is missing: install the strace package")
+        trace = os.path.join(self.folder, "trace")
+        run = subprocess.run([strace, "-f", "-qq", "-e", "trace=openat,fsync,rename,renameat,renameat2",
+                              "-o", trace, CLI, "2024", "2024"], cwd=self.folder, capture_output=True,
+                             timeout=600, check=False)
+        self.assertEqual(run.returncode, EXIT_WRITTEN, run.stderr)
+        with open(trace, encoding="utf-8", errors="replace") as stream:
+            calls = [line.split(None, 1)[1] for line in stream if line.strip()]
+        opened = {}  # descriptor: what it was opened for, "temporary" or "folder"
+        order = []
+        for call in calls:
+            if call.startswith("openat(") and "= " in call:
+                descriptor = call.rsplit("= ", 1)[1].strip()
+                if ".tmp" in call and "O_RDONLY" in call:
+                    opened[descriptor] = "temporary"
+                elif "O_DIRECTORY" in call:
+                    opened[descriptor] = "folder"
+            elif call.startswith("fsync("):
+                order.append("fsync " + opened.get(call[6:call.index(")")], "other"))
+            elif call.startswith("rename"):
+                order.append("rename")
+        self.assertEqual(order, ["fsync temporary", "rename", "fsync folder"])
+
+    def test_signal_during_a_run_leaves_the_old_file_and_no_temporary(self):
+        name = file_name(-2085, 2298)
+        with open(os.path.join(self.folder, name), "wb") as stream:
+            stream.write(b"an older calendar\n")
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE, signal.SIGXFSZ):
+            with self.subTest(signal=number.name):
+                run = subprocess.Popen([CLI, "-2085", "2298"], cwd=self.folder, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+                # Wait until the temporary file exists and has content.
+                temporaries = []
+                deadline = time.monotonic() + 120
+                while time.monotonic() < deadline and run.poll() is None:
+                    temporaries = [entry for entry in os.listdir(self.folder) if entry.endswith(".tmp")]
+                    if temporaries and os.path.getsize(os.path.join(self.folder, temporaries[0])) > 0:
+                        break
+                    time.sleep(0.01)
+                self.assertIsNone(run.poll(), "the run ended before the signal")
+                self.assertTrue(temporaries, "no temporary file appeared")
+                run.send_signal(number)
+                self.assertEqual(run.wait(timeout=60), -number)
+                self.assertEqual(os.listdir(self.folder), [name])
+                self.assertEqual(self.read(name), b"an older calendar\n")
 
     def test_failed_write_leaves_the_old_file(self):
         name = file_name(2024, 2024)

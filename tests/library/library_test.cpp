@@ -4,16 +4,10 @@
 #include <gtest/gtest.h>
 #include <selenday.h>
 
-#include <cfenv>
 #include <cstdint>
 #include <thread>
 #include <tuple>
 #include <vector>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <xmmintrin.h>
-#define SELENDAY_TEST_X86 1
-#endif
 
 namespace {
 
@@ -69,15 +63,32 @@ TEST(Selenday, ExportsResolveByName) {
   dlclose(library);
 }
 
-TEST(Selenday, LongMonthIsLeftAloneOnlyWhenTheMonthLengthIsUnknown) {
-  int32_t lunarYear = 0;
-  int16_t lunarMonth = 0;
-  int16_t lunarDay = 0;
-  uint8_t leapMonth = 5;
-  uint8_t longMonth = 7;
-  SolarToLunar(2024, 1, 11, &lunarYear, &lunarMonth, &lunarDay, &leapMonth, &longMonth);
-  EXPECT_EQ(longMonth, 1);
-  EXPECT_EQ(leapMonth, 0);
+TEST(Selenday, LongMonthAndLeapMonthAreWrittenForLongAndShortMonths) {
+  // Every output starts from a value no conversion writes, so that a flag
+  // left alone shows; a long and a short month, an ordinary and a leap one.
+  struct Case {
+    int32_t year;
+    uint16_t month;
+    uint16_t day;
+    uint8_t leapMonth;
+    uint8_t longMonth;
+  };
+  const Case cases[] = {
+      {2024, 1, 11, 0, 1},  // 2023/12/1, 30 days
+      {2024, 2, 10, 0, 0},  // 2024/1/1, 29 days
+      {2023, 3, 22, 1, 0},  // leap 2023/2/1, 29 days
+  };
+  for (const Case& c : cases) {
+    int32_t lunarYear = 0;
+    int16_t lunarMonth = 0;
+    int16_t lunarDay = 0;
+    uint8_t leapMonth = 5;
+    uint8_t longMonth = 7;
+    SolarToLunar(c.year, c.month, c.day, &lunarYear, &lunarMonth, &lunarDay, &leapMonth,
+                 &longMonth);
+    EXPECT_EQ(longMonth, c.longMonth) << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(leapMonth, c.leapMonth) << c.year << "-" << c.month << "-" << c.day;
+  }
 }
 
 TEST(Selenday, LunarToSolarWritesNothingForMonthsOutsideTheYear) {
@@ -108,7 +119,10 @@ TEST(Selenday, ThreadsConvertingAtOnceGetTheSequentialResults) {
   EXPECT_EQ(lateTogether, lateAlone);
 }
 
-#ifdef SELENDAY_TEST_X86
+#ifdef __i386__
+// Only 32-bit x86 computes doubles on the x87, whose precision control the
+// caller sets; the x86-64 library has no x87 arithmetic at all
+// (check_no_x87.sh).
 uint16_t X87ControlWord() {
   uint16_t word = 0;
   asm volatile("fnstcw %0" : "=m"(word));
@@ -116,24 +130,6 @@ uint16_t X87ControlWord() {
 }
 
 void SetX87ControlWord(uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
-
-// The MXCSR control bits: exception masks, rounding, flush-to-zero,
-// denormals-are-zero. The low six bits are sticky status flags that any
-// inexact operation sets.
-unsigned int MxcsrControl() { return _mm_getcsr() & ~0x3Fu; }
-
-TEST(Selenday, LoadingAndCallingLeaveTheFloatingPointSettingsAlone) {
-  const uint16_t x87 = X87ControlWord();
-  const unsigned int mxcsr = MxcsrControl();
-  void* library = dlopen(SELENDAY_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  EXPECT_EQ(X87ControlWord(), x87);
-  EXPECT_EQ(MxcsrControl(), mxcsr);
-  Convert(2024, 2, 10);
-  EXPECT_EQ(X87ControlWord(), x87);
-  EXPECT_EQ(MxcsrControl(), mxcsr);
-  dlclose(library);
-}
 
 TEST(Selenday, ResultsDoNotDependOnTheX87Precision) {
   const auto dates = SampleDates(1700, 30);

@@ -1,8 +1,7 @@
 /* A host that knows Selenday only by its header and loads it at run time. */
 #include <dlfcn.h>
-#include <stdio.h>
-
 #include <selenday.h>
+#include <stdio.h>
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -26,8 +25,7 @@ int main(int argc, char** argv) {
   solarToLunar(2024, 2, 10, &lunarYear, &lunarMonth, &lunarDay, &leapMonth, &longMonth);
   printf("2024-02-10 is lunar %d-%d-%d leap %d long %d\n", lunarYear, lunarMonth, lunarDay,
          leapMonth, longMonth);
-  return (lunarYear == 2024 && lunarMonth == 1 && lunarDay == 1 && leapMonth == 0 &&
-          longMonth == 0)
+  return (lunarYear == 2024 && lunarMonth == 1 && lunarDay == 1 && leapMonth == 0 && longMonth == 0)
              ? 0
              : 1;
 }

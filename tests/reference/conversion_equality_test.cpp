@@ -75,9 +75,21 @@ std::vector<Block> Every13thDayOfTheAcceptedRange() {
   return blocks;
 }
 
+// A year in a test name: m for the minus sign. Appended piece by piece:
+// GCC 12 warns wrongly (-Wrestrict) about "m" + std::string in a release build.
+void AppendYear(std::string& name, int32_t year) {
+  if (year < 0) {
+    name += 'm';
+  }
+  name += std::to_string(year < 0 ? -int64_t{year} : int64_t{year});
+}
+
 std::string BlockName(const testing::TestParamInfo<Block>& info) {
-  const auto year = [](int32_t y) { return y < 0 ? "m" + std::to_string(-y) : std::to_string(y); };
-  return year(info.param.firstYear) + "_" + year(info.param.lastYear);
+  std::string name;
+  AppendYear(name, info.param.firstYear);
+  name += '_';
+  AppendYear(name, info.param.lastYear);
+  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDay, SolarToLunarEquality, testing::ValuesIn(EveryDay1900To2100()),

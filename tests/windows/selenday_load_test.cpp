@@ -40,7 +40,8 @@ template <typename Function>
 Function Lookup(HMODULE library, const char* nameOrOrdinal) {
   // The loader's lookup returns a generic function pointer; the library's
   // header gives the real type.
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, nameOrOrdinal)));
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(GetProcAddress(library, nameOrOrdinal)));
 }
 
 template <typename Function>
@@ -139,8 +140,8 @@ void CheckLunarToSolar(LunarToSolarFunction convert, const char* how) {
     char what[160];
     std::snprintf(what, sizeof what,
                   "LunarToSolar (%s) %d/%u/%d leap %u gives %d-%02u-%02u, expected %d-%02u-%02u",
-                  how, c.lunarYear, c.lunarMonth, c.lunarDay, c.leapMonth, year, month, day,
-                  c.year, c.month, c.day);
+                  how, c.lunarYear, c.lunarMonth, c.lunarDay, c.leapMonth, year, month, day, c.year,
+                  c.month, c.day);
     Check(year == c.year && month == c.month && day == c.day, what);
   }
 }

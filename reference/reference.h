@@ -1,6 +1,6 @@
 // The literal algorithm of the conversion library, kept for the tests and the
 // benchmarks: every date walk, field search and search stage runs step by
-// step exactly as documented, without the shortcuts of calendar_unit (closed-
+// step as first written, without the shortcuts of calendar_unit (closed-
 // form day numbers, skipped step points). It is slow by design. The fast code
 // must give the same results, bit for bit, for every input.
 //
@@ -8,8 +8,8 @@
 // calendar_unit (step sizes, thresholds, TermMinutes, TermEpoch, DaysTo1991)
 // are shared with the fast code; everything built on them is written anew.
 //
-// One deliberate difference from the documented text, which the library
-// shares: a day step of the lunation search after which the elongation has
+// One deliberate difference from the algorithm as first written, which the
+// library shares: a day step of the lunation search after which the elongation has
 // wrapped around the circle is not taken (see LunationAround).
 #pragma once
 
