@@ -136,11 +136,8 @@ std::unique_ptr<moonsheet::LunarCalendar> OpenCalendar(moonsheet::cli::CalendarC
   const moonsheet::SelendayBinding binding = moonsheet::BindSolarToLunar(library);
   if (binding.result != moonsheet::BindingResult::Bound) {
     PrintLine(std::string(moonsheet::kLibraryNotLoadedText));
-    std::fprintf(stderr,
-                 "moonsheet-cli: cannot load the conversion library %s
-                 ",
-                 Utf8(library)
-                     .c_str());
+    std::fprintf(stderr, "moonsheet-cli: cannot load the conversion library %s\n",
+                 Utf8(library).c_str());
     exitStatus = kExitNotWritten;
     return nullptr;
   }
