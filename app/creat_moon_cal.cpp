@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "creat_moon_cal.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog's logic, apart from any toolkit: it holds the two years and
 // the message text, moves them between the members and the window's controls,
 // runs the generate command and shows every text the command reports.

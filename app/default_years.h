@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The years the dialog starts with: this year and the next one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog template 310: the main dialog's controls, their ids and their places
 // in dialog units. Dialog units scale with the dialog's font: a horizontal
 // unit is a quarter of the font's average character width, a vertical unit an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog's own texts (UTF-8). Quoted texts are the program's wording and
 // must stay byte for byte as they are; \n breaks a line in the message area.
 #pragma once

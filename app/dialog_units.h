@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units to pixels. A dialog's base units come from its font: the
 // horizontal one is the average width of the Latin letters, the vertical one
 // the character height. A horizontal dialog unit is a quarter of the first,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the dialog's logic needs from a window: the text of its controls, the
 // framework's message box, and focus with selection on a control. The Qt
 // dialog implements it; the tests use a fake window.

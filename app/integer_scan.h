@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a year field: the signed decimal scan of a "%d" conversion.
 #pragma once
 

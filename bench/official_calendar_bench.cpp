@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wall time of the official calendar: the months of 1900–2050 (what writing
 // the official calendar for that range needs) on one and on two threads, the
 // months of one year (what one conversion needs), one year's solar terms,

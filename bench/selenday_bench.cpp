@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time per call of the exported conversions, called through the shared
 // library, and of the literal algorithm on the same dates; and one figure
 // for the whole accepted range, -2085 to 2298: the mean time per SolarToLunar

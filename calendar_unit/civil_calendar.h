@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's civil calendar: Gregorian month lengths and leap rule without
 // limit in either direction, year 0 and negative years included, and one more
 // rule: a year divisible by 4000 is a common year.

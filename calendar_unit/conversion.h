@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Solar-to-lunar and lunar-to-solar conversion of the Korean lunisolar
 // calendar.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "elongation_samples.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact values of the elongation model computed during one conversion, and
 // the bounds they give on the model at other times.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "instant_search.h"
 
 namespace calendar_unit {

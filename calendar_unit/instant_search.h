@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instant that lies a number of minutes before a reference instant.
 #pragma once
 

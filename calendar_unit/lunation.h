@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lunation search: the new moons that open the lunar month holding a
 // civil date and the month after it, found by walking the elongation model in
 // steps of a day, an hour and a minute.

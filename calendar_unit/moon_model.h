@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The moon-sun elongation model: mean elements linear in time plus a short
 // series of periodic terms. Model time t counts days from ModelOrigin,
 // 1995-12-31 00:00 of the model's time scale, which runs 9 hours behind the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solar-term model: the 24 terms of every model year at fixed minute
 // offsets from its Start of Spring; every model year is 525949 minutes long.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The step points of one stage of the lunation search: t_0 = start and
 // t_k = t_(k-1) + step, each sum rounded as the caller's floating-point
 // settings round it. The search must visit exactly these doubles, so they are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arguments of moonsheet-cli.
 #pragma once
 

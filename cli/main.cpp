@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // moonsheet-cli: the generate command without the dialog.
 #include <cstdio>
 #include <exception>

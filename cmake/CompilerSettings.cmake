@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings, sanitizers and floating-point settings shared by every target.
 
 add_library(moonsheet_warnings INTERFACE)

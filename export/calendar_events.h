@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calendar file of lunar days: the calendar's frame and one all-day event
 // per kept day of a year.
 #pragma once

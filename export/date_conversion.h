@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single dates in either calendar (solar to lunar and back) and the months
 // in which two calendars differ.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Family days on the lunar calendar: anniversaries that users give (birthdays,
 // memorial days), the holidays that follow the lunar calendar, the solar
 // terms, and the day markers of the calendar file; each turned into all-day

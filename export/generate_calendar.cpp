@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generate_calendar.h"
 
 #include <algorithm>

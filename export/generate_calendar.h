@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generate command: converts every solar day of a range of years with
 // Selenday's SolarToLunar and writes the kept lunar days to an iCalendar file.
 #pragma once

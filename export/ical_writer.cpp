@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ical_writer.h"
 
 namespace moonsheet {

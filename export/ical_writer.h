@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // iCalendar content lines. A property is data (name, parameters, value); the
 // writer turns it into one line and owns the line ending.
 #pragma once

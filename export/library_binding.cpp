@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library_binding.h"
 
 #include "generate_calendar.h"

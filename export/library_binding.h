@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binding Selenday at run time: load it from a trusted absolute path, find
 // SolarToLunar and call it with the widths of its exported interface.
 #pragma once

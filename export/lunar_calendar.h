@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A lunar calendar as plain data, whichever engine computed it: its months
 // (lunar year, number, leap flag, first solar day, length) and the solar days
 // of its 24 terms. Everything the family-day files, the conversion of single

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lunar_file.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calendar file written from a LunarCalendar's months: the day markers of
 // the plain file, and in a valid file the family days beside them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts the generate command shows, in one place. Each is a pattern in
 // which %d stands for a signed decimal year and %s for a text; \n is a line
 // feed. UTF-8.

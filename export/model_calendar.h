@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model calendar: Selenday's months, found by asking its SolarToLunar for
 // every day, and the solar terms of its fixed term table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "official_source.h"
 
 #ifdef MOONSHEET_OFFICIAL_CALENDAR

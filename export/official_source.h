@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The official calendar behind the LunarCalendar interface. It exists only
 // where the official_calendar component is built (not in the Windows build,
 // whose toolchain lacks libnova).

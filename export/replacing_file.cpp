@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "replacing_file.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An output file that appears under its name only once it is complete: the
 // content goes to a temporary file beside it, which is flushed, closed,
 // checked, synced to the disk and then renamed over the target (and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "year_conversion.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asking the library for the lunar date of every day of a year, one year after
 // another on the calling thread or several years at once on worker threads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "year_table.h"
 
 namespace moonsheet {

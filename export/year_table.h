@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The days of one solar year and their lunar dates, and the rule that picks
 // the days that become events.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported surface of Selenday: two C functions over the conversion
 // algorithm. Nothing else leaves the library.
 #define SELENDAY_BUILDING_LIBRARY

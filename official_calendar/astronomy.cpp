@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "astronomy.h"
 
 #include <erfa.h>

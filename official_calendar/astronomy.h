@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the sun and the moon are, and when new moons and solar terms fall.
 // Every instant here is a Julian date in Terrestrial Time (TT); longitudes are
 // apparent geocentric ecliptic longitudes, referred to the true ecliptic and

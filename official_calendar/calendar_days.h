@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The civil days on which new moons and solar terms fall: what the calendar
 // rules need from the astronomy.
 #pragma once

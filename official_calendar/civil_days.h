@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gregorian dates as a count of days, and the civil day of an instant.
 #pragma once
 

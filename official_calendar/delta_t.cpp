@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "delta_t.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time scales of the official calendar: positions are computed in
 // Terrestrial Time (TT), civil days are counted in Universal Time (UT) plus
 // the zone offset. ΔT = TT − UT links the first two.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calendar rules on the astronomy of astronomy.cpp. See
 // docs/official-calendar.md for the time scales, the sources of the positions
 // and of ΔT, and how far the dates after the published range can be trusted.

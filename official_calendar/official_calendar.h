@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The official Korean lunisolar calendar, computed from precise astronomy:
 // months start on the civil day (Korean standard time of the day) that holds
 // the new moon, the month holding the winter solstice is the 11th, and the

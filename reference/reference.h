@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The literal algorithm of the conversion library, kept for the tests and the
 // benchmarks: every date walk, field search and search stage runs step by
 // step as first written, without the shortcuts of calendar_unit (closed-

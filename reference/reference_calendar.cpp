@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Day arithmetic and the instant search, transcribed step by step.
 #include <array>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Solar-to-lunar and lunar-to-solar conversion, transcribed step by step.
 #include <cstddef>
 

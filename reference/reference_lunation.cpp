@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lunation search, stage by stage, evaluating the model at every step
 // point.
 #include "lunation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solar terms around an instant, transcribed step by step.
 #include <cstddef>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the generate command without freezing the window: the command works
 // on a thread of its own while the dialog's thread keeps painting, shows a
 // busy cursor and ignores the user until the command ends.

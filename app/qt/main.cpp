@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moonsheet: writes an iCalendar file of Korean lunar dates for a range of years.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "moon_cal_dialog.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog on Qt Widgets: template 310 laid out in dialog units of the
 // dialog's font, the controls bound to creatMoonCal through DialogWindow.
 #pragma once

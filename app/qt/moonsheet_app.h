@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: starts the program and shows the main dialog.
 #pragma once
 

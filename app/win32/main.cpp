@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moonsheet for Windows: writes an iCalendar file of Korean lunar dates for a
 // range of years.
 #include <windows.h>

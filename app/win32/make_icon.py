@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Renders the program's SVG icon into a Windows .ico file.
 
 Usage: make_icon.py RSVG_CONVERT ICON.svg OUTPUT.ico

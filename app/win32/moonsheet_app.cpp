@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "moonsheet_app.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object of the Windows program: starts the common controls
 // and OLE, shows the main dialog from template 310 modally, and shuts OLE
 // down when it closes.

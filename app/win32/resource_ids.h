@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Resource ids of Moonsheet.exe, shared by moonsheet.rc and the code. The
  * control ids are those of dialog_template.h; the code checks that they agree. */
 #ifndef MOONSHEET_RESOURCE_IDS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8, the dialog logic's encoding, to and from UTF-16, the Windows API's.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32_dialog_window.h"
 
 #include "dialog_texts.h"

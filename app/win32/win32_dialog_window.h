@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog logic's window on a Win32 dialog made from template 310.
 #pragma once
 

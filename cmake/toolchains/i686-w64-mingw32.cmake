@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for i686 Windows with Debian's mingw-w64 toolchain. The posix
 # thread model gives std::thread and std::mutex.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The services of the operating system that replacing a file needs beyond
 // the standard library: who may write a file, its permission bits, pushing a
 // file and a directory entry to the disk, and removing a temporary file when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shared_library.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few services of the operating system the generate command needs:
 // loading a shared library from an absolute path and finding an export in it,
 // the running executable's path, and the floating-point settings of a thread

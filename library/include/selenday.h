@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Selenday: conversion between Gregorian dates and the Korean lunisolar
  * calendar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How close to civil midnight the new moons and principal solar terms fall,
 // and how far the ΔT extrapolation can move them.
 //

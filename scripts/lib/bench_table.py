@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Prints the results of selenday_bench (its JSON output) as the rows of the
 performance table in README.md."""
 import json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages given as arguments when any of them is missing.
 # Sourced by the scripts in scripts/.
 ensure_packages() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole way through: years typed into the dialog and Enter pressed write
 // the calendar file with the real generate command and Selenday, and the
 // dialog shows the done text. The file is the one the command writes without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt dialog as a user meets it: where the controls are, what typing,
 // pasting, Enter, Esc and the close box do, and how the dialog behaves while
 // a command runs. The generate command is a stand-in here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounds that ElongationSamples gives must hold the computed elongation,
 // rounding errors and all: the lunation search trusts them to skip
 // evaluations, and a bound that misses by a rounding error moves a new moon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lunation.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StepPoints against the plain running sum it stands for, under each rounding
 // mode: starts on both sides of zero close to the edges of their binades,
 // steps of the search and others, points asked for in random order.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs moonsheet-cli (path in MOONSHEET_CLI) the way a user would."""
 import os
 import subprocess

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """moonsheet-cli from the outside: its texts, exit status and files."""
 import os
 import resource

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """moonsheet-cli's files of family days and its convert and compare commands,
 run as a user runs them. Every new kind of file is read with Debian's
 iCalendar parser (python3-icalendar) and imported into Debian's khal, which

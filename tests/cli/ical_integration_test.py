@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The files of moonsheet-cli read by Debian's iCalendar parser
 (python3-icalendar): every event is an all-day event of one day whose title
 is a lunar month and day, and the titles follow the lunar calendar day by day.

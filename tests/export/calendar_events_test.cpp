@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calendar_events.h"
 
 #include <gtest/gtest.h>

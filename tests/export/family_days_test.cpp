@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Family days: the events file and --event parser, where anniversaries fall,
 // the holidays and markers of the file, and the writer's escaping and folding.
 #include "family_days.h"

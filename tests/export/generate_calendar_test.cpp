@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generate command against stand-in libraries whose lunar dates are
 // chosen by hand (fixtures/fixture_library.cpp).
 #include "generate_calendar.h"

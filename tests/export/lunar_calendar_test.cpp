@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calendar-neutral months and terms: day arithmetic, the model's months
 // and terms against the library and its term table, the files written from
 // months, and single-date conversion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generate command with the Selenday library of this build, over a range
 // whose lunar dates the conversion's own tests establish: 2023-02-20 is 2.1
 // and 2023-03-22 is leap 2.1, whose month ends with 2.29 on 2023-04-19;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the generate command's tests: a scratch directory, the
 // bytes of a file, and the expected text of a calendar built by hand.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds both exports arbitrary arguments of their declared widths.
 #include <selenday.h>
 

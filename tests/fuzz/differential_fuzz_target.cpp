@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two exports against the literal conversions on the same arguments and
 // under the same rounding mode: any difference in any output, written or
 // left alone, aborts. Years stay near the accepted range, where the literal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the fuzz target over saved inputs: every file of the directories or
 // files given, in name order.
 #include <algorithm>

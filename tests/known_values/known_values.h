@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Worked examples of the conversion and of the arithmetic under it: one table
 // each, applied to the fast code (tests/calendar_unit) and to the literal
 // reference (tests/reference), so that both are held to the same values.

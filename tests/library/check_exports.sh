@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The library's dynamic symbol table defines exactly the two conversions.
 set -euo pipefail
 library=$1

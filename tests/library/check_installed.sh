@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the library into a scratch prefix, then builds a C program against
 # the installed header alone (linking nothing of ours) and lets it load the
 # installed library with dlopen.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The x86-64 library computes in SSE registers only: no x87 arithmetic, whose
 # results would follow the caller's x87 precision control, and no instruction
 # that writes the floating-point control (fldcw, ldmxcsr, fninit and the like).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the library's two components into a scratch prefix, then builds a
 # small consumer project against it with find_package(Selenday CONFIG) and
 # runs it; builds the same program again from the pkg-config lines alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading Selenday and calling it leave the host's floating-point settings as
 // they were. This program is not linked against the library: the dlopen below
 // is the library's first load, with its constructors, and the host's settings

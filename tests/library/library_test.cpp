@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selenday as a host uses it: loaded at run time, called from several
 // threads, under whatever floating-point settings the host keeps.
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A host that knows Selenday only by its header and loads it at run time. */
 #include <dlfcn.h>
 #include <selenday.h>

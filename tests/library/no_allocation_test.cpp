@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Neither export of the Selenday library allocates memory. This program
 // replaces the global allocation functions with counting ones and, outside
 // the sanitizer build (whose run time owns malloc), interposes malloc, calloc

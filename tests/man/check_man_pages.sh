@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders each manual page with man, as a user's terminal would, and fails on
 # any warning of the formatter. Pages of moonsheet-cli must name every option
 # that the program's --help lists.

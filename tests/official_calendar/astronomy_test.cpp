@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The premises the engine's shortcuts rest on, and the seams of its ΔT model.
 #include "astronomy.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dates the calendar is known by, and the shape every stretch of months has.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's months of 1900–2051, computed once per test binary.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debian's libicu has a Korean calendar of its own, on coarser astronomy: a
 // peer to compare with, not a reference. Where the two disagree, a new moon
 // must lie so near midnight that ICU's minutes of error can move it.

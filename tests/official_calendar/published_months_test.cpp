@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine against the months of the published calendar, row by row.
 #include <gtest/gtest.h>
 

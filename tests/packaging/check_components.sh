@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every installed file belongs to one of the named components: installing the
 # components one by one gives exactly the files of a full installation, and
 # each component holds what its package needs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the Debian packages in PACKAGE_DIR: lintian finds no error in any of
 # the three; their dependencies are declared; and moonsheet-cli unpacked from
 # the moonsheet package, run against the library unpacked from libselenday1,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The closed-form day arithmetic and instant search of calendar_unit against
 // the literal walks and field searches.
 #include <gtest/gtest.h>

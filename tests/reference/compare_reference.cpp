@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compares the exported functions of the Selenday library with the literal
 // algorithm on every day of the accepted range, -2085-01-01 to 2298-12-31,
 // on two threads: SolarToLunar on every day, and LunarToSolar on the first day

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SolarToLunar and LunarToSolar of calendar_unit against the literal
 // conversions, which run the whole chain step by step.
 #include <gtest/gtest.h>

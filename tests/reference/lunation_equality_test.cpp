@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lunation search of calendar_unit against the literal stage-by-stage
 // search.
 #include <gtest/gtest.h>

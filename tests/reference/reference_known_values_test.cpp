@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The literal algorithm on the worked examples of the conversion, the same
 // tables the fast code is held to (tests/known_values): the reference must be
 // right on its own before the fast code is held to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two exports under each of the four rounding modes against the literal
 // conversions under the same mode: the library computes with the caller's
 // floating-point settings and must reach the literal algorithm's result in

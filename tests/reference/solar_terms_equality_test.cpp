@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solar terms of calendar_unit against the literal transcription.
 #include <gtest/gtest.h>
 

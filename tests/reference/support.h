@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the equality tests: walking the calendar day by day and
 // printing dates and instants in failure messages.
 #pragma once

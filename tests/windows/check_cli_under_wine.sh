@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # moonsheet-cli.exe under wine64 against the Linux moonsheet-cli:
 # check_cli_under_wine.sh LINUX_CLI WINE_RUN WINDOWS_CLI
 #  - both write the file for 2023 to 2024 under its Korean name, byte for byte

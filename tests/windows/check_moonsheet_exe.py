@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Static checks of a built Moonsheet.exe with the mingw-w64 binutils.
 
 Usage: check_moonsheet_exe.py OBJDUMP WINDRES Moonsheet.exe

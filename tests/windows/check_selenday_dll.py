@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Static checks of a built Selenday.dll with the mingw-w64 binutils.
 
 Usage: check_selenday_dll.py OBJDUMP WINDRES Selenday.dll

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares what the Linux and the Windows builds of Selenday answer for every
 # day of a range of years: compare_dumps.sh LINUX_DUMPER WINE_RUN
 # WINDOWS_DUMPER FIRST_YEAR LAST_YEAR [YEAR_STEP]. With a step, every

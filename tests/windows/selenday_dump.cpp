@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes what Selenday answers for every solar day of a range of years, one
 // line a day, so that two builds of the library can be compared byte for
 // byte: `selenday_dump FIRST_YEAR LAST_YEAR OUTPUT_FILE [YEAR_STEP]`, where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads Selenday.dll from the program's own directory the way a host does,
 // looks both functions up by name and by ordinal, and checks dates whose
 // lunar dates the Korean almanac gives. Prints one line per check

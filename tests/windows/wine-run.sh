@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a 64-bit Windows program under wine64 in the prefix named by
 # MOONSHEET_WINEPREFIX, quietly. `wine-run.sh --init` creates the prefix
 # (the first start takes a while) and waits until wine has settled;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Links Selenday directly and converts a date each way. */
 #include <selenday.h>
 #include <stdio.h>
