@@ -300,7 +300,7 @@ std::string UsageText() {
   return "Usage: moonsheet-cli [OPTIONS] FIRST LAST\n"
          "       moonsheet-cli convert [--calendar=C] YYYY-MM-DD...\n"
          "       moonsheet-cli convert --lunar [--calendar=C] YYYY-MM-DD|YYYY-윤MM-DD...\n"
-         "       moonsheet-cli compare FIRST LAST\n"
+         "       moonsheet-cli compare [--threads=N] FIRST LAST\n"
          "Writes the lunar dates of the solar years FIRST to LAST (-2085 to 2298) as all-day\n"
          "events to \"음력calendarFIRST년01월~LAST년12월.ics\" in the current directory.\n"
          "Every message of the command is a line on standard output; the exit status is 0\n"
