@@ -145,9 +145,13 @@ class CliTest(unittest.TestCase):
         strace = shutil.which("strace")
         self.assertIsNotNone(strace, "strace is missing: install the strace package")
         trace = os.path.join(self.folder, "trace")
+        # LeakSanitizer cannot run under ptrace; a sanitized build keeps its other checks.
+        environment = dict(os.environ)
+        environment["ASAN_OPTIONS"] = ":".join(
+            option for option in (environment.get("ASAN_OPTIONS", ""), "detect_leaks=0") if option)
         run = subprocess.run([strace, "-f", "-qq", "-e", "trace=openat,fsync,rename,renameat,renameat2",
                               "-o", trace, CLI, "2024", "2024"], cwd=self.folder, capture_output=True,
-                             timeout=600, check=False)
+                             timeout=600, check=False, env=environment)
         self.assertEqual(run.returncode, EXIT_WRITTEN, run.stderr)
         with open(trace, encoding="utf-8", errors="replace") as stream:
             calls = [line.split(None, 1)[1] for line in stream if line.strip()]
