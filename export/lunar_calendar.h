@@ -11,33 +11,17 @@
 #include <vector>
 
 #include "calendar_events.h"
+#include "gregorian_days.h"
 
 namespace moonsheet {
 
-// Days from 1970-01-01 in the proleptic Gregorian calendar; valid for every
-// year a 32-bit day count reaches. Negative before the epoch.
-constexpr int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
-  year -= month <= 2 ? 1 : 0;
-  const int64_t era = (year >= 0 ? year : year - 399) / 400;  // floor division
-  const int64_t yearOfEra = year - era * 400;
-  const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
+using gregorian::DaysFromCivil;
 
 // The Gregorian date of a day count from 1970-01-01; inverse of DaysFromCivil.
 constexpr SolarDate CivilFromDays(int64_t days) {
-  days += 719468;
-  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;  // floor division
-  const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-  const int64_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-  const int64_t month = shiftedMonth + (shiftedMonth < 10 ? 3 : -9);
-  const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  return {static_cast<int32_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day)};
+  const gregorian::YearMonthDay date = gregorian::CivilFromDays(days);
+  return {static_cast<int32_t>(date.year), static_cast<int16_t>(date.month),
+          static_cast<int16_t>(date.day)};
 }
 
 constexpr int64_t DayNumber(const SolarDate& date) {

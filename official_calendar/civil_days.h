@@ -4,35 +4,21 @@
 
 #include <cstdint>
 
+#include "gregorian_days.h"
 #include "official_calendar.h"
 
 namespace official_calendar {
 
 // Days from 1970-01-01 to the date (negative before it); proleptic Gregorian.
 constexpr int64_t DayNumberFromCivil(const CivilDay& d) {
-  const int64_t y = d.year - (d.month <= 2 ? 1 : 0);
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yearOfEra = y - era * 400;
-  const int64_t monthFromMarch = d.month > 2 ? d.month - 3 : d.month + 9;
-  const int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + d.day - 1;
-  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+  return gregorian::DaysFromCivil(d.year, d.month, d.day);
 }
 
 // The date of a day count from 1970-01-01; inverse of DayNumberFromCivil.
 constexpr CivilDay CivilFromDayNumber(int64_t days) {
-  const int64_t z = days + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t dayOfEra = z - era * 146097;
-  const int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-  const int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
-  const int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
-  const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  return CivilDay{static_cast<int32_t>(year), static_cast<int16_t>(month),
-                  static_cast<int16_t>(day)};
+  const gregorian::YearMonthDay date = gregorian::CivilFromDays(days);
+  return CivilDay{static_cast<int32_t>(date.year), static_cast<int16_t>(date.month),
+                  static_cast<int16_t>(date.day)};
 }
 
 static_assert(DayNumberFromCivil(CivilDay{1970, 1, 1}) == 0);
