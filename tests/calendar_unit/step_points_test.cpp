@@ -14,23 +14,12 @@
 #include <vector>
 
 #include "lunation.h"
+#include "scoped_rounding.h"
 
 namespace calendar_unit {
 namespace {
 
 constexpr int kRoundingModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-
-// Sets a rounding mode for one scope and restores the one before.
-class ScopedRounding {
- public:
-  explicit ScopedRounding(int mode) : saved_(std::fegetround()) { std::fesetround(mode); }
-  ~ScopedRounding() { std::fesetround(saved_); }
-  ScopedRounding(const ScopedRounding&) = delete;
-  ScopedRounding& operator=(const ScopedRounding&) = delete;
-
- private:
-  int saved_;
-};
 
 // The points as the literal search makes them: one sum after another.
 std::vector<double> PlainSums(double start, double step, int count) {

@@ -11,21 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "fuzz_input.h"
 #include "reference.h"
 
 namespace {
-
-template <typename T>
-T Take(const uint8_t*& data, size_t& size) {
-  T value{};
-  const size_t count = size < sizeof(T) ? size : sizeof(T);
-  std::memcpy(&value, data, count);
-  data += count;
-  size -= count;
-  return value;
-}
 
 // A value of [low, low + span) from any raw one.
 int32_t Within(uint32_t raw, int32_t low, uint32_t span) {

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "scoped_rounding.h"
 #include "support.h"
 
 namespace reference_test {
@@ -25,18 +26,6 @@ constexpr RoundingMode kRoundingModes[] = {{FE_TONEAREST, "ToNearest"},
                                            {FE_UPWARD, "Upward"},
                                            {FE_DOWNWARD, "Downward"},
                                            {FE_TOWARDZERO, "TowardZero"}};
-
-// Sets a rounding mode for one scope and restores the one before.
-class ScopedRounding {
- public:
-  explicit ScopedRounding(int mode) : saved_(std::fegetround()) { std::fesetround(mode); }
-  ~ScopedRounding() { std::fesetround(saved_); }
-  ScopedRounding(const ScopedRounding&) = delete;
-  ScopedRounding& operator=(const ScopedRounding&) = delete;
-
- private:
-  int saved_;
-};
 
 // The five outputs of SolarToLunar; longMonth keeps kUnwritten when the
 // conversion leaves it alone.
