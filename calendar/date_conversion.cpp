@@ -5,8 +5,6 @@
 #include <charconv>
 #include <tuple>
 
-#include "message_texts.h"
-
 namespace moonsheet {
 namespace {
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "library_binding.h"
 
-#include "generate_calendar.h"
-#include "platform/shared_library.h"
+#include "shared_library.h"
 
 namespace moonsheet {
 namespace {

@@ -26,6 +26,11 @@ struct SelendayBinding {
 // for the rest of the process, and each binding holds one more reference.
 SelendayBinding BindSolarToLunar(const std::filesystem::path& libraryPath);
 
+// The trusted place of Selenday: beside the running executable in the build
+// tree, or the installation's library directory. Never the current directory
+// or a path taken from the environment.
+std::filesystem::path DefaultLibraryPath();
+
 // One call of SolarToLunar. The month and day travel as unsigned 16-bit
 // values; the outputs are the caller's variables, written as the library
 // chooses (it may leave the long-month flag as it was).

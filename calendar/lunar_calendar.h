@@ -10,10 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "calendar_events.h"
 #include "gregorian_days.h"
 
 namespace moonsheet {
+
+// A solar day: a date of the proleptic Gregorian calendar.
+struct SolarDate {
+  int32_t year;
+  int16_t month;
+  int16_t day;
+};
 
 using gregorian::DaysFromCivil;
 
@@ -50,6 +56,14 @@ struct LunarMonthSpan {
     return a.lunarYear == b.lunarYear && a.month == b.month && a.leap == b.leap &&
            DayNumber(a.firstDay) == DayNumber(b.firstDay) && a.length == b.length;
   }
+};
+
+// A solar day the calendar file marks, with its lunar month and day.
+struct MarkedDay {
+  int64_t day = 0;  // DayNumber of the solar day
+  int16_t month = 0;
+  int16_t dayOfMonth = 0;
+  bool leap = false;
 };
 
 // The solar day of one of the 24 terms: index 0 is 입춘 (sun at 315°), each

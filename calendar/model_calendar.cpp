@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "library_binding.h"
-#include "platform/shared_library.h"
+#include "shared_library.h"
 #include "solar_terms.h"
 #include "year_conversion.h"
 
@@ -69,12 +69,12 @@ LunarDate ModelCalendar::LunarDateOfDay(const SolarDate& date) const {
 
 std::vector<LunarMonthSpan> ModelCalendar::MonthsCovering(int32_t firstYear,
                                                           int32_t lastYear) const {
-  std::vector<DayEvent> unused;
-  return MonthsAndDayMarkers(firstYear, lastYear, false, unused);
+  std::vector<MarkedDay> unused;
+  return MonthsAndMarkedDays(firstYear, lastYear, unused);
 }
 
-std::vector<LunarMonthSpan> ModelCalendar::MonthsAndDayMarkers(
-    int32_t firstYear, int32_t lastYear, bool markLeap, std::vector<DayEvent>& dayMarkers,
+std::vector<LunarMonthSpan> ModelCalendar::MonthsAndMarkedDays(
+    int32_t firstYear, int32_t lastYear, std::vector<MarkedDay>& markedDays,
     const std::function<void(int32_t year)>& yearDone) const {
   std::vector<LunarMonthSpan> months;
   int64_t dayNumber = DaysFromCivil(firstYear, 1, 1);
@@ -88,10 +88,7 @@ std::vector<LunarMonthSpan> ModelCalendar::MonthsAndDayMarkers(
       LunarOutputs lunar = day.lunar;
       lunar.longMonth = longMonth;
       if (YieldsEvent(MakeDayRecord(year.year, day.month, day.day, lunar))) {
-        dayMarkers.push_back(
-            {dayNumber,
-             DayMarkerTitle(lunar.lunarMonth, lunar.lunarDay, lunar.leapMonth != 0, markLeap),
-             DayMarkerUid(dayNumber)});
+        markedDays.push_back({dayNumber, lunar.lunarMonth, lunar.lunarDay, lunar.leapMonth != 0});
       }
       if (!months.empty() && day.lunar.lunarDay != 1) {
         continue;

@@ -7,7 +7,6 @@
 #include <functional>
 #include <vector>
 
-#include "family_days.h"
 #include "lunar_calendar.h"
 #include "selenday.h"
 
@@ -38,12 +37,12 @@ class ModelCalendar final : public LunarCalendar {
     return ModelTermsOfYear(year);
   }
 
-  // MonthsCovering, and in the same pass the day markers of the years taken
+  // MonthsCovering, and in the same pass the marked days of the years taken
   // from the library's answer for each day, exactly as the plain file keeps
   // them (the long-month flag carried over where the library leaves it).
   // yearDone, when set, is called with each year converted, in order.
-  std::vector<LunarMonthSpan> MonthsAndDayMarkers(
-      int32_t firstYear, int32_t lastYear, bool markLeap, std::vector<DayEvent>& dayMarkers,
+  std::vector<LunarMonthSpan> MonthsAndMarkedDays(
+      int32_t firstYear, int32_t lastYear, std::vector<MarkedDay>& markedDays,
       const std::function<void(int32_t year)>& yearDone = {}) const;
 
   // The library's lunar date of one solar day.

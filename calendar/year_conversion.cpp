@@ -8,8 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "gregorian_days.h"
 #include "library_binding.h"
-#include "platform/shared_library.h"
+#include "shared_library.h"
 
 namespace moonsheet {
 namespace {
@@ -25,10 +26,9 @@ constexpr std::size_t kYearsAheadPerThread = 4;
 // Calls fn(month, day) for every day of the year in date order.
 template <typename DayFunction>
 void ForEachDayOfYear(int32_t year, DayFunction&& fn) {
-  DaysInMonthTable daysInMonth = kDaysInMonth;
-  SetFebruary(daysInMonth, year);
   for (int16_t month = 1; month <= 12; ++month) {
-    for (int16_t day = 1; day <= daysInMonth[static_cast<std::size_t>(month)]; ++day) {
+    const int64_t days = gregorian::DaysInMonth(year, month);
+    for (int16_t day = 1; day <= days; ++day) {
       fn(month, day);
     }
   }

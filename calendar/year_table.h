@@ -9,25 +9,6 @@
 
 namespace moonsheet {
 
-// Days of each solar month; entry 0 is unused, entry 2 is set for each year.
-using DaysInMonthTable = std::array<int16_t, 13>;
-inline constexpr DaysInMonthTable kDaysInMonth = {0,  31, 28, 31, 30, 31, 30,
-                                                  31, 31, 30, 31, 30, 31};
-
-// False exactly for the years divisible by 4 and not by 100, or by 400. The
-// remainders truncate, which for these tests treats negative years like
-// positive ones (0, -4 and -400 are leap years, -100 is not). There is no
-// 4000-year exception here, unlike the library's own calendar.
-constexpr bool IsNotLeapYear(int32_t year) {
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return !leap;
-}
-
-// Sets February of the table to the length it has in the year.
-constexpr void SetFebruary(DaysInMonthTable& daysInMonth, int32_t year) {
-  daysInMonth[2] = IsNotLeapYear(year) ? 28 : 29;
-}
-
 // What SolarToLunar writes through its five out-parameters.
 struct LunarOutputs {
   int32_t lunarYear = 0;

@@ -19,12 +19,12 @@
 #include "command_line.h"
 #include "date_conversion.h"
 #include "family_days.h"
+#include "file_system.h"
 #include "generate_calendar.h"
 #include "library_binding.h"
 #include "message_texts.h"
 #include "model_calendar.h"
 #include "official_source.h"
-#include "platform/file_system.h"
 #include "progress_bar.h"
 
 namespace {

@@ -8,8 +8,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "calendar_events.h"
-
 namespace moonsheet {
 namespace {
 
@@ -26,9 +24,6 @@ constexpr int16_t kMonthsInYear = 12;
 constexpr int16_t kLongestMonth = 30;
 // Digits a month or a day may have: more cannot be a month or a day.
 constexpr std::size_t kMaxNumberDigits = 2;
-
-// Completes every UID of the file.
-constexpr std::string_view kUidDomain = "@moonsheet.lunar";
 
 // Day markers: lunar days 1, 5, 10, 15, 20, 25 and the month's last day.
 constexpr bool IsMarkedDay(int16_t day, int16_t monthLength) {
@@ -327,6 +322,17 @@ std::string DayMarkerTitle(int16_t month, int16_t day, bool leap, bool markLeap)
 }
 
 std::string DayMarkerUid(int64_t day) { return Uid(day, "", ""); }
+
+std::vector<DayEvent> DayMarkersOfDays(const std::vector<MarkedDay>& markedDays, bool markLeap) {
+  std::vector<DayEvent> markers;
+  markers.reserve(markedDays.size());
+  for (const MarkedDay& marked : markedDays) {
+    markers.push_back({marked.day,
+                       DayMarkerTitle(marked.month, marked.dayOfMonth, marked.leap, markLeap),
+                       DayMarkerUid(marked.day)});
+  }
+  return markers;
+}
 
 std::vector<DayEvent> DayMarkersOfMonths(const std::vector<LunarMonthSpan>& months,
                                          int32_t firstYear, int32_t lastYear, bool markLeap) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lunar_calendar.h"
+#include "lunar_file.h"
 
 namespace moonsheet {
 
@@ -76,19 +77,15 @@ struct FamilyDayOptions {
   bool markLeap = false;  // --mark-leap: leap-month day markers titled 윤M.D
 };
 
-// One all-day event of the file.
-struct DayEvent {
-  int64_t day = 0;      // DayNumber of its solar day
-  std::string summary;  // the title, not yet escaped
-  std::string uid;      // unique and stable across runs
-};
-
 // A day marker's title: M.D, or 윤M.D for a leap month's day when marked.
 std::string DayMarkerTitle(int16_t month, int16_t day, bool leap, bool markLeap);
 
 // A day marker's UID: its solar date, so that importing an overlapping range
 // again updates the events instead of adding them.
 std::string DayMarkerUid(int64_t day);
+
+// The day markers of the marked days, in their order.
+std::vector<DayEvent> DayMarkersOfDays(const std::vector<MarkedDay>& markedDays, bool markLeap);
 
 // The day markers of the months (lunar days 1, 5, 10, 15, 20, 25 and each
 // month's last day) whose days lie in the solar years, in date order.

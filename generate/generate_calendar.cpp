@@ -226,16 +226,16 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
     const ModelCalendar model(binding.solarToLunar, options.threads);
     // The model's day markers are the library's own answers, day by day, as
     // in the plain file.
-    std::vector<DayEvent> dayMarkers;
+    std::vector<MarkedDay> markedDays;
     const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
-    const std::vector<LunarMonthSpan> months = model.MonthsAndDayMarkers(
-        startYear, endYear, options.family.markLeap, dayMarkers, [&](int32_t year) {
+    const std::vector<LunarMonthSpan> months =
+        model.MonthsAndMarkedDays(startYear, endYear, markedDays, [&](int32_t year) {
           if (options.progress) {
             options.progress(int64_t{year} - startYear + 1, yearsTotal);
           }
         });
-    return WriteLunarFiles(model, months, std::move(dayMarkers), startYear, endYear, showMessage,
-                           options);
+    return WriteLunarFiles(model, months, DayMarkersOfDays(markedDays, options.family.markLeap),
+                           startYear, endYear, showMessage, options);
   }
 
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;

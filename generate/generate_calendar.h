@@ -9,6 +9,7 @@
 #include <string>
 
 #include "family_days.h"
+#include "library_binding.h"
 
 namespace moonsheet {
 
@@ -59,10 +60,5 @@ bool WantsValidFile(const GenerateOptions& options);
 
 GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
                                  const GenerateOptions& options = {});
-
-// The trusted place of Selenday: beside the running executable in the build
-// tree, or the installation's library directory. Never the current directory
-// or a path taken from the environment.
-std::filesystem::path DefaultLibraryPath();
 
 }  // namespace moonsheet

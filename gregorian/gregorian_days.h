@@ -40,6 +40,12 @@ constexpr YearMonthDay CivilFromDays(int64_t days) {
   return {year, month, day};
 }
 
+// The days of the month in the year, 28 to 31.
+constexpr int64_t DaysInMonth(int64_t year, int64_t month) {
+  return DaysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) -
+         DaysFromCivil(year, month, 1);
+}
+
 static_assert(DaysFromCivil(1970, 1, 1) == 0);
 static_assert(DaysFromCivil(2000, 3, 1) - DaysFromCivil(2000, 2, 28) == 2);  // 2000 is a leap year
 static_assert(DaysFromCivil(1900, 3, 1) - DaysFromCivil(1900, 2, 28) == 1);  // 1900 is not

@@ -4,55 +4,121 @@
 #include <algorithm>
 #include <array>
 
-#include "calendar_events.h"
-#include "lunar_calendar.h"
-
 namespace moonsheet {
 namespace {
 
 // All-day events carry dates, not date-times.
 constexpr std::array<Parameter, 1> kDateParameters = {{{"VALUE", "DATE"}}};
+
+// Identifies the program that wrote a strict or valid file.
+constexpr std::string_view kProductId = "-//Moonsheet//Lunar calendar " MOONSHEET_VERSION "//KO";
 constexpr std::string_view kCalendarVersion = "2.0";
 // The days are marks on the calendar: they leave the time free.
 constexpr std::string_view kTransparent = "TRANSPARENT";
 
-void WriteEvent(IcalWriter& writer, const DayEvent& event, const LunarFileStyle& style) {
-  const SolarDate start = CivilFromDays(event.day);
-  const SolarDate end = CivilFromDays(event.day + 1);
-  writer.Write({"BEGIN", {}, "VEVENT"});
-  if (style.valid) {
-    writer.Write({"UID", {}, event.uid});
-    writer.Write({"DTSTAMP", {}, style.valid->timestamp});
-    writer.Write({"SUMMARY", {}, EscapeText(event.summary)});
-    writer.Write({"DTSTART", kDateParameters, FourDigitDateValue(start)});
-    writer.Write({"DTEND", kDateParameters, FourDigitDateValue(end)});
-    writer.Write({"TRANSP", {}, kTransparent});
-  } else {
-    // The plain file: the form it has always had.
-    writer.Write({"SUMMARY", {}, event.summary});
-    writer.Write({"DTSTART", kDateParameters, DateValue(start)});
-    writer.Write({"DTEND", kDateParameters, DateValue(end)});
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kSecondsPerHour = 3600;
+constexpr int64_t kSecondsPerMinute = 60;
+
+void AppendTwoDigits(std::string& text, int value) {
+  if (value >= 0 && value < 10) {
+    text += '0';
   }
-  writer.Write({"END", {}, "VEVENT"});
+  text += std::to_string(value);
+}
+
+FileForm FormOf(const LunarFileStyle& style) {
+  if (!style.valid) {
+    return {};
+  }
+  return {style.valid->timestamp, style.valid->calendarName};
 }
 
 }  // namespace
 
+std::string DateValue(const SolarDate& date) {
+  std::string text = std::to_string(date.year);
+  AppendTwoDigits(text, date.month);
+  AppendTwoDigits(text, date.day);
+  return text;
+}
+
+std::string FourDigitDateValue(const SolarDate& date) {
+  constexpr std::size_t kYearDigits = 4;
+  std::string text = std::to_string(date.year);
+  if (text.size() < kYearDigits) {
+    text.insert(0, kYearDigits - text.size(), '0');
+  }
+  AppendTwoDigits(text, date.month);
+  AppendTwoDigits(text, date.day);
+  return text;
+}
+
+std::string_view ProductId() { return kProductId; }
+
+std::string UtcTimestamp(std::chrono::sys_seconds time) {
+  const int64_t seconds = time.time_since_epoch().count();
+  const int64_t day = seconds / kSecondsPerDay - (seconds % kSecondsPerDay < 0 ? 1 : 0);
+  const int64_t ofDay = seconds - day * kSecondsPerDay;
+  std::string text = DateValue(CivilFromDays(day));
+  text += 'T';
+  AppendTwoDigits(text, static_cast<int>(ofDay / kSecondsPerHour));
+  AppendTwoDigits(text, static_cast<int>(ofDay % kSecondsPerHour / kSecondsPerMinute));
+  AppendTwoDigits(text, static_cast<int>(ofDay % kSecondsPerMinute));
+  text += 'Z';
+  return text;
+}
+
+std::string EventUid(const SolarDate& date) { return DateValue(date) + std::string(kUidDomain); }
+
+void WriteFileBegin(IcalWriter& writer, const FileForm& form) {
+  writer.Write({"BEGIN", {}, "VCALENDAR"});
+  if (form.timestamp) {
+    writer.Write({"VERSION", {}, kCalendarVersion});
+    writer.Write({"PRODID", {}, kProductId});
+  }
+  if (form.calendarName) {
+    writer.Write({"X-WR-CALNAME", {}, EscapeText(*form.calendarName)});
+  }
+}
+
+void WriteFileEvent(IcalWriter& writer, const FileEvent& event, const FileForm& form) {
+  const bool valid = form.calendarName.has_value();
+  writer.Write({"BEGIN", {}, "VEVENT"});
+  if (form.timestamp) {
+    writer.Write({"UID", {}, event.uid});
+    writer.Write({"DTSTAMP", {}, *form.timestamp});
+  }
+  if (valid) {
+    writer.Write({"SUMMARY", {}, EscapeText(event.summary)});
+    writer.Write({"DTSTART", kDateParameters, FourDigitDateValue(event.start)});
+    writer.Write({"DTEND", kDateParameters, FourDigitDateValue(event.end)});
+    writer.Write({"TRANSP", {}, kTransparent});
+  } else {
+    // The plain file: the form it has always had.
+    writer.Write({"SUMMARY", {}, event.summary});
+    writer.Write({"DTSTART", kDateParameters, DateValue(event.start)});
+    writer.Write({"DTEND", kDateParameters, DateValue(event.end)});
+  }
+  writer.Write({"END", {}, "VEVENT"});
+}
+
+void WriteFileEnd(IcalWriter& writer) { writer.Write({"END", {}, "VCALENDAR"}); }
+
 void WriteLunarFile(IcalWriter& writer, const std::vector<DayEvent>& events, int64_t firstDay,
                     int64_t lastDay, const LunarFileStyle& style) {
-  writer.Write({"BEGIN", {}, "VCALENDAR"});
-  if (style.valid) {
-    writer.Write({"VERSION", {}, kCalendarVersion});
-    writer.Write({"PRODID", {}, ProductId()});
-    writer.Write({"X-WR-CALNAME", {}, EscapeText(style.valid->calendarName)});
-  }
+  const FileForm form = FormOf(style);
+  WriteFileBegin(writer, form);
   const auto first =
       std::lower_bound(events.begin(), events.end(), firstDay,
                        [](const DayEvent& event, int64_t day) { return event.day < day; });
   for (auto event = first; event != events.end() && event->day <= lastDay; ++event) {
-    WriteEvent(writer, *event, style);
+    WriteFileEvent(
+        writer,
+        {CivilFromDays(event->day), CivilFromDays(event->day + 1), event->summary, event->uid},
+        form);
   }
-  writer.Write({"END", {}, "VCALENDAR"});
+  WriteFileEnd(writer);
 }
 
 }  // namespace moonsheet

@@ -1,16 +1,73 @@
 // SPDX-License-Identifier: MIT
-// The calendar file written from a LunarCalendar's months: the day markers of
-// the plain file, and in a valid file the family days beside them.
+// The one writer of the calendar file, in all its forms: the plain file, the
+// plain file with the strict properties, and the valid file. The events come
+// from a LunarCalendar's months (day markers and family days) or from the
+// year table of the plain file.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "family_days.h"
 #include "ical_writer.h"
+#include "lunar_calendar.h"
 
 namespace moonsheet {
+
+// Completes every UID of every file to a globally unique identifier.
+inline constexpr std::string_view kUidDomain = "@moonsheet.lunar";
+
+// The year in decimal without leading zeros (minus sign when negative), then
+// month and day as two digits each: 20110203, 9990101, -50101.
+std::string DateValue(const SolarDate& date);
+
+// The date as YYYYMMDD with the year in four digits (09990101), as iCalendar
+// requires; for years 1 to 9999.
+std::string FourDigitDateValue(const SolarDate& date);
+
+// The PRODID value of the files that carry one.
+std::string_view ProductId();
+
+// UTC time as YYYYMMDDTHHMMSSZ.
+std::string UtcTimestamp(std::chrono::sys_seconds time);
+
+// The event's unique identifier in a plain file with the strict properties:
+// depends on the solar date alone, so that importing an overlapping range
+// again updates events instead of adding them.
+std::string EventUid(const SolarDate& date);
+
+// What a file carries beyond the plain one. Nothing set: the plain file.
+struct FileForm {
+  // VERSION and PRODID in the calendar; UID and DTSTAMP (this value, the UTC
+  // time of the run) in every event.
+  std::optional<std::string_view> timestamp;
+  // Set with timestamp for a valid file: X-WR-CALNAME (this value, escaped
+  // here); TEXT values escaped, four-digit years and TRANSP:TRANSPARENT in
+  // every event.
+  std::optional<std::string_view> calendarName;
+};
+
+// One all-day event as the file writes it.
+struct FileEvent {
+  SolarDate start;
+  SolarDate end;             // the day after the event
+  std::string_view summary;  // not yet escaped
+  std::string_view uid;      // written only when the form has a timestamp
+};
+
+void WriteFileBegin(IcalWriter& writer, const FileForm& form);
+void WriteFileEvent(IcalWriter& writer, const FileEvent& event, const FileForm& form);
+void WriteFileEnd(IcalWriter& writer);
+
+// One all-day event of the file.
+struct DayEvent {
+  int64_t day = 0;      // DayNumber of its solar day
+  std::string summary;  // the title, not yet escaped
+  std::string uid;      // unique and stable across runs
+};
 
 // What a valid file carries beyond the plain one: VERSION, PRODID and the
 // calendar's name; in every event a UID, DTSTAMP and TRANSP:TRANSPARENT (the

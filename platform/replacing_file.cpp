@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/file_system.h"
+#include "file_system.h"
 
 namespace moonsheet {
 namespace {

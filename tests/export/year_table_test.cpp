@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "gregorian_days.h"
+
 namespace moonsheet {
 namespace {
 
-TEST(IsNotLeapYear, TruncatingRemaindersWithoutA4000YearException) {
+// The year table's days come from the one Gregorian day arithmetic: the
+// leap years of the whole range the command accepts, negative years included,
+// without a 4000-year exception.
+TEST(DaysInMonth, FebruaryOfLeapYearsWithoutA4000YearException) {
   struct Case {
     int32_t year;
     bool notLeap;
@@ -17,19 +22,18 @@ TEST(IsNotLeapYear, TruncatingRemaindersWithoutA4000YearException) {
       {-2085, true}, {2298, true}, {2296, false}, {-2084, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsNotLeapYear(c.year), c.notLeap) << c.year;
+    EXPECT_EQ(gregorian::DaysInMonth(c.year, 2), c.notLeap ? 28 : 29) << c.year;
   }
 }
 
-TEST(SetFebruary, OnlyFebruaryChanges) {
-  DaysInMonthTable table = kDaysInMonth;
-  SetFebruary(table, 2024);
-  EXPECT_EQ(table[2], 29);
-  SetFebruary(table, 2023);
-  EXPECT_EQ(table, kDaysInMonth);
-  int total = 0;
-  for (int month = 1; month <= 12; ++month) {
-    total += table[static_cast<std::size_t>(month)];
+TEST(DaysInMonth, OnlyFebruaryChanges) {
+  constexpr int64_t kCommonYear[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int64_t total = 0;
+  for (int64_t month = 1; month <= 12; ++month) {
+    EXPECT_EQ(gregorian::DaysInMonth(2023, month), kCommonYear[month - 1]) << month;
+    EXPECT_EQ(gregorian::DaysInMonth(2024, month), month == 2 ? 29 : kCommonYear[month - 1])
+        << month;
+    total += gregorian::DaysInMonth(2023, month);
   }
   EXPECT_EQ(total, 365);
 }
