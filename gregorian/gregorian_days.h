@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Gregorian dates as a signed count of days from 1970-01-01, in the proleptic
 // Gregorian calendar (no 4000-year exception): the one day arithmetic of the
-// export and of the official calendar. Valid for every year a 32-bit day
+// programs and of the official calendar. Valid for every year a 32-bit day
 // count reaches.
 #pragma once
 
