@@ -13,11 +13,6 @@ namespace {
 
 constexpr double kTurn = 360;
 
-// How far the computed elongation may lie from the model's exact value at t:
-// a few units in the last place of the mean longitudes, which grow by 13.2
-// degrees a day from the origin, with a margin of two orders of magnitude.
-double RoundingBound(double t) { return 1e-8 + 1e-13 * (14 * std::fabs(t) + 1000); }
-
 void Narrow(Interval& bounds, const Interval& other) {
   bounds.lo = std::max(bounds.lo, other.lo);
   bounds.hi = std::min(bounds.hi, other.hi);

@@ -13,6 +13,12 @@
 
 namespace calendar_unit {
 
+// How far the computed elongation may lie from the model's exact value at t
+// (days from the model's origin): a few units in the last place of the mean
+// longitudes, which grow by 13.2 degrees a day from the origin, with a margin
+// of two orders of magnitude.
+constexpr double RoundingBound(double t) { return 1e-8 + 1e-13 * (14 * (t < 0 ? -t : t) + 1000); }
+
 struct Interval {
   double lo;
   double hi;

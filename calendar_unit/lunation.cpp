@@ -34,8 +34,10 @@ constexpr double kTurn = 360;
 //    sums t_(k-1) + step, under any rounding mode of the caller; its direct
 //    form holds only while the exact sums stay inside the start's binade,
 //    which it makes sure of by keeping one unit clear of the binade's edges.
-//    Checks: StepPoints.EqualThePlainSumsInAnyOrderOfAccessAndEveryRoundingMode
-//    and StepPoints.ExactSumJustBelowTheBinadeIsRoundedOnTheFinerSpacing.
+//    Checks: StepPoints.SumsFromTheSecondOnThatLandBesideABinadesEdge, which
+//    fails when the margin at the lower edge is dropped,
+//    StepPoints.EqualThePlainSumsInAnyOrderOfAccessAndEveryRoundingMode and
+//    StepPoints.ExactSumJustBelowTheBinadeIsRoundedOnTheFinerSpacing.
 // 2. Monotone outcomes. Consecutive step points lie at least a minute step
 //    apart, over which the model's elongation grows by at least
 //    kMinElongationRate * kMinuteStep, about 0.0073 degrees, while a computed
@@ -44,20 +46,25 @@ constexpr double kTurn = 360;
 //    along the step points, a stage's condition (one threshold on the
 //    target's turn) changes once along the points the stage can reach, and
 //    two neighbouring step points with different outcomes pin the stage's
-//    end. Checks: the equality tests against the literal search
-//    (tests/reference) and the differential fuzz target.
+//    end. Checks: the static_assert on kFarthestSearchDays below; the
+//    equality tests against the literal search, SolarToLunarEquality.*,
+//    LunarToSolarEquality.*, LunationAroundEquality.* and
+//    InstantOfModelTimeEquality.*; the differential fuzz target's tests
+//    selenday_differential_regressions and selenday_differential_fuzz_bounded.
 // 3. Decisions at evaluated points compare the computed e itself with the
 //    stage's threshold, as the literal search does (ClassifySample); only
 //    points off the target's turn, where no rounding reaches a threshold,
-//    are decided on branch values. Checks: as for 2.
+//    are decided on branch values. Checks: the equality tests and the
+//    differential fuzz target's tests named under 2.
 // 4. The turn of a new evaluation comes from a prediction by the mean rate
 //    from a sample a few lunations away at most, within a small fraction of a
 //    turn, and is rounded to the nearest turn whatever the caller's rounding
 //    mode. Checks: RoundingModeEquality.* and the differential regression
-//    input upward-2024-02-10.
+//    input upward-2024-02-10 (selenday_differential_regressions).
 // 5. The minute windows. The minute stages' conditions change exactly at the
 //    conjunction because one minute step moves the elongation by less than
-//    their 0.01-degree windows. Check: the static_asserts below.
+//    their 0.01-degree windows. Check: the static_asserts on the minute
+//    limits below.
 // 6. The rate and curvature bounds. kMinElongationRate, kMaxElongationRate and
 //    kMaxElongationCurvature enclose the bounds derived from the model's
 //    coefficient table. Check: the static_asserts in moon_model.h.
@@ -124,6 +131,13 @@ constexpr StageRule kRepeatForwardMinutes = {kMinuteStep, 2 * kTurn, false, kTur
 // minute step moves the elongation by less than their 0.01-degree windows.
 static_assert(kTurn - kBackwardMinuteLimit > kMinuteStep * kMaxElongationRate);
 static_assert(kForwardMinuteLimit > kMinuteStep * kMaxElongationRate);
+
+// Premise 2: over one minute step the elongation grows by more than the
+// rounding errors of two computed values, even at the days farthest from the
+// model's origin that the accepted years (-2085 to 2298) reach: the years
+// back to -2085 in days of 366, with a lunation to spare.
+constexpr double kFarthestSearchDays = (kModelOriginDate.year + 2085 + 1) * 366.0 + 30;
+static_assert(kMinElongationRate * kMinuteStep > 2 * RoundingBound(kFarthestSearchDays));
 
 // A stage of a search whose start lies on turn `turn` of the samples' branch.
 struct Stage {

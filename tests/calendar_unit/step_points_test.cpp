@@ -84,6 +84,46 @@ TEST(StepPoints, ExactSumJustBelowTheBinadeIsRoundedOnTheFinerSpacing) {
   ExpectPlainSums(8192 + 3 * 8192 * unit, -3.3 * 8192 * unit);
 }
 
+// The direct form's one-unit margin at the binade's edges, where it matters:
+// at k = 1 the first sum is made plainly, so only points from k = 2 on can
+// take the direct form past an edge. Each case walks from a few units inside
+// the binade [edge / 2, edge) or [edge, 2 edge) to the k-th sum, which lands
+// within a unit of the edge, on either side of it.
+TEST(StepPoints, SumsFromTheSecondOnThatLandBesideABinadesEdge) {
+  struct Case {
+    double edge;        // a power of two: the binade's edge the sums approach
+    double startUnits;  // start = edge + startUnits units of the binade above
+    double stepUnits;   // step in the same units
+    int k;              // the sum that lands beside the edge
+  };
+  const Case cases[] = {
+      // Down to the lower edge, ending just below it and just above it.
+      {1, 6, -3.3, 2},
+      {1, 7, -3.3, 2},
+      {1, 9, -3.3, 3},
+      {1, 5, -2.3, 2},
+      {8192, 6, -3.3, 2},
+      {0x1p-4, 8, -2.6, 3},
+      // Up to the upper edge, ending just above it and just below it.
+      {2, -6, 3.3, 2},
+      {2, -7, 3.3, 2},
+      {2, -9, 3.3, 3},
+      {16384, -5, 2.3, 2},
+  };
+  for (const Case& c : cases) {
+    const double unit = c.edge * 0x1p-52;  // the spacing just above the edge
+    for (const double sign : {1.0, -1.0}) {
+      const double start = sign * (c.edge + c.startUnits * unit);
+      const double step = sign * c.stepUnits * unit;
+      SCOPED_TRACE(testing::Message() << std::hexfloat << "start " << start << " step " << step);
+      // The case's premise: its k-th plain sum lies within a unit of the edge.
+      const std::vector<double> sums = PlainSums(start, step, StepPoints::kCapacity);
+      EXPECT_LE(std::fabs(std::fabs(sums[static_cast<std::size_t>(c.k)]) - c.edge), unit);
+      ExpectPlainSums(start, step);
+    }
+  }
+}
+
 TEST(StepPoints, EqualThePlainSumsInAnyOrderOfAccessAndEveryRoundingMode) {
   std::mt19937_64 random(20241216);
   for (const int mode : kRoundingModes) {
