@@ -16,7 +16,7 @@ int64_t NewMoonDay(int64_t lunation) {
   const double approximate = astronomy::ApproximateNewMoon(lunation);
   const CivilDayOfInstant civil = CivilDayOfTt(approximate);
   if (civil.secondsToMidnight >= kPreciseWithinSeconds) return civil.dayNumber;
-  return CivilDayOfTt(astronomy::PreciseNewMoon(approximate)).dayNumber;
+  return CivilDayOfTt(NewMoonInstant(lunation)).dayNumber;
 }
 
 double NewMoonInstant(int64_t lunation) {
