@@ -60,13 +60,6 @@ std::vector<SolarTermDay> ModelTermsOfYear(int32_t year) {
   return terms;
 }
 
-LunarDate ModelCalendar::LunarDateOfDay(const SolarDate& date) const {
-  const platform::ConversionFloatingPoint floatingPoint;
-  LunarOutputs outputs;
-  CallSolarToLunar(solarToLunar_, date.year, date.month, date.day, outputs);
-  return {outputs.lunarYear, outputs.lunarMonth, outputs.leapMonth != 0, outputs.lunarDay};
-}
-
 std::vector<LunarMonthSpan> ModelCalendar::MonthsCovering(int32_t firstYear,
                                                           int32_t lastYear) const {
   std::vector<MarkedDay> unused;

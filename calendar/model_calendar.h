@@ -45,9 +45,6 @@ class ModelCalendar final : public LunarCalendar {
       int32_t firstYear, int32_t lastYear, std::vector<MarkedDay>& markedDays,
       const std::function<void(int32_t year)>& yearDone = {}) const;
 
-  // The library's lunar date of one solar day.
-  LunarDate LunarDateOfDay(const SolarDate& date) const;
-
  private:
   SolarToLunarFunction solarToLunar_;
   unsigned threads_;

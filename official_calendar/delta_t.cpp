@@ -75,10 +75,6 @@ double DeltaTSeconds(double decimalYear) {
   return kObservedDeltaT.back() + kTidalAccelerationSecondsPerCentury2 * centuries * centuries;
 }
 
-double TtFromUt(double julianDateUt) {
-  return julianDateUt + DeltaTSeconds(DecimalYear(julianDateUt)) / kSecondsPerDay;
-}
-
 double UtFromTt(double julianDateTt) {
   // ΔT changes by under 2 s a year, so the year of the TT instant serves.
   return julianDateTt - DeltaTSeconds(DecimalYear(julianDateTt)) / kSecondsPerDay;

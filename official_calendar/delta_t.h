@@ -11,9 +11,8 @@ namespace official_calendar {
 // extrapolation after it (see delta_t.cpp).
 double DeltaTSeconds(double decimalYear);
 
-// The one conversion between the time scales: a Julian date in UT to the
-// Julian date of the same instant in TT, and back.
-double TtFromUt(double julianDateUt);
+// The one conversion between the time scales: a Julian date in TT to the
+// Julian date of the same instant in UT.
 double UtFromTt(double julianDateTt);
 
 // The last year whose ΔT is observed rather than extrapolated.

@@ -17,6 +17,7 @@
 #include "message_texts.h"
 #include "model_calendar.h"
 #include "official_source.h"
+#include "shared_library.h"
 #include "solar_terms.h"
 #include "test_support.h"
 
@@ -64,13 +65,23 @@ TEST(ModelTerms, MatchTheLibrarysTermSearch) {
   }
 }
 
+// The library's lunar date of one solar day, asked directly.
+LunarDate LibraryLunarDate(SolarToLunarFunction solarToLunar, const SolarDate& date) {
+  const platform::ConversionFloatingPoint floatingPoint;
+  LunarOutputs outputs;
+  CallSolarToLunar(solarToLunar, date.year, date.month, date.day, outputs);
+  return {outputs.lunarYear, outputs.lunarMonth, outputs.leapMonth != 0, outputs.lunarDay};
+}
+
 class ModelMonths : public ::testing::Test {
  protected:
   void SetUp() override {
     const SelendayBinding binding = BindSolarToLunar(DefaultLibraryPath());
     ASSERT_EQ(binding.result, BindingResult::Bound);
+    solarToLunar_ = binding.solarToLunar;
     model_.emplace(binding.solarToLunar, 2);
   }
+  SolarToLunarFunction solarToLunar_ = nullptr;
   std::optional<ModelCalendar> model_;
 };
 
@@ -85,7 +96,7 @@ TEST_F(ModelMonths, AreGaplessAndAgreeWithTheLibraryOnEveryDay) {
   for (int64_t day = DaysFromCivil(2020, 1, 1); day < DaysFromCivil(2036, 1, 1); ++day) {
     const auto fromMonths = LunarDateOf(months, day);
     ASSERT_TRUE(fromMonths.has_value());
-    ASSERT_EQ(*fromMonths, model_->LunarDateOfDay(CivilFromDays(day)))
+    ASSERT_EQ(*fromMonths, LibraryLunarDate(solarToLunar_, CivilFromDays(day)))
         << FormatSolarDate(CivilFromDays(day));
   }
 }

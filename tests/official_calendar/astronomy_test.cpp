@@ -56,7 +56,8 @@ TEST(DeltaTTest, PiecesMeetAtTheirSeams) {
   for (const double seam : {1920.0, 1941.0, 1961.0, 1986.0, 2005.0, kLastObservedDeltaTYear}) {
     EXPECT_NEAR(DeltaTSeconds(seam - 1e-9), DeltaTSeconds(seam), 0.5) << seam;
   }
-  EXPECT_NEAR(UtFromTt(TtFromUt(2460000.5)), 2460000.5, 1e-9);
+  // UT is TT less the ΔT of the instant's year: 2460000.5 is 2023-02-24.
+  EXPECT_NEAR((2460000.5 - UtFromTt(2460000.5)) * kSecondsPerDay, DeltaTSeconds(2023.15), 0.01);
 }
 
 }  // namespace
