@@ -5,8 +5,11 @@
 #define SELENDAY_BUILDING_LIBRARY
 #include "selenday.h"
 
+#include <optional>
+
 #include "conversion.h"
 #include "gregorian_days.h"
+#include "model_table.h"
 #include "official_table.h"
 
 #ifdef _WIN32
@@ -48,9 +51,14 @@ SELENDAY_API void SELENDAY_CALL SolarToLunar(int32_t year, uint16_t month, uint1
                                              int32_t* lunarYear, int16_t* lunarMonth,
                                              int16_t* lunarDay, uint8_t* leapMonth,
                                              uint8_t* longMonth) {
-  // The calendar arithmetic reads the 16-bit fields as signed.
+  // The calendar arithmetic reads the 16-bit fields as signed. Well-formed
+  // dates of the model's range come from its table, all others from its search.
+  const auto signedMonth = static_cast<int16_t>(month);
+  const auto signedDay = static_cast<int16_t>(day);
+  const std::optional<calendar_unit::LunarDate> tabled =
+      calendar_tables::ModelSolarToLunar(year, signedMonth, signedDay);
   const calendar_unit::LunarDate date =
-      calendar_unit::SolarToLunar(year, static_cast<int16_t>(month), static_cast<int16_t>(day));
+      tabled ? *tabled : calendar_unit::SolarToLunar(year, signedMonth, signedDay);
   *lunarYear = date.lunarYear;
   *lunarMonth = date.lunarMonth;
   *lunarDay = date.lunarDay;
@@ -63,7 +71,11 @@ SELENDAY_API void SELENDAY_CALL SolarToLunar(int32_t year, uint16_t month, uint1
 SELENDAY_API void SELENDAY_CALL LunarToSolar(int32_t lunarYear, uint16_t lunarMonth,
                                              int16_t lunarDay, uint8_t leapMonth, int32_t* year,
                                              uint16_t* month, uint16_t* day) {
-  const auto date = calendar_unit::LunarToSolar(lunarYear, lunarMonth, lunarDay, leapMonth != 0);
+  const auto tabled =
+      calendar_tables::ModelLunarToSolar(lunarYear, lunarMonth, lunarDay, leapMonth != 0);
+  const std::optional<calendar_unit::CivilDate> date =
+      tabled ? *tabled
+             : calendar_unit::LunarToSolar(lunarYear, lunarMonth, lunarDay, leapMonth != 0);
   if (date) {
     *year = date->year;
     *month = static_cast<uint16_t>(date->month);

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// The model's conversions as tables of its own results (calendar_unit/,
+// written by calendar_tables/generator): what SolarToLunar gives for every
+// day of the solar years -2085 to 2298, and what LunarToSolar gives for the
+// first day of every month of the lunar years -2085 to 2298. Lookups answer
+// well-formed dates in that range only and allocate nothing; the caller asks
+// the model's search for everything else, so odd inputs keep their results.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "civil_calendar.h"
+#include "conversion.h"
+
+namespace calendar_tables {
+
+// The years both tables serve.
+inline constexpr int32_t kModelFirstYear = -2085;
+inline constexpr int32_t kModelLastYear = 2298;
+inline constexpr size_t kModelYearCount = kModelLastYear - kModelFirstYear + 1;
+
+// The solar days, in runs: consecutive days with the same lunar year, month,
+// leap flag and month length whose lunar days count up by one. A run is a
+// uint32_t of these fields (bit positions below):
+inline constexpr uint32_t kRunFirstDayShift = 0;  // 6 bits: the lunar day of its first day
+inline constexpr uint32_t kRunLengthShift = 6;    // 6 bits: its days, 1 to 63
+inline constexpr uint32_t kRunMonthShift = 12;    // 4 bits: the lunar month
+inline constexpr uint32_t kRunLeapShift = 16;     // 1 bit: a leap month
+inline constexpr uint32_t kRunLongShift = 17;     // 2 bits: longMonth 0 or 1, 2 for none
+inline constexpr uint32_t kRunYearShift = 19;     // 3 bits: the lunar year − the solar year
+                                                  // of its first day + kRunYearBias
+inline constexpr int32_t kRunYearBias = 4;
+inline constexpr uint32_t kLongMonthNone = 2;
+extern const uint32_t kModelRuns[];
+extern const uint32_t kModelRunCount;
+// For each solar year from kModelFirstYear: the run holding its 1 January
+// (bits 6 and up) and how many days of that run lie before it (bits 0-5).
+inline constexpr uint32_t kYearRunShift = 6;
+extern const uint32_t kModelYearStarts[kModelYearCount];
+
+// For each lunar year from kModelFirstYear, at index 2 × (month − 1) + leap:
+// the day LunarToSolar gives for day 1 of that month, as days from 1 January
+// of the solar year with the lunar year's number; kNoMonth where it writes
+// nothing.
+inline constexpr int16_t kNoMonth = INT16_MIN;
+extern const int16_t kModelMonthStarts[kModelYearCount][24];
+
+// calendar_unit::SolarToLunar of a date of the model's calendar within the
+// served years; empty for any other input.
+std::optional<calendar_unit::LunarDate> ModelSolarToLunar(int32_t year, int16_t month, int16_t day);
+
+// What calendar_unit::LunarToSolar gives for a lunar year within the served
+// years, a month 1 to 12 and a day 1 to 30; empty (the outer optional) for any
+// other input.
+std::optional<std::optional<calendar_unit::CivilDate>> ModelLunarToSolar(int32_t lunarYear,
+                                                                         int32_t month, int16_t day,
+                                                                         bool leap);
+
+}  // namespace calendar_tables
