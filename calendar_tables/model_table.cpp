@@ -15,6 +15,7 @@ constexpr int16_t MonthLength(int32_t year, int16_t month) {
 }
 
 constexpr int16_t kLongestLunarMonth = 30;
+constexpr uint32_t kShortLunarMonth = 29;
 
 }  // namespace
 
@@ -25,29 +26,26 @@ std::optional<calendar_unit::LunarDate> ModelSolarToLunar(int32_t year, int16_t 
     return std::nullopt;
   }
   const uint32_t start = kModelYearStarts[year - kModelFirstYear];
-  const uint32_t firstRun = start >> kYearRunShift;
-  const uint32_t before = Field(start, 0, kYearRunShift);
-  uint32_t run = firstRun;
-  // Days into the run holding 1 January, then into the later runs.
+  const uint32_t firstMonth = start >> kYearMonthShift;
+  const uint32_t before = Field(start, 0, kYearMonthShift);
+  uint32_t index = firstMonth;
+  // Days into the month holding 1 January, then into the later months.
   auto remaining = static_cast<uint32_t>(calendar_unit::DayOfYear(year, month, day) - 1) + before;
   for (;;) {
-    const uint32_t length = Field(kModelRuns[run], kRunLengthShift, 6);
+    const uint32_t length = kShortLunarMonth + Field(kModelMonths[index], kMonthLongBit, 1);
     if (remaining < length) break;
     remaining -= length;
-    ++run;
+    ++index;
   }
-  const uint32_t fields = kModelRuns[run];
-  // Only the run holding 1 January can begin in the year before.
-  const int32_t startYear = run == firstRun && before > 0 ? year - 1 : year;
+  const uint32_t fields = kModelMonths[index];
+  // Only the month holding 1 January can begin in the year before.
+  const int32_t startYear = index == firstMonth && before > 0 ? year - 1 : year;
   calendar_unit::LunarDate date{};
-  date.lunarYear = startYear + static_cast<int32_t>(Field(fields, kRunYearShift, 3)) - kRunYearBias;
-  date.lunarMonth = static_cast<int16_t>(Field(fields, kRunMonthShift, 4));
-  date.lunarDay = static_cast<int16_t>(Field(fields, kRunFirstDayShift, 6) + remaining);
-  date.leapMonth = static_cast<uint8_t>(Field(fields, kRunLeapShift, 1));
-  const uint32_t longMonth = Field(fields, kRunLongShift, 2);
-  if (longMonth != kLongMonthNone) {
-    date.longMonth = static_cast<uint8_t>(longMonth);
-  }
+  date.lunarYear = startYear + static_cast<int32_t>(Field(fields, kMonthYearBit, 1)) - 1;
+  date.lunarMonth = static_cast<int16_t>(Field(fields, kMonthNumberShift, 4));
+  date.lunarDay = static_cast<int16_t>(1 + remaining);
+  date.leapMonth = static_cast<uint8_t>(Field(fields, kMonthLeapBit, 1));
+  date.longMonth = static_cast<uint8_t>(Field(fields, kMonthLongBit, 1));
   return date;
 }
 

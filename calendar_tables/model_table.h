@@ -20,23 +20,21 @@ inline constexpr int32_t kModelFirstYear = -2085;
 inline constexpr int32_t kModelLastYear = 2298;
 inline constexpr size_t kModelYearCount = kModelLastYear - kModelFirstYear + 1;
 
-// The solar days, in runs: consecutive days with the same lunar year, month,
-// leap flag and month length whose lunar days count up by one. A run is a
-// uint32_t of these fields (bit positions below):
-inline constexpr uint32_t kRunFirstDayShift = 0;  // 6 bits: the lunar day of its first day
-inline constexpr uint32_t kRunLengthShift = 6;    // 6 bits: its days, 1 to 63
-inline constexpr uint32_t kRunMonthShift = 12;    // 4 bits: the lunar month
-inline constexpr uint32_t kRunLeapShift = 16;     // 1 bit: a leap month
-inline constexpr uint32_t kRunLongShift = 17;     // 2 bits: longMonth 0 or 1, 2 for none
-inline constexpr uint32_t kRunYearShift = 19;     // 3 bits: the lunar year − the solar year
-                                                  // of its first day + kRunYearBias
-inline constexpr int32_t kRunYearBias = 4;
-inline constexpr uint32_t kLongMonthNone = 2;
-extern const uint32_t kModelRuns[];
-extern const uint32_t kModelRunCount;
-// For each solar year from kModelFirstYear: the run holding its 1 January
-// (bits 6 and up) and how many days of that run lie before it (bits 0-5).
-inline constexpr uint32_t kYearRunShift = 6;
+// The solar days, in months: the model's results on consecutive days from
+// the month that holds 1 January of kModelFirstYear to the one that holds
+// 31 December of kModelLastYear. Within a month the lunar year, month, leap
+// flag and longMonth stay the same and the lunar day counts up from 1 (the
+// generator checks this for every day). A month is a uint8_t of these fields:
+inline constexpr uint32_t kMonthLongBit = 0;      // longMonth: 1 for 30 days, 0 for 29
+inline constexpr uint32_t kMonthNumberShift = 1;  // 4 bits: the lunar month
+inline constexpr uint32_t kMonthLeapBit = 5;      // a leap month
+inline constexpr uint32_t kMonthYearBit = 6;      // the lunar year − the solar year of its
+                                                  // first day + 1 (0 or 1)
+extern const uint8_t kModelMonths[];
+extern const uint32_t kModelMonthCount;
+// For each solar year from kModelFirstYear: the month holding its 1 January
+// (bits 6 and up) and how many days of that month lie before it (bits 0-5).
+inline constexpr uint32_t kYearMonthShift = 6;
 extern const uint32_t kModelYearStarts[kModelYearCount];
 
 // For each lunar year from kModelFirstYear, at index 2 × (month − 1) + leap:

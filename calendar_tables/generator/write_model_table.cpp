@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Writes the model's table, calendar_tables/model_table_data.cpp, from the
 // model's search (calendar_unit/): SolarToLunar on every day of the solar
-// years -2085 to 2298 and LunarToSolar on day 1 of every month of those lunar
+// years -2085 to 2298, as months, and LunarToSolar on day 1 of every month of those lunar
 // years (see model_table.h for the layout).
 // Usage: write_model_table OUTPUT_FILE
 #include <cstdint>
@@ -52,28 +52,51 @@ struct Run {
 };
 
 bool Continues(const Run& run, const LunarDate& next) {
-  constexpr uint32_t kLongestRun = 63;
-  return run.length < kLongestRun && next.lunarYear == run.first.lunarYear &&
-         next.lunarMonth == run.first.lunarMonth && next.leapMonth == run.first.leapMonth &&
-         next.longMonth == run.first.longMonth &&
+  return next.lunarYear == run.first.lunarYear && next.lunarMonth == run.first.lunarMonth &&
+         next.leapMonth == run.first.leapMonth && next.longMonth == run.first.longMonth &&
          next.lunarDay == run.first.lunarDay + static_cast<int32_t>(run.length);
 }
 
-uint32_t Encode(const Run& run) {
-  const LunarDate& d = run.first;
-  const int32_t startYear = calendar_unit::DateOfDayNumber(run.firstDay).year;
-  const int32_t yearField = d.lunarYear - startYear + calendar_tables::kRunYearBias;
-  Require(d.lunarDay >= 0 && d.lunarDay < 64, "a run's first lunar day outside 0 to 63");
+// A run as a whole month: the day its lunar day 1 falls on, and its fields.
+struct Month {
+  int64_t firstDay;
+  LunarDate fields;
+  uint32_t length;
+};
+
+// Every run is a whole month of 29 or 30 days as its longMonth says, except
+// that the first may begin after its day 1 and the last end before its day 29.
+std::vector<Month> MonthsOfRuns(const std::vector<Run>& runs) {
+  std::vector<Month> months;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Run& run = runs[i];
+    Require(run.first.longMonth.has_value(), "a month without a long-month flag");
+    const uint32_t length = 29U + *run.first.longMonth;
+    const bool first = i == 0;
+    const bool last = i + 1 == runs.size();
+    Require(run.first.lunarDay >= 1 && (first || run.first.lunarDay == 1),
+            "a month that does not begin on lunar day 1");
+    const auto daysBefore = static_cast<uint32_t>(run.first.lunarDay - 1);
+    Require(last ? daysBefore + run.length <= length : daysBefore + run.length == length,
+            "a month whose days do not match its length");
+    months.push_back(Month{run.firstDay - daysBefore, run.first, length});
+  }
+  return months;
+}
+
+uint8_t Encode(const Month& month) {
+  const LunarDate& d = month.fields;
+  const int32_t startYear = calendar_unit::DateOfDayNumber(month.firstDay).year;
+  const int32_t yearField = d.lunarYear - startYear + 1;
   Require(d.lunarMonth >= 0 && d.lunarMonth < 16, "a lunar month outside 0 to 15");
   Require(d.leapMonth <= 1, "a leap flag other than 0 or 1");
-  Require(!d.longMonth || *d.longMonth <= 1, "a long-month flag other than 0 or 1");
-  Require(yearField >= 0 && yearField < 8, "a lunar year too far from the solar year");
-  const uint32_t longMonth = d.longMonth ? *d.longMonth : calendar_tables::kLongMonthNone;
+  Require(*d.longMonth <= 1, "a long-month flag other than 0 or 1");
+  Require(yearField == 0 || yearField == 1, "a lunar year too far from the solar year");
   using namespace calendar_tables;
-  return static_cast<uint32_t>(d.lunarDay) << kRunFirstDayShift | run.length << kRunLengthShift |
-         static_cast<uint32_t>(d.lunarMonth) << kRunMonthShift |
-         uint32_t{d.leapMonth} << kRunLeapShift | longMonth << kRunLongShift |
-         static_cast<uint32_t>(yearField) << kRunYearShift;
+  return static_cast<uint8_t>(uint32_t{*d.longMonth} << kMonthLongBit |
+                              static_cast<uint32_t>(d.lunarMonth) << kMonthNumberShift |
+                              uint32_t{d.leapMonth} << kMonthLeapBit |
+                              static_cast<uint32_t>(yearField) << kMonthYearBit);
 }
 
 void Write(const std::string& path) {
@@ -89,15 +112,16 @@ void Write(const std::string& path) {
       runs.push_back(Run{firstDay + static_cast<int64_t>(i), days[i], 1});
     }
   }
-  // The run holding 1 January of each year, and its days before it.
+  const std::vector<Month> months = MonthsOfRuns(runs);
+  // The month holding 1 January of each year, and its days before it.
   std::vector<uint32_t> yearStarts;
-  size_t run = 0;
+  size_t month = 0;
   for (int32_t year = kModelFirstYear; year <= kModelLastYear; ++year) {
     const int64_t newYear = calendar_unit::DayNumber({year, 1, 1});
-    while (runs[run].firstDay + runs[run].length <= newYear) ++run;
-    const int64_t before = newYear - runs[run].firstDay;
-    Require(before >= 0 && before < 64, "a year start outside its run");
-    yearStarts.push_back(static_cast<uint32_t>(run) << calendar_tables::kYearRunShift |
+    while (months[month].firstDay + months[month].length <= newYear) ++month;
+    const int64_t before = newYear - months[month].firstDay;
+    Require(before >= 0 && before < 64, "a year start outside its month");
+    yearStarts.push_back(static_cast<uint32_t>(month) << calendar_tables::kYearMonthShift |
                          static_cast<uint32_t>(before));
   }
 
@@ -109,15 +133,15 @@ void Write(const std::string& path) {
          "#include \"model_table.h\"\n\n"
          "namespace calendar_tables {\n\n"
          "// clang-format off\n"
-         "const uint32_t kModelRuns[] = {\n";
+         "const uint8_t kModelMonths[] = {\n";
   char text[16];
-  for (size_t i = 0; i < runs.size(); ++i) {
-    std::snprintf(text, sizeof text, "0x%06x,", Encode(runs[i]));
-    out << (i % 10 == 0 ? "    " : " ") << text << (i % 10 == 9 ? "\n" : "");
+  for (size_t i = 0; i < months.size(); ++i) {
+    std::snprintf(text, sizeof text, "0x%02x,", Encode(months[i]));
+    out << (i % 16 == 0 ? "    " : " ") << text << (i % 16 == 15 ? "\n" : "");
   }
-  out << (runs.size() % 10 == 0 ? "" : "\n")
+  out << (months.size() % 16 == 0 ? "" : "\n")
       << "};\n"
-         "const uint32_t kModelRunCount = sizeof kModelRuns / sizeof kModelRuns[0];\n\n"
+         "const uint32_t kModelMonthCount = sizeof kModelMonths / sizeof kModelMonths[0];\n\n"
          "const uint32_t kModelYearStarts[kModelYearCount] = {\n";
   for (size_t i = 0; i < yearStarts.size(); ++i) {
     std::snprintf(text, sizeof text, "0x%06x,", yearStarts[i]);
