@@ -56,11 +56,13 @@ std::optional<std::optional<calendar_unit::CivilDate>> ModelLunarToSolar(int32_t
       day < 1 || day > kLongestLunarMonth) {
     return std::nullopt;
   }
-  const int16_t offset =
-      kModelMonthStarts[lunarYear - kModelFirstYear][2 * (month - 1) + (leap ? 1 : 0)];
-  if (offset == kNoMonth) {
+  const int32_t index = 2 * (month - 1) + (leap ? 1 : 0);
+  const uint8_t delta = kModelMonthDeltas[lunarYear - kModelFirstYear][index];
+  if (delta == kNoMonth) {
     return std::optional<calendar_unit::CivilDate>{};
   }
+  const int64_t offset = int64_t{kModelMonthBases[lunarYear - kModelFirstYear]} +
+                         kShortLunarMonth * (month - 1) + delta;
   return calendar_unit::DateOfDayNumber(calendar_unit::DaysBeforeYear(lunarYear) + offset + day -
                                         1);
 }

@@ -39,10 +39,12 @@ extern const uint32_t kModelYearStarts[kModelYearCount];
 
 // For each lunar year from kModelFirstYear, at index 2 × (month − 1) + leap:
 // the day LunarToSolar gives for day 1 of that month, as days from 1 January
-// of the solar year with the lunar year's number; kNoMonth where it writes
-// nothing.
-inline constexpr int16_t kNoMonth = INT16_MIN;
-extern const int16_t kModelMonthStarts[kModelYearCount][24];
+// of the solar year with the lunar year's number. That day is the year's
+// base (the day of its ordinary first month) + 29 × (month − 1) + the delta
+// at the index; kNoMonth where LunarToSolar writes nothing.
+inline constexpr uint8_t kNoMonth = 0xff;
+extern const int16_t kModelMonthBases[kModelYearCount];
+extern const uint8_t kModelMonthDeltas[kModelYearCount][24];
 
 // calendar_unit::SolarToLunar of a date of the model's calendar within the
 // served years; empty for any other input.

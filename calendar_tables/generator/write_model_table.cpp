@@ -149,21 +149,41 @@ void Write(const std::string& path) {
   }
   out << (yearStarts.size() % 10 == 0 ? "" : "\n")
       << "};\n\n"
-         "// One lunar year a line, from "
-      << kModelFirstYear
-      << ".\n"
-         "const int16_t kModelMonthStarts[kModelYearCount][24] = {\n";
+         "// LunarToSolar's first days of the months of the lunar years from "
+      << kModelFirstYear << "; the deltas one lunar year a line.\n";
+  std::vector<int64_t> bases;
+  std::vector<std::vector<uint32_t>> deltas;
   for (int32_t year = kModelFirstYear; year <= kModelLastYear; ++year) {
-    out << "    {";
+    std::vector<uint32_t> row;
     for (int32_t index = 0; index < 24; ++index) {
       const auto date = calendar_unit::LunarToSolar(year, index / 2 + 1, 1, index % 2 == 1);
-      int64_t offset = calendar_tables::kNoMonth;
-      if (date) {
-        offset = calendar_unit::DayNumber(*date) - calendar_unit::DaysBeforeYear(year);
-        Require(offset > calendar_tables::kNoMonth && offset <= INT16_MAX,
-                "a month start too far from its year");
+      if (!date) {
+        Require(index > 0, "a year without an ordinary first month");
+        row.push_back(calendar_tables::kNoMonth);
+        continue;
       }
-      out << (index == 0 ? "" : ",") << offset;
+      const int64_t offset = calendar_unit::DayNumber(*date) - calendar_unit::DaysBeforeYear(year);
+      if (index == 0) {
+        Require(offset >= INT16_MIN && offset <= INT16_MAX, "a first month far from its year");
+        bases.push_back(offset);
+      }
+      const int64_t delta = offset - bases.back() - 29 * (index / 2);
+      Require(delta >= 0 && delta < calendar_tables::kNoMonth, "a month far from its place");
+      row.push_back(static_cast<uint32_t>(delta));
+    }
+    deltas.push_back(row);
+  }
+  out << "const int16_t kModelMonthBases[kModelYearCount] = {\n";
+  for (size_t i = 0; i < bases.size(); ++i) {
+    out << (i % 16 == 0 ? "    " : " ") << bases[i] << "," << (i % 16 == 15 ? "\n" : "");
+  }
+  out << (bases.size() % 16 == 0 ? "" : "\n")
+      << "};\n"
+         "const uint8_t kModelMonthDeltas[kModelYearCount][24] = {\n";
+  for (const std::vector<uint32_t>& row : deltas) {
+    out << "    {";
+    for (size_t index = 0; index < row.size(); ++index) {
+      out << (index == 0 ? "" : ",") << row[index];
     }
     out << "},\n";
   }
