@@ -3,7 +3,10 @@
 // library, and of the literal algorithm on the same dates; and one figure
 // for the whole accepted range, -2085 to 2298: the mean time per SolarToLunar
 // call over every day, with the literal algorithm timed in the same run on
-// every 97th day, and the ratio between the two.
+// every 97th day, and the ratio between the two. The *Spread benchmarks time
+// one call at a time over every 997th day of a calendar's whole range, dates
+// spread like random ones: the model's -2085 to 2298 and the official
+// calendar's 1900 to 2298.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -133,8 +136,115 @@ void BM_WholeRange(benchmark::State& state) {
   }
 }
 
+// Every 997th day of a range: dates spread over it as random dates would be.
+constexpr size_t kSpreadStride = 997;
+
+std::vector<CivilDate> SpreadDays(const CivilDate& first, const CivilDate& last) {
+  const std::vector<CivilDate> days = DaysFrom(first, last);
+  std::vector<CivilDate> spread;
+  for (size_t i = 0; i < days.size(); i += kSpreadStride) spread.push_back(days[i]);
+  return spread;
+}
+
+struct LunarInput {
+  int32_t lunarYear;
+  uint16_t lunarMonth;
+  int16_t lunarDay;
+  uint8_t leapMonth;
+};
+
+// One conversion per iteration, round and round the dates.
+template <typename Input, typename Call>
+void RoundRobin(benchmark::State& state, const std::vector<Input>& inputs, Call call) {
+  size_t next = 0;
+  for (auto _ : state) {
+    call(inputs[next]);
+    next = next + 1 == inputs.size() ? 0 : next + 1;
+  }
+  state.counters["dates"] = static_cast<double>(inputs.size());
+}
+
+// The model over every 997th day of its whole range, -2085 to 2298.
+void BM_SolarToLunarSpread(benchmark::State& state) {
+  RoundRobin(state, SpreadDays({-2085, 1, 1}, {2298, 12, 31}),
+             [](const CivilDate& date) { Convert(SolarToLunar, date); });
+}
+
+void BM_LunarToSolarSpread(benchmark::State& state) {
+  std::vector<LunarInput> inputs;
+  for (const CivilDate& date : SpreadDays({-2085, 1, 1}, {2298, 12, 31})) {
+    LunarInput input{};
+    int16_t month = 0;
+    uint8_t longMonth = 0;
+    SolarToLunar(date.year, static_cast<uint16_t>(date.month), static_cast<uint16_t>(date.day),
+                 &input.lunarYear, &month, &input.lunarDay, &input.leapMonth, &longMonth);
+    input.lunarMonth = static_cast<uint16_t>(month);
+    inputs.push_back(input);
+  }
+  RoundRobin(state, inputs, [](const LunarInput& input) {
+    int32_t year = 0;
+    uint16_t month = 0;
+    uint16_t day = 0;
+    LunarToSolar(input.lunarYear, input.lunarMonth, input.lunarDay, input.leapMonth, &year, &month,
+                 &day);
+    benchmark::DoNotOptimize(year);
+    benchmark::DoNotOptimize(month);
+    benchmark::DoNotOptimize(day);
+  });
+}
+
+// The official calendar over every 997th day of its whole range, 1900 to 2298.
+void BM_SolarToLunarOfficialSpread(benchmark::State& state) {
+  RoundRobin(state, SpreadDays({1900, 1, 1}, {2298, 12, 31}), [](const CivilDate& date) {
+    int32_t lunarYear = 0;
+    int16_t lunarMonth = 0;
+    int16_t lunarDay = 0;
+    uint8_t leapMonth = 0;
+    uint8_t longMonth = 0;
+    benchmark::DoNotOptimize(SolarToLunarOfficial(date.year, static_cast<uint16_t>(date.month),
+                                                  static_cast<uint16_t>(date.day), &lunarYear,
+                                                  &lunarMonth, &lunarDay, &leapMonth, &longMonth));
+    benchmark::DoNotOptimize(lunarYear);
+    benchmark::DoNotOptimize(lunarMonth);
+    benchmark::DoNotOptimize(lunarDay);
+    benchmark::DoNotOptimize(leapMonth);
+    benchmark::DoNotOptimize(longMonth);
+  });
+}
+
+void BM_LunarToSolarOfficialSpread(benchmark::State& state) {
+  std::vector<LunarInput> inputs;
+  for (const CivilDate& date : SpreadDays({1900, 1, 1}, {2298, 12, 31})) {
+    LunarInput input{};
+    int16_t month = 0;
+    uint8_t longMonth = 0;
+    if (SolarToLunarOfficial(date.year, static_cast<uint16_t>(date.month),
+                             static_cast<uint16_t>(date.day), &input.lunarYear, &month,
+                             &input.lunarDay, &input.leapMonth, &longMonth) != SELENDAY_OK) {
+      state.SkipWithError("a served day was refused");
+      return;
+    }
+    input.lunarMonth = static_cast<uint16_t>(month);
+    inputs.push_back(input);
+  }
+  RoundRobin(state, inputs, [](const LunarInput& input) {
+    int32_t year = 0;
+    uint16_t month = 0;
+    uint16_t day = 0;
+    benchmark::DoNotOptimize(LunarToSolarOfficial(input.lunarYear, input.lunarMonth, input.lunarDay,
+                                                  input.leapMonth, &year, &month, &day));
+    benchmark::DoNotOptimize(year);
+    benchmark::DoNotOptimize(month);
+    benchmark::DoNotOptimize(day);
+  });
+}
+
 }  // namespace
 
+BENCHMARK(BM_SolarToLunarSpread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LunarToSolarSpread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolarToLunarOfficialSpread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LunarToSolarOfficialSpread)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolarToLunar)->Arg(2024)->Arg(1000)->Arg(-2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceSolarToLunar)
     ->Arg(2024)

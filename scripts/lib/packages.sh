@@ -22,13 +22,24 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What building and running the Linux programs needs: the compiler and CMake,
-# binutils (objdump and nm, which the library checks read), GoogleTest and
-# Google Benchmark, libnova and ERFA (the official calendar's astronomy), ICU
-# (its peer in the tests), Qt 6 (its offscreen platform comes with libqt6gui6)
-# and rsvg-convert for the program icon.
-BUILD_PACKAGES=(cmake make g++ binutils pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libnova-dev liberfa-dev libicu-dev qt6-base-dev libgl-dev librsvg2-bin)
+# The build that scripts/run makes: Selenday and moonsheet-cli, without the
+# dialog, the tests and the benchmarks. tests/packaging checks that
+# RUN_PACKAGES holds every Debian package this build finds files of.
+RUN_CMAKE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DMOONSHEET_BUILD_APP=OFF -DMOONSHEET_BUILD_TESTS=OFF
+  -DMOONSHEET_BUILD_BENCH=OFF)
+RUN_TARGETS=(selenday moonsheet-cli)
+
+# What that build needs: the compiler and CMake, and pkg-config, libnova and
+# ERFA (the official calendar's astronomy).
+RUN_PACKAGES=(cmake make g++ pkg-config libnova-dev liberfa-dev)
+
+# What building and running all the Linux programs needs: the above, binutils
+# (objdump and nm, which the library checks read), GoogleTest and Google
+# Benchmark, ICU (the official calendar's peer in the tests), Qt 6 (its
+# offscreen platform comes with libqt6gui6) and rsvg-convert for the program
+# icon.
+BUILD_PACKAGES=("${RUN_PACKAGES[@]}" binutils libgtest-dev libgmock-dev libbenchmark-dev
+  libicu-dev qt6-base-dev libgl-dev librsvg2-bin)
 
 # What the tests need beside the build: Debian's Python for the command-line
 # tests, its iCalendar parser and khal for the integration tests, strace to see the

@@ -165,4 +165,49 @@ TEST(NoAllocation, LunarToSolarAllocatesNothing) {
   EXPECT_EQ(seen, 0);
 }
 
+// Inputs that the model's table leaves to its search: outside -2085..2298, or
+// not a date of its calendar.
+TEST(NoAllocation, TheSearchAllocatesNothing) {
+  const long seen = AllocationsDuring([] {
+    for (const int32_t year : {-3000, -2086, 2299, 5000}) {
+      int32_t lunarYear = 0;
+      int16_t lunarMonth = 0;
+      int16_t lunarDay = 0;
+      uint8_t leapMonth = 0;
+      uint8_t longMonth = 0;
+      SolarToLunar(year, 6, 15, &lunarYear, &lunarMonth, &lunarDay, &leapMonth, &longMonth);
+      SolarToLunar(2024, 2, 31, &lunarYear, &lunarMonth, &lunarDay, &leapMonth, &longMonth);
+      int32_t solarYear = 0;
+      uint16_t month = 0;
+      uint16_t day = 0;
+      LunarToSolar(year, 6, 15, 0, &solarYear, &month, &day);
+      LunarToSolar(2024, 6, 45, 0, &solarYear, &month, &day);
+    }
+  });
+  EXPECT_EQ(seen, 0);
+}
+
+TEST(NoAllocation, TheOfficialCalendarAllocatesNothing) {
+  const long seen = AllocationsDuring([] {
+    for (const int32_t year : {1899, 1900, 2024, 2033, 2298, 2299}) {
+      for (uint16_t month = 0; month <= 13; ++month) {
+        int32_t lunarYear = 0;
+        int16_t lunarMonth = 0;
+        int16_t lunarDay = 0;
+        uint8_t leapMonth = 0;
+        uint8_t longMonth = 0;
+        SolarToLunarOfficial(year, month, 15, &lunarYear, &lunarMonth, &lunarDay, &leapMonth,
+                             &longMonth);
+        for (const uint8_t leap : {0, 1}) {
+          int32_t solarYear = 0;
+          uint16_t solarMonth = 0;
+          uint16_t day = 0;
+          LunarToSolarOfficial(year, month, 15, leap, &solarYear, &solarMonth, &day);
+        }
+      }
+    }
+  });
+  EXPECT_EQ(seen, 0);
+}
+
 }  // namespace

@@ -5,8 +5,9 @@
 Usage: check_selenday_dll.py OBJDUMP WINDRES Selenday.dll
 
 The export table must name the module Selenday.dll and hold exactly
-SolarToLunar as ordinal 1 and LunarToSolar as ordinal 2; on 32-bit Windows
-each export must return with `ret` removing its arguments (32 and 28 bytes);
+SolarToLunar as ordinal 1, LunarToSolar as ordinal 2, SolarToLunarOfficial as
+ordinal 3 and LunarToSolarOfficial as ordinal 4; on 32-bit Windows each export
+must return with `ret` removing its arguments (32 and 28 bytes);
 on 32-bit Windows the conversion model must compute with SSE2, not with the
 x87 unit, whose precision depends on the calling thread; the version resource
 must be Korean with the library's version strings; the image must carry the
@@ -16,8 +17,10 @@ import re
 import subprocess
 import sys
 
-EXPECTED_EXPORTS = {1: "SolarToLunar", 2: "LunarToSolar"}
-ARGUMENT_BYTES = {"SolarToLunar": 32, "LunarToSolar": 28}
+EXPECTED_EXPORTS = {1: "SolarToLunar", 2: "LunarToSolar", 3: "SolarToLunarOfficial",
+                    4: "LunarToSolarOfficial"}
+ARGUMENT_BYTES = {"SolarToLunar": 32, "LunarToSolar": 28, "SolarToLunarOfficial": 32,
+                  "LunarToSolarOfficial": 28}
 MODULE_NAME = "Selenday.dll"
 MODULE_DESCRIPTION = b"Calculate date between Solar and Lunar\0"
 KOREAN = "LANGUAGE 18, 1"

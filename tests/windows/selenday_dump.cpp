@@ -6,8 +6,10 @@
 //
 // A line holds the solar date, the five outputs of SolarToLunar and, on the
 // first day of a lunar month, the solar date that LunarToSolar gives back for
-// it. Outputs start at a sentinel before each call, so an output that a call
-// leaves unset shows as such.
+// it; then the status and outputs of SolarToLunarOfficial and, on the first
+// day of an official month, the status and solar date of LunarToSolarOfficial
+// for it. Outputs start at a sentinel before each call, so an output that a
+// call leaves unset shows as such.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +26,27 @@ bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || yea
 int DaysInMonth(int32_t year, int month) {
   constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+void DumpOfficialDay(std::FILE* out, int32_t year, uint16_t month, uint16_t day) {
+  int32_t lunarYear = kUnset;
+  int16_t lunarMonth = kUnset;
+  int16_t lunarDay = kUnset;
+  uint8_t leapMonth = 0xff;
+  uint8_t longMonth = 0xff;
+  const int32_t status = SolarToLunarOfficial(year, month, day, &lunarYear, &lunarMonth, &lunarDay,
+                                              &leapMonth, &longMonth);
+  std::fprintf(out, " official %" PRId32 " %" PRId32 " %d %d %u %u", status, lunarYear, lunarMonth,
+               lunarDay, leapMonth, longMonth);
+  if (lunarDay == 1) {
+    int32_t solarYear = kUnset;
+    uint16_t solarMonth = 0;
+    uint16_t solarDay = 0;
+    const int32_t back = LunarToSolarOfficial(lunarYear, static_cast<uint16_t>(lunarMonth), 1,
+                                              leapMonth, &solarYear, &solarMonth, &solarDay);
+    std::fprintf(out, " back %" PRId32 " %" PRId32 "-%02u-%02u", back, solarYear, solarMonth,
+                 solarDay);
+  }
 }
 
 void DumpDay(std::FILE* out, int32_t year, uint16_t month, uint16_t day) {
@@ -43,6 +66,7 @@ void DumpDay(std::FILE* out, int32_t year, uint16_t month, uint16_t day) {
                  &solarMonth, &solarDay);
     std::fprintf(out, " back %" PRId32 "-%02u-%02u", solarYear, solarMonth, solarDay);
   }
+  DumpOfficialDay(out, year, month, day);
   std::fputc('\n', out);
 }
 

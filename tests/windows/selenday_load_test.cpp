@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Loads Selenday.dll from the program's own directory the way a host does,
-// looks both functions up by name and by ordinal, and checks dates whose
-// lunar dates the Korean almanac gives. Prints one line per check
-// and a closing "N passed, N failed" line; exits 1 on any failure.
+// looks the four functions up by name and by ordinal, and checks dates whose
+// lunar dates the Korean almanac gives, and a refusal of each official one. Prints one line per
+// check and a closing "N passed, N failed" line; exits 1 on any failure.
 #include <windows.h>
 
 #include <cstdint>
@@ -15,6 +15,8 @@ namespace {
 
 constexpr WORD kSolarToLunarOrdinal = 1;
 constexpr WORD kLunarToSolarOrdinal = 2;
+constexpr WORD kSolarToLunarOfficialOrdinal = 3;
+constexpr WORD kLunarToSolarOfficialOrdinal = 4;
 
 int passed = 0;
 int failed = 0;
@@ -147,6 +149,66 @@ void CheckLunarToSolar(LunarToSolarFunction convert, const char* how) {
   }
 }
 
+// The official calendar: Seollal 2016 (a day before the model's) and the leap
+// eleventh month of 2033, both ways, and a refusal of each function.
+void CheckOfficial(SolarToLunarOfficialFunction toLunar, LunarToSolarOfficialFunction toSolar,
+                   const char* how) {
+  struct OfficialCase {
+    int32_t year;
+    uint16_t month;
+    uint16_t day;
+    int32_t lunarYear;
+    int16_t lunarMonth;
+    uint8_t leapMonth;
+  };
+  constexpr OfficialCase kCases[] = {{2016, 2, 8, 2016, 1, 0}, {2033, 12, 22, 2033, 11, 1}};
+  for (const OfficialCase& c : kCases) {
+    int32_t lunarYear = 0;
+    int16_t lunarMonth = 0;
+    int16_t lunarDay = 0;
+    uint8_t leapMonth = 0xff;
+    uint8_t longMonth = 0xff;
+    const int32_t status =
+        toLunar(c.year, c.month, c.day, &lunarYear, &lunarMonth, &lunarDay, &leapMonth, &longMonth);
+    int32_t year = 0;
+    uint16_t month = 0;
+    uint16_t day = 0;
+    const int32_t back = toSolar(c.lunarYear, static_cast<uint16_t>(c.lunarMonth), 1, c.leapMonth,
+                                 &year, &month, &day);
+    char what[200];
+    std::snprintf(what, sizeof what,
+                  "SolarToLunarOfficial (%s) %d-%02u-%02u gives %d: %d/%d/%d leap %u, expected "
+                  "%d/%d/1 leap %u; back %d: %d-%02u-%02u",
+                  how, c.year, c.month, c.day, status, lunarYear, lunarMonth, lunarDay, leapMonth,
+                  c.lunarYear, c.lunarMonth, c.leapMonth, back, year, month, day);
+    Check(status == SELENDAY_OK && lunarYear == c.lunarYear && lunarMonth == c.lunarMonth &&
+              lunarDay == 1 && leapMonth == c.leapMonth && longMonth <= 1 && back == SELENDAY_OK &&
+              year == c.year && month == c.month && day == c.day,
+          what);
+  }
+  int32_t lunarYear = -1;
+  int16_t lunarMonth = -1;
+  int16_t lunarDay = -1;
+  uint8_t leapMonth = 0xff;
+  uint8_t longMonth = 0xff;
+  const int32_t outside =
+      toLunar(2299, 1, 1, &lunarYear, &lunarMonth, &lunarDay, &leapMonth, &longMonth);
+  int32_t year = -1;
+  uint16_t month = 0xffff;
+  uint16_t day = 0xffff;
+  const int32_t noLeap = toSolar(2016, 1, 1, 1, &year, &month, &day);
+  char what[160];
+  std::snprintf(what, sizeof what,
+                "the official functions (%s) refuse 2299-01-01 (%d) and 2016 leap 1 (%d), "
+                "writing nothing",
+                how, outside, noLeap);
+  Check(outside == SELENDAY_ERROR_SOLAR_DATE_OUT_OF_RANGE && lunarYear == -1 && lunarMonth == -1 &&
+            lunarDay == -1 && leapMonth == 0xff && longMonth == 0xff &&
+            noLeap == SELENDAY_ERROR_NO_SUCH_LEAP_MONTH && year == -1 && month == 0xffff &&
+            day == 0xffff,
+        what);
+}
+
 }  // namespace
 
 int main() {
@@ -173,8 +235,23 @@ int main() {
   Check(solarByName != nullptr && lunarByName != nullptr, "both functions are found by name");
   Check(solarByOrdinal != nullptr && solarByOrdinal == solarByName, "ordinal 1 is SolarToLunar");
   Check(lunarByOrdinal != nullptr && lunarByOrdinal == lunarByName, "ordinal 2 is LunarToSolar");
-  Check(LookupOrdinal<SolarToLunarFunction>(library, 3) == nullptr, "there is no ordinal 3");
-  Check(Lookup<SolarToLunarFunction>(library, "SolarToLunar@32") == nullptr,
+  const auto officialSolarByName =
+      Lookup<SolarToLunarOfficialFunction>(library, "SolarToLunarOfficial");
+  const auto officialLunarByName =
+      Lookup<LunarToSolarOfficialFunction>(library, "LunarToSolarOfficial");
+  const auto officialSolarByOrdinal =
+      LookupOrdinal<SolarToLunarOfficialFunction>(library, kSolarToLunarOfficialOrdinal);
+  const auto officialLunarByOrdinal =
+      LookupOrdinal<LunarToSolarOfficialFunction>(library, kLunarToSolarOfficialOrdinal);
+  Check(officialSolarByName != nullptr && officialLunarByName != nullptr,
+        "both official functions are found by name");
+  Check(officialSolarByOrdinal != nullptr && officialSolarByOrdinal == officialSolarByName,
+        "ordinal 3 is SolarToLunarOfficial");
+  Check(officialLunarByOrdinal != nullptr && officialLunarByOrdinal == officialLunarByName,
+        "ordinal 4 is LunarToSolarOfficial");
+  Check(LookupOrdinal<SolarToLunarFunction>(library, 5) == nullptr, "there is no ordinal 5");
+  Check(Lookup<SolarToLunarFunction>(library, "SolarToLunar@32") == nullptr &&
+            Lookup<SolarToLunarFunction>(library, "SolarToLunarOfficial@32") == nullptr,
         "no decorated name is exported");
 
   if (solarByName != nullptr && lunarByName != nullptr) {
@@ -184,6 +261,12 @@ int main() {
   if (solarByOrdinal != nullptr && lunarByOrdinal != nullptr) {
     CheckSolarToLunar(solarByOrdinal, "by ordinal");
     CheckLunarToSolar(lunarByOrdinal, "by ordinal");
+  }
+  if (officialSolarByName != nullptr && officialLunarByName != nullptr) {
+    CheckOfficial(officialSolarByName, officialLunarByName, "by name");
+  }
+  if (officialSolarByOrdinal != nullptr && officialLunarByOrdinal != nullptr) {
+    CheckOfficial(officialSolarByOrdinal, officialLunarByOrdinal, "by ordinal");
   }
 
   std::printf("%d passed, %d failed\n", passed, failed);
