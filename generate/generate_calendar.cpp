@@ -34,6 +34,33 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
+// A file on the disk in the output directory, replaced only when complete.
+class DiskFile final : public OutputFile {
+ public:
+  explicit DiskFile(std::filesystem::path target) : file_(std::move(target)) {}
+  bool Open() { return file_.Open(); }
+  std::ostream& Stream() override { return file_.Stream(); }
+  bool Good() const override { return file_.Good(); }
+  bool Commit() override { return file_.Commit(); }
+
+ private:
+  ReplacingFile file_;
+};
+
+// The output of the file named fileName, as the options ask; null when it
+// cannot be created.
+std::unique_ptr<OutputFile> OpenOutput(const GenerateOptions& options,
+                                       const std::string& fileName) {
+  if (options.openFile) {
+    return options.openFile(fileName);
+  }
+  auto file = std::make_unique<DiskFile>(options.outputDirectory / PathFromUtf8(fileName));
+  if (!file->Open()) {
+    return nullptr;
+  }
+  return file;
+}
+
 // Joins the converted years in order in the year table and writes the events
 // of each. A day whose long-month flag the library left unwritten takes the
 // flag of the day before it, which for the command's first day is 0.
@@ -92,14 +119,14 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
                                const GenerateOptions& options,
                                const std::function<void(int32_t yearDone)>& yearDone) {
   const std::string fileName = FormatYearsText(kFileNamePattern, startYear, endYear);
-  ReplacingFile file(options.outputDirectory / PathFromUtf8(fileName));
-  if (!file.Open()) {
+  const std::unique_ptr<OutputFile> file = OpenOutput(options, fileName);
+  if (!file) {
     showMessage(FormatText(kWriteFailedText, {fileName}));
     return GenerateOutcome::WriteFailed;
   }
 
   const CalendarStyle style = StyleFor(options);
-  IcalWriter writer(file.Stream());
+  IcalWriter writer(file->Stream());
   WriteCalendarBegin(writer, style);
   CalendarYearWriter years(writer, style);
   const bool converted = ConvertYears(solarToLunar, startYear, endYear, options.threads,
@@ -107,12 +134,12 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
                                         years.Write(year);
                                         yearDone(year.year);
                                         // A file that already failed is not finished.
-                                        return file.Good();
+                                        return file->Good();
                                       });
   if (converted) {
     WriteCalendarEnd(writer);
   }
-  if (!converted || !file.Commit()) {
+  if (!converted || !file->Commit()) {
     showMessage(FormatText(kWriteFailedText, {fileName}));
     return GenerateOutcome::WriteFailed;
   }
@@ -149,14 +176,14 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
     const std::string fileName = FormatYearsText(kFileNamePattern, first, last);
-    ReplacingFile file(options.outputDirectory / PathFromUtf8(fileName));
-    if (!file.Open()) {
+    const std::unique_ptr<OutputFile> file = OpenOutput(options, fileName);
+    if (!file) {
       showMessage(FormatText(kWriteFailedText, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
-    IcalWriter writer(file.Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
+    IcalWriter writer(file->Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
     WriteLunarFile(writer, events, DaysFromCivil(first, 1, 1), DaysFromCivil(last, 12, 31), style);
-    if (!file.Commit()) {
+    if (!file->Commit()) {
       showMessage(FormatText(kWriteFailedText, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
@@ -214,7 +241,10 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
                            startYear, endYear, showMessage, options);
   }
   const SelendayBinding binding =
-      BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath);
+      options.solarToLunar != nullptr
+          ? SelendayBinding{BindingResult::Bound, options.solarToLunar}
+          : BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath()
+                                                         : options.libraryPath);
   if (binding.result == BindingResult::NotLoaded) {
     showMessage(std::string(kLibraryNotLoadedText));
     return GenerateOutcome::LibraryNotLoaded;
