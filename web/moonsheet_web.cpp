@@ -6,14 +6,17 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "date_conversion.h"
 #include "family_days.h"
 #include "generate_calendar.h"
 #include "model_calendar.h"
@@ -184,9 +187,85 @@ val ReadEvents(const std::string& text) {
   return result;
 }
 
+// The calendar the page names: "model" or the official calendar.
+std::unique_ptr<moonsheet::LunarCalendar> CalendarNamed(const std::string& name) {
+  if (name == "model") {
+    return std::make_unique<moonsheet::ModelCalendar>(&SolarToLunar, 1);
+  }
+  return moonsheet::MakeOfficialCalendar(1);
+}
+
+// One family day still to come: its solar day and its name.
+struct ComingDay {
+  int64_t day = 0;
+  const moonsheet::Anniversary* anniversary = nullptr;
+};
+
+// The lunar date of a solar day and the family days from it on, within a
+// lunar year. options: year, month, day (the user's today), calendar, rows
+// (as for Generate; rows that are not right yet are left out). Returns
+// {lunar: "음력 YYYY년 M월 D일" or "" outside the calendar, next: [{name,
+// date: "YYYY-MM-DD", lunar: "M.D", days}]}, the next in date order.
+val Today(const val& options) {
+  val result = val::object();
+  val next = val::array();
+  result.set("lunar", std::string());
+  result.set("next", next);
+  const moonsheet::SolarDate today{options["year"].as<int32_t>(),
+                                   static_cast<int16_t>(options["month"].as<int32_t>()),
+                                   static_cast<int16_t>(options["day"].as<int32_t>())};
+  const auto calendar = CalendarNamed(options["calendar"].as<std::string>());
+  if (!moonsheet::IsValidCivilDate(today.year, today.month, today.day) ||
+      today.year < calendar->FirstYear() || today.year > calendar->LastYear()) {
+    return result;
+  }
+  const int64_t todayNumber = moonsheet::DayNumber(today);
+  const std::vector<moonsheet::LunarMonthSpan> months =
+      calendar->MonthsCovering(today.year, std::min(today.year + 1, calendar->LastYear()));
+  const std::optional<moonsheet::LunarDate> lunar = moonsheet::LunarDateOf(months, todayNumber);
+  if (!lunar) {
+    return result;
+  }
+  result.set("lunar", moonsheet::FormatLunarDate(*lunar));
+
+  std::vector<moonsheet::Anniversary> anniversaries;
+  const val rows = options["rows"];
+  const auto count = rows["length"].as<int32_t>();
+  for (int32_t row = 0; row < count; ++row) {
+    std::vector<moonsheet::Anniversary> parsed;
+    if (!moonsheet::ParseEventsText(rows[row].as<std::string>(), kEventsSource, parsed)) {
+      anniversaries.insert(anniversaries.end(), parsed.begin(), parsed.end());
+    }
+  }
+  std::vector<ComingDay> coming;
+  for (const moonsheet::Anniversary& anniversary : anniversaries) {
+    for (const int32_t lunarYear : {lunar->year, lunar->year + 1}) {
+      const std::optional<int64_t> day = moonsheet::AnniversaryDay(months, lunarYear, anniversary);
+      if (day && *day >= todayNumber) {
+        coming.push_back({*day, &anniversary});
+        break;
+      }
+    }
+  }
+  std::stable_sort(coming.begin(), coming.end(),
+                   [](const ComingDay& a, const ComingDay& b) { return a.day < b.day; });
+  for (const ComingDay& day : coming) {
+    val item = val::object();
+    item.set("name", day.anniversary->name);
+    item.set("date", moonsheet::FormatSolarDate(moonsheet::CivilFromDays(day.day)));
+    item.set("lunar", std::string(day.anniversary->leap ? "윤" : "") +
+                          std::to_string(day.anniversary->month) + "." +
+                          std::to_string(day.anniversary->day));
+    item.set("days", static_cast<double>(day.day - todayNumber));
+    next.call<void>("push", item);
+  }
+  return result;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(moonsheet) {
   emscripten::function("generate", &Generate);
   emscripten::function("readEvents", &ReadEvents);
+  emscripten::function("today", &Today);
 }

@@ -159,6 +159,7 @@ document.getElementById('clear').addEventListener('click', () => {
   }
   rowsList.replaceChildren();
   statusText.textContent = '저장된 가족 행사 목록을 지웠습니다.';
+  showTodaySoon();
 });
 
 document.getElementById('export').addEventListener('click', () => {
@@ -184,6 +185,7 @@ document.getElementById('import').addEventListener('change', async (event) => {
     addRow({ name: row.name, month: String(row.month), day: String(row.day), leap: row.leap });
   }
   saveRows();
+  showTodaySoon();
   statusText.textContent = `가족 행사 ${result.rows.length}개를 가져왔습니다.`;
 });
 
@@ -266,8 +268,40 @@ form.addEventListener('submit', async (event) => {
   if (links.length === 1) links[0].click();
 });
 
+// ---- Today's lunar date and the family days to come.
+const todayLunar = document.getElementById('today-lunar');
+const todayNext = document.getElementById('today-next');
+let todayTimer = 0;
+
+async function showToday() {
+  const now = new Date();
+  const result = await core.call({ type: 'today', options: {
+    year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate(),
+    calendar: form.elements.calendar.value, rows: readRows().map(eventsLine) } });
+  todayLunar.textContent = result.lunar
+    ? `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}: ${result.lunar}`
+    : '오늘은 이 음력이 계산하는 범위 밖입니다.';
+  todayNext.replaceChildren(...result.next.map((day) => {
+    const item = document.createElement('li');
+    const when = day.days === 0 ? '오늘' : `${day.days}일 뒤`;
+    item.textContent = `${day.name}: ${day.date} (음력 ${day.lunar}, ${when})`;
+    return item;
+  }));
+}
+
+// The list and the calendar change often while typing: wait for a pause.
+function showTodaySoon() {
+  clearTimeout(todayTimer);
+  todayTimer = setTimeout(showToday, 300);
+}
+rowsList.addEventListener('input', showTodaySoon);
+rowsList.addEventListener('change', showTodaySoon);
+rowsList.addEventListener('click', showTodaySoon);
+for (const radio of form.elements.calendar) radio.addEventListener('change', showTodaySoon);
+
 // ---- Start.
 const thisYear = new Date().getFullYear();
 document.getElementById('first').value = thisYear;
 document.getElementById('last').value = thisYear + 1;
 loadRows();
+showToday();

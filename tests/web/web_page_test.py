@@ -182,6 +182,38 @@ class WebPageTest(unittest.TestCase):
             self.assertIsNone(driver.execute_script(
                 "return localStorage.getItem('moonsheet.familyDays')"))
 
+    def test_today_shows_the_lunar_date_and_the_family_days_to_come(self):
+        cli = os.environ["MOONSHEET_CLI"]
+
+        def convert(*arguments):
+            line = subprocess.run([cli, "convert", "--calendar=official", *arguments], check=True,
+                                  capture_output=True, text=True).stdout.strip()
+            return line.split("\t")
+
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            web.fill_rows(driver, (("아버지 생신", 3, 15, False), ("설", 1, 1, False)))
+            today = driver.execute_script(
+                "const d = new Date(); return [d.getFullYear(), d.getMonth() + 1, d.getDate()]"
+                ".map((n, i) => String(n).padStart(i ? 2 : 4, '0')).join('-')")
+            solar, lunar = convert(today)
+            lunar_year = int(lunar.split()[1].rstrip("년"))
+            # The first of each day on or after today, from the command line.
+            expected = []
+            for name, month, day in (("아버지 생신", 3, 15), ("설", 1, 1)):
+                dates = [convert("--lunar", f"{year:04d}-{month:02d}-{day:02d}")[1]
+                         for year in (lunar_year, lunar_year + 1)]
+                expected.append((min(d for d in dates if d >= today), name))
+            expected.sort()
+            shown = driver.find_element(By.ID, "today-lunar")
+            web.wait_for(lambda: "음력" in shown.text, "today's lunar date")
+            self.assertEqual(shown.text, f"{solar}: {lunar}")
+            web.wait_for(lambda: len(driver.find_elements(By.CSS_SELECTOR, "#today-next li")) == 2,
+                         "the family days to come")
+            items = [item.text for item in driver.find_elements(By.CSS_SELECTOR, "#today-next li")]
+            self.assertEqual([item.split(" (")[0] for item in items],
+                             [f"{name}: {date}" for date, name in expected])
+
     def test_no_request_leaves_the_origin(self):
         with web.browser() as driver:
             web.open_page(driver, self.url)
