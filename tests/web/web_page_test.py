@@ -121,6 +121,18 @@ class WebPageTest(unittest.TestCase):
                     # Only a valid file has a run time in it.
                     self.assertEqual(got[file_name] == data, not DTSTAMP.search(data), file_name)
 
+    def test_saved_copy_opened_from_the_disk_writes_the_same_file(self):
+        # Chromium starts no worker for a file:// page: the page runs the core itself.
+        name, form, arguments = OPTION_SETS[3]
+        expected = cli_files(arguments, form["family"])
+        with web.browser() as driver:
+            web.open_page(driver, (web.site_folder() / "index.html").resolve().as_uri())
+            web.fill_form(driver, **form)
+            web.generate(driver)
+            got = web.wait_for_downloads(driver, list(expected))
+            for file_name, data in expected.items():
+                self.assertEqual(comparable(got[file_name]), comparable(data), file_name)
+
     def test_bad_input_is_shown_by_its_field_and_nothing_downloads(self):
         with web.browser() as driver:
             web.open_page(driver, self.url)
@@ -213,6 +225,49 @@ class WebPageTest(unittest.TestCase):
             items = [item.text for item in driver.find_elements(By.CSS_SELECTOR, "#today-next li")]
             self.assertEqual([item.split(" (")[0] for item in items],
                              [f"{name}: {date}" for date, name in expected])
+
+    def test_every_field_has_a_label_and_the_page_fits_375_px(self):
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            web.fill_rows(driver, FAMILY[:2])
+            unlabelled = driver.execute_script(
+                "return Array.from(document.querySelectorAll('input, button'))"
+                ".filter((e) => !(e.labels && e.labels.length) && !e.getAttribute('aria-label')"
+                " && !e.textContent.trim()).map((e) => e.outerHTML)")
+            self.assertEqual(unlabelled, [])
+            for width in (375, 1200):
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": 800, "deviceScaleFactor": 1, "mobile": width < 500})
+                self.assertEqual(driver.execute_script("return window.innerWidth"), width)
+                self.assertLessEqual(
+                    driver.execute_script("return document.documentElement.scrollWidth"), width)
+
+    def test_keyboard_alone_reaches_every_control_and_makes_the_file(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            web.fill_rows(driver, FAMILY[:1])
+            driver.find_element(By.TAG_NAME, "h1").click()  # Tab starts from the top
+            press = lambda key: ActionChains(driver).send_keys(key).perform()  # noqa: E731
+            press(Keys.TAB)
+            reached = []
+            for _ in range(40):
+                active = driver.switch_to.active_element
+                reached.append(active.get_attribute("id") or active.get_attribute("data-action"))
+                if reached[-1] == "generate":
+                    break
+                press(Keys.TAB)
+            for control in ("first", "last", "calendar-official", "add-row", "import", "export",
+                            "clear", "holidays", "terms", "mark-leap", "years-per-file", "remove",
+                            "generate"):
+                self.assertIn(control, reached)
+            self.assertIn(next(e for e in reached if e and e.endswith("-name")), reached)
+            press(Keys.ENTER)
+            year = driver.find_element(By.ID, "first").get_attribute("value")
+            last = driver.find_element(By.ID, "last").get_attribute("value")
+            name = f"음력calendar{year}년01월~{last}년12월.ics"
+            web.wait_for_downloads(driver, [name])
 
     def test_no_request_leaves_the_origin(self):
         with web.browser() as driver:
