@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "safe_text.h"
+
 namespace moonsheet::cli {
 namespace {
 
@@ -44,9 +46,9 @@ std::string ParseTwoYears(std::span<const std::string_view> years, CommandLine& 
       case YearReading::Read:
         break;
       case YearReading::NotANumber:
-        return "a year must be a whole number: " + std::string(years[i]);
+        return "a year must be a whole number: " + SafeText(years[i]);
       case YearReading::OutOfRange:
-        return "a year is out of range (-2147483648 to 2147483647): " + std::string(years[i]);
+        return "a year is out of range (-2147483648 to 2147483647): " + SafeText(years[i]);
     }
   }
   return {};
@@ -178,7 +180,7 @@ CommandLine ParseConvertCommand(std::span<const std::string_view> arguments) {
         return Invalid(std::move(error));
       }
     } else {
-      return Invalid("unknown option of convert: " + std::string(argument));
+      return Invalid("unknown option of convert: " + SafeText(argument));
     }
   }
   if (awaitingCalendar) {
@@ -207,7 +209,7 @@ CommandLine ParseCompareCommand(std::span<const std::string_view> arguments) {
       }
       line.threads = *threads;
     } else if (argument.size() > 1 && argument.front() == '-' && !IsSignedDecimal(argument)) {
-      return Invalid("unknown option of compare: " + std::string(argument));
+      return Invalid("unknown option of compare: " + SafeText(argument));
     } else {
       years.push_back(argument);
     }
@@ -280,7 +282,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
         return Invalid(std::move(error));
       }
     } else {
-      return Invalid("unknown option " + std::string(argument));
+      return Invalid("unknown option " + SafeText(argument));
     }
   }
   if (awaitingValue) {

@@ -6,6 +6,7 @@ must not warn; every line is at most 75 octets of valid UTF-8.
 """
 import datetime
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -199,7 +200,7 @@ class FamilyFileTest(FileTest):
                     stream.write(b"# ok\n2.1 ok\n" + line.encode("utf-8", "surrogateescape"))
                 result = run_cli(["--events", path, "2024", "2024"], self.folder)
                 self.assertEqual(result.returncode, EXIT_USAGE, kind)
-                self.assertIn(f"{path}:3: ", result.stderr)
+                self.assertRegex(result.stderr, rf"{re.escape(path)}:3:[0-9]+: ")
                 self.assertEqual([n for n in os.listdir(self.folder) if n.endswith(".ics")], [])
         for missing in (os.path.join(self.folder, "없음.txt"), self.folder):
             result = run_cli(["--events", missing, "2024", "2024"], self.folder)
