@@ -15,6 +15,7 @@
 #include "message_texts.h"
 #include "model_calendar.h"
 #include "official_source.h"
+#include "replace_check.h"
 #include "replacing_file.h"
 #include "year_conversion.h"
 #include "year_table.h"
@@ -206,6 +207,15 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
     return GenerateOutcome::BeforeYearOne;
   }
   showMessage(FormatYearsText(kProgressText, startYear, endYear));
+  // Every file of the run is checked before the first is written, so that a
+  // refused one leaves all of them as they were.
+  for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
+    const std::string fileName = FormatYearsText(kFileNamePattern, first, last);
+    if (!CanReplace(options.outputDirectory / PathFromUtf8(fileName))) {
+      showMessage(FormatText(kWriteFailedText, {fileName}));
+      return GenerateOutcome::WriteFailed;
+    }
+  }
 
   if (official) {
     const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(startYear, endYear);

@@ -174,10 +174,15 @@ class CliTest(unittest.TestCase):
         name = file_name(-2085, 2298)
         with open(os.path.join(self.folder, name), "wb") as stream:
             stream.write(b"an older calendar\n")
-        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE, signal.SIGXFSZ):
+        def no_core_file():
+            # SIGQUIT's default action would leave a core file in the folder.
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE,
+                       signal.SIGXFSZ):
             with self.subTest(signal=number.name):
                 run = subprocess.Popen([CLI, "-2085", "2298"], cwd=self.folder, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+                                       stderr=subprocess.DEVNULL, preexec_fn=no_core_file)
                 # Wait until the temporary file exists and has content.
                 temporaries = []
                 deadline = time.monotonic() + 120
