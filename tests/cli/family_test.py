@@ -232,7 +232,7 @@ class ConvertTest(unittest.TestCase):
                                 (["--lunar", "2024-윤02-01"], "윤2월이 없습니다"),
                                 (["2025-02-29"], "not a date"),
                                 (["--lunar", "2024-13-01"], "not a lunar date"),
-                                (["2299-01-01"], "1~2298년")):
+                                (["2299-01-01"], "양력 0001-01-01~2298-12-31만")):
             with self.subTest(arguments=arguments):
                 result = self.run_convert(arguments)
                 self.assertEqual(result.returncode, EXIT_USAGE)
