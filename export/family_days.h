@@ -81,6 +81,9 @@ struct FamilyDayOptions {
   bool holidays = false;  // --holidays
   bool terms = false;     // --terms
   bool markLeap = false;  // --mark-leap: leap-month day markers titled 윤M.D
+  // --event or --events was given, even when they added no anniversary (an
+  // events file of comments only): the file is a family file all the same.
+  bool anniversariesGiven = false;
 };
 
 // One all-day event of the file.

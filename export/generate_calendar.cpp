@@ -173,8 +173,8 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
 
 bool WantsValidFile(const GenerateOptions& options) {
   const FamilyDayOptions& family = options.family;
-  return options.strict || !family.anniversaries.empty() || family.holidays || family.terms ||
-         family.markLeap;
+  return options.strict || family.anniversariesGiven || !family.anniversaries.empty() ||
+         family.holidays || family.terms || family.markLeap;
 }
 
 GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
