@@ -217,11 +217,30 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
     }
   }
 
+  // The files of a valid or official range are made one at a time, each from
+  // the months of its own years, so that memory holds one file's events at
+  // most, however long the range.
+  const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
+  GenerateOptions pieceOptions = options;
+  pieceOptions.yearsPerFile = 0;
   if (official) {
-    const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(startYear, endYear);
-    return WriteLunarFiles(*officialCalendar, months,
-                           DayMarkersOfMonths(months, startYear, endYear, options.family.markLeap),
-                           startYear, endYear, showMessage, options);
+    for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
+      pieceOptions.progress = [&options, &startYear, &yearsTotal, first = first](int64_t done,
+                                                                                 int64_t) {
+        if (options.progress) {
+          options.progress(int64_t{first} - startYear + done, yearsTotal);
+        }
+      };
+      const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(first, last);
+      const GenerateOutcome outcome =
+          WriteLunarFiles(*officialCalendar, months,
+                          DayMarkersOfMonths(months, first, last, options.family.markLeap), first,
+                          last, showMessage, pieceOptions);
+      if (outcome != GenerateOutcome::Written) {
+        return outcome;
+      }
+    }
+    return GenerateOutcome::Written;
   }
   const SelendayBinding binding =
       BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath);
@@ -234,21 +253,27 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   }
   if (WantsValidFile(options)) {
     const ModelCalendar model(binding.solarToLunar, options.threads);
-    // The model's day markers are the library's own answers, day by day, as
-    // in the plain file.
-    std::vector<DayEvent> dayMarkers;
-    const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
-    const std::vector<LunarMonthSpan> months = model.MonthsAndDayMarkers(
-        startYear, endYear, options.family.markLeap, dayMarkers, [&](int32_t year) {
-          if (options.progress) {
-            options.progress(int64_t{year} - startYear + 1, yearsTotal);
-          }
-        });
-    return WriteLunarFiles(model, months, std::move(dayMarkers), startYear, endYear, showMessage,
-                           options);
+    // The conversion reports the years done.
+    pieceOptions.progress = nullptr;
+    for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
+      // The model's day markers are the library's own answers, day by day,
+      // as in the plain file.
+      std::vector<DayEvent> dayMarkers;
+      const std::vector<LunarMonthSpan> months = model.MonthsAndDayMarkers(
+          first, last, options.family.markLeap, dayMarkers, [&](int32_t year) {
+            if (options.progress) {
+              options.progress(int64_t{year} - startYear + 1, yearsTotal);
+            }
+          });
+      const GenerateOutcome outcome = WriteLunarFiles(model, months, std::move(dayMarkers), first,
+                                                      last, showMessage, pieceOptions);
+      if (outcome != GenerateOutcome::Written) {
+        return outcome;
+      }
+    }
+    return GenerateOutcome::Written;
   }
 
-  const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
   const auto yearDone = [&](int32_t year) {
     if (options.progress) {
       options.progress(int64_t{year} - startYear + 1, yearsTotal);

@@ -25,8 +25,15 @@ EVENTS_FILE_LIMIT = 1 << 20
 MEMORY_CAP = 1 << 30
 
 
-def capped_memory():
-    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_CAP, MEMORY_CAP))
+# AddressSanitizer reserves terabytes of address space: a sanitized build
+# runs without a cap on it.
+with open(CLI, "rb") as program:
+    SANITIZED = b"__asan_init" in program.read()
+
+
+def capped_memory(cap=MEMORY_CAP):
+    if not SANITIZED:
+        resource.setrlimit(resource.RLIMIT_AS, (cap, cap))
 
 
 class HostileTest(unittest.TestCase):
@@ -120,6 +127,18 @@ class EventsFileTest(HostileTest):
         self.assertEqual(os.path.getsize(at_limit), EVENTS_FILE_LIMIT)
         result = run_cli(["--events", at_limit, "2024", "2024"], self.folder)
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+
+    def test_memory_is_bounded_by_one_file(self):
+        # A thousand anniversaries over the whole valid range, a hundred years
+        # a file: the events of one file fit the cap, those of all did not.
+        if SANITIZED:
+            self.skipTest("a sanitized build cannot run under an address-space cap")
+        events = self.write("family.txt", "".join(f"{1 + i % 12}.{1 + i % 30} 이름{i:05d}번\n"
+                                                  for i in range(1000)).encode())
+        result = run_cli(["--threads=2", "--events", events, "--years-per-file", "100", "1", "2298"],
+                         self.folder, preexec_fn=lambda: capped_memory(256 << 20))
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        self.assertEqual(len(self.calendars()), 23)
 
     def test_family_options_without_events_give_the_valid_file(self):
         for content in (b"", b"# only a comment\n\n", b"\xef\xbb\xbf"):
