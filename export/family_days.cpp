@@ -185,43 +185,7 @@ struct OrderedEvent {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    uint32_t codePoint = 0;
-    uint32_t smallest = 0;  // below this the sequence is an overlong form
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0U) == 0xC0U) {
-      length = 2, codePoint = lead & 0x1FU, smallest = 0x80;
-    } else if ((lead & 0xF0U) == 0xE0U) {
-      length = 3, codePoint = lead & 0x0FU, smallest = 0x800;
-    } else if ((lead & 0xF8U) == 0xF0U) {
-      length = 4, codePoint = lead & 0x07U, smallest = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) {
-      return false;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto byte = static_cast<unsigned char>(text[i + k]);
-      if ((byte & 0xC0U) != 0x80U) {
-        return false;
-      }
-      codePoint = (codePoint << 6U) | (byte & 0x3FU);
-    }
-    if (codePoint < smallest || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
+bool IsValidUtf8(std::string_view text) { return !FirstInvalidUtf8(text).has_value(); }
 
 std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::string_view source,
                                                   std::vector<Anniversary>& anniversaries) {
