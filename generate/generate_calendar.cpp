@@ -235,10 +235,11 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   }
   showMessage(FormatYearsText(kProgressText, startYear, endYear));
   // Every file of the run is checked before the first is written, so that a
-  // refused one leaves all of them as they were.
+  // refused one leaves all of them as they were. Files the caller opens
+  // (in memory) have nothing on the disk to check.
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
     const std::string fileName = FormatYearsText(kFileNamePattern, first, last);
-    if (!CanReplace(options.outputDirectory / PathFromUtf8(fileName))) {
+    if (!options.openFile && !CanReplace(options.outputDirectory / PathFromUtf8(fileName))) {
       showMessage(FormatText(kWriteFailedText, {fileName}));
       return GenerateOutcome::WriteFailed;
     }

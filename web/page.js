@@ -19,17 +19,17 @@ const generateButton = document.getElementById('generate');
 // ---- The core: a worker, or the page itself where workers are refused
 // (a saved copy opened from the disk in some browsers).
 function startCore() {
-  const pending = new Map();
+  const pending = new Map();  // request id: {resolve, onProgress}
   let next = 0;
-  let progressHandler = null;
   const settle = (message) => {
+    const request = pending.get(message.id);
+    if (!request) return;
     if (message.type === 'progress') {
-      if (progressHandler) progressHandler(message.done, message.total);
+      if (request.onProgress) request.onProgress(message.done, message.total);
       return;
     }
-    const resolve = pending.get(message.id);
     pending.delete(message.id);
-    if (resolve) resolve(message.result);
+    request.resolve(message.result);
   };
   let post;
   try {
@@ -46,7 +46,7 @@ function startCore() {
     });
     post = (message) => {
       ready.then((core) => {
-        const report = (done, total) => settle({ type: 'progress', done, total });
+        const report = (done, total) => settle({ type: 'progress', id: message.id, done, total });
         settle({ type: 'result', id: message.id, result: callCore(core, message, report) });
       });
     };
@@ -55,8 +55,7 @@ function startCore() {
     call(request, onProgress) {
       return new Promise((resolve) => {
         const id = next++;
-        pending.set(id, resolve);
-        progressHandler = onProgress || null;
+        pending.set(id, { resolve, onProgress });
         post({ ...request, id });
       });
     },

@@ -9,7 +9,7 @@ const ready = createMoonsheet();
 
 onmessage = async (event) => {
   const core = await ready;
-  const report = (done, total) => postMessage({ type: 'progress', done, total });
+  const report = (done, total) => postMessage({ type: 'progress', id: event.data.id, done, total });
   const result = callCore(core, event.data, report);
   const buffers = (result.files || []).map((file) => file.bytes.buffer);
   postMessage({ type: 'result', id: event.data.id, result }, buffers);

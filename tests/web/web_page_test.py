@@ -58,7 +58,9 @@ BAD_INPUTS = [
     ("official year before 1900", dict(first=1899, last=1950), "#first-error",
      "공식 음력은 1900~2298년만 계산합니다."),
     ("model year past 2298", dict(first=2290, last=2299, calendar="model"), "#last-error",
-     "0~2298년 사이의 연도만 입력 가능합니다."),
+     "-2085~2298년 사이의 연도만 입력 가능합니다."),
+    ("model valid file before year one", dict(first=-5, last=10, calendar="model", holidays=True),
+     "#first-error", "iCalendar에는 1년 이전의 날짜가 없어 이 파일을 만들 수 없습니다."),
     ("first after last", dict(first=2030, last=2025), "#last-error",
      "시작 해가 마지막 해보다 클 수 없습니다."),
     ("empty name", dict(first=2025, last=2026, family=(("아버지", 3, 15, False), ("", 4, 1, False))),
@@ -158,7 +160,7 @@ class WebPageTest(unittest.TestCase):
             web.open_page(driver, self.url)
             driver.find_element(By.ID, "import").send_keys(str(events))
             web.wait_for(lambda: len(web.rows(driver)) == len(FAMILY), "the imported rows")
-            driver.find_element(By.ID, "export").click()
+            web.press(driver, driver.find_element(By.ID, "export"), web.Keys.ENTER)
             exported = web.wait_for_downloads(driver, ["family.txt"])["family.txt"]
             self.assertEqual(exported, text.encode("utf-8"))
 
@@ -186,7 +188,7 @@ class WebPageTest(unittest.TestCase):
             self.assertEqual(names, [FAMILY[0][0], FAMILY[1][0]])
             month = web.rows(driver)[1].find_element(By.CSS_SELECTOR, "[data-field=month]")
             self.assertEqual(month.get_attribute("value"), "11")
-            driver.find_element(By.ID, "clear").click()
+            web.press(driver, driver.find_element(By.ID, "clear"), web.Keys.ENTER)
             self.assertEqual(web.rows(driver), [])
             driver.refresh()
             web.open_page(driver, self.url)

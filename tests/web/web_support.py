@@ -15,7 +15,9 @@ import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -103,10 +105,18 @@ def set_value(driver, element_id, text):
     element.send_keys(str(text))
 
 
+def press(driver, element, key):
+    """Focuses the element and presses the key, as a keyboard user does. The
+    list of days to come at the top grows as rows are filled in, so a mouse
+    click could land where the element was a moment before."""
+    driver.execute_script("arguments[0].focus()", element)
+    ActionChains(driver).send_keys(key).perform()
+
+
 def set_checked(driver, element_id, checked):
     element = driver.find_element(By.ID, element_id)
     if element.is_selected() != checked:
-        element.click()
+        press(driver, element, Keys.SPACE)
 
 
 def rows(driver):
@@ -116,22 +126,25 @@ def rows(driver):
 def fill_rows(driver, wanted):
     """Replaces the family-day rows by rows of (name, month, day, leap)."""
     for button in driver.find_elements(By.CSS_SELECTOR, "#rows [data-action=remove]"):
-        button.click()
-    for name, month, day, leap in wanted:
-        driver.find_element(By.ID, "add-row").click()
+        press(driver, button, Keys.ENTER)
+    for count, (name, month, day, leap) in enumerate(wanted, start=1):
+        press(driver, driver.find_element(By.ID, "add-row"), Keys.ENTER)
+        wait_for(lambda: len(rows(driver)) == count, "a new row")
         row = rows(driver)[-1]
         row.find_element(By.CSS_SELECTOR, "[data-field=name]").send_keys(name)
         row.find_element(By.CSS_SELECTOR, "[data-field=month]").send_keys(str(month))
         row.find_element(By.CSS_SELECTOR, "[data-field=day]").send_keys(str(day))
         if leap:
-            row.find_element(By.CSS_SELECTOR, "[data-field=leap]").click()
+            press(driver, row.find_element(By.CSS_SELECTOR, "[data-field=leap]"), Keys.SPACE)
 
 
 def fill_form(driver, first, last, calendar="official", family=(), holidays=False,
               terms=False, mark_leap=False, years_per_file=0):
     set_value(driver, "first", first)
     set_value(driver, "last", last)
-    driver.find_element(By.ID, f"calendar-{calendar}").click()
+    radio = driver.find_element(By.ID, f"calendar-{calendar}")
+    if not radio.is_selected():
+        press(driver, radio, Keys.SPACE)
     fill_rows(driver, family)
     set_checked(driver, "holidays", holidays)
     set_checked(driver, "terms", terms)
@@ -143,7 +156,7 @@ def generate(driver):
     """Presses 만들기 and waits until the run has ended."""
     button = driver.find_element(By.ID, "generate")
     status = driver.find_element(By.ID, "status")
-    button.click()
+    press(driver, button, Keys.ENTER)
     wait_for(lambda: button.is_enabled() and status.text != RUNNING_TEXT, "the generate run")
 
 
