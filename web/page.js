@@ -19,7 +19,7 @@ const generateButton = document.getElementById('generate');
 // ---- The core: a worker, or the page itself where workers are refused
 // (a saved copy opened from the disk in some browsers).
 function startCore() {
-  const pending = new Map();  // request id: {resolve, onProgress}
+  const pending = new Map();  // request id: {resolve, onProgress, message}
   let next = 0;
   const settle = (message) => {
     const request = pending.get(message.id);
@@ -31,12 +31,8 @@ function startCore() {
     pending.delete(message.id);
     request.resolve(message.result);
   };
-  let post;
-  try {
-    const worker = new Worker('worker.js');
-    worker.onmessage = (event) => settle(event.data);
-    post = (message) => worker.postMessage(message);
-  } catch (error) {
+  // The core on the page's own thread: loaded on first use.
+  const inPage = () => {
     const ready = new Promise((resolve, reject) => {
       const script = document.createElement('script');
       script.src = 'moonsheet.js';
@@ -44,19 +40,33 @@ function startCore() {
       script.onerror = reject;
       document.head.appendChild(script);
     });
-    post = (message) => {
+    return (message) => {
       ready.then((core) => {
         const report = (done, total) => settle({ type: 'progress', id: message.id, done, total });
         settle({ type: 'result', id: message.id, result: callCore(core, message, report) });
       });
     };
+  };
+  let post;
+  try {
+    const worker = new Worker('worker.js');
+    worker.onmessage = (event) => settle(event.data);
+    // A worker that cannot load its scripts: the page takes over what it was asked.
+    worker.onerror = () => {
+      worker.terminate();
+      post = inPage();
+      for (const request of pending.values()) post(request.message);
+    };
+    post = (message) => worker.postMessage(message);
+  } catch (error) {
+    post = inPage();
   }
   return {
     call(request, onProgress) {
       return new Promise((resolve) => {
-        const id = next++;
-        pending.set(id, { resolve, onProgress });
-        post({ ...request, id });
+        const message = { ...request, id: next++ };
+        pending.set(message.id, { resolve, onProgress, message });
+        post(message);
       });
     },
   };
@@ -210,10 +220,14 @@ function showError(result) {
   input.focus();
 }
 
+// The widest numbers the core takes (32 bits, as the command line).
+const kLargestNumber = 2147483647;
+
 // A whole number typed into a field, or null.
 function wholeNumber(id) {
   const text = document.getElementById(id).value.trim();
-  return /^[+-]?\d+$/.test(text) ? Number(text) : null;
+  const value = /^[+-]?\d+$/.test(text) ? Number(text) : NaN;
+  return Math.abs(value) <= kLargestNumber ? value : null;
 }
 
 form.addEventListener('submit', async (event) => {

@@ -13,6 +13,7 @@ import json
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -68,6 +69,8 @@ BAD_INPUTS = [
     ("day 31", dict(first=2025, last=2026, family=(("아버지", 3, 31, False),)), "#rows > li:nth-child(1) [data-error]",
      "음력 일은 1~30 사이여야 합니다."),
     ("year not a number", dict(first="", last=2026), "#first-error", "정수를 입력하십시오."),
+    ("year beyond 32 bits", dict(first=2025, last=99999999999), "#last-error",
+     "정수를 입력하십시오."),
 ]
 
 
@@ -134,6 +137,19 @@ class WebPageTest(unittest.TestCase):
             got = web.wait_for_downloads(driver, list(expected))
             for file_name, data in expected.items():
                 self.assertEqual(comparable(got[file_name]), comparable(data), file_name)
+
+    def test_page_runs_the_core_itself_when_the_worker_cannot_load(self):
+        name, form, arguments = OPTION_SETS[1]
+        expected = cli_files(arguments, ())
+        with tempfile.TemporaryDirectory() as folder:
+            site = pathlib.Path(folder) / "site"
+            shutil.copytree(web.site_folder(), site)
+            (site / "worker.js").unlink()
+            with web.serve(site) as base, web.browser() as driver:
+                web.open_page(driver, base + "index.html")
+                web.fill_form(driver, **form)
+                web.generate(driver)
+                self.assertEqual(web.wait_for_downloads(driver, list(expected)), expected)
 
     def test_bad_input_is_shown_by_its_field_and_nothing_downloads(self):
         with web.browser() as driver:
