@@ -147,6 +147,10 @@ class WebPageTest(unittest.TestCase):
             (site / "worker.js").unlink()
             with web.serve(site) as base, web.browser() as driver:
                 web.open_page(driver, base + "index.html")
+                # Asked of the worker before it failed, answered by the page.
+                today = driver.find_element(By.ID, "today-lunar")
+                web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d: 음력 \d+년", today.text),
+                             "today's lunar date", seconds=20)
                 web.fill_form(driver, **form)
                 web.generate(driver)
                 self.assertEqual(web.wait_for_downloads(driver, list(expected)), expected)
