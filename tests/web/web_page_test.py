@@ -155,6 +155,27 @@ class WebPageTest(unittest.TestCase):
                 web.generate(driver)
                 self.assertEqual(web.wait_for_downloads(driver, list(expected)), expected)
 
+    def test_long_run_reports_its_progress_year_by_year(self):
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            web.fill_form(driver, first=-2085, last=2298, calendar="model")
+            # Every value the page gives its progress bar, in order.
+            driver.execute_script("""
+                const bar = document.getElementById('progress');
+                const value = Object.getOwnPropertyDescriptor(HTMLProgressElement.prototype, 'value');
+                window.progressSeen = [];
+                Object.defineProperty(bar, 'value', {
+                  get() { return value.get.call(bar); },
+                  set(v) { window.progressSeen.push([v, bar.max, bar.hidden]); value.set.call(bar, v); },
+                });""")
+            web.generate(driver)
+            seen = driver.execute_script("return window.progressSeen")
+            years = 2298 - -2085 + 1
+            self.assertEqual(seen[0], [0, 1, False])  # the bar shows as the run starts
+            shown = [done for done, total, hidden in seen[1:] if total == years and not hidden]
+            self.assertEqual(shown, list(range(1, years + 1)))
+            self.assertTrue(driver.find_element(By.ID, "progress").get_attribute("hidden"))
+
     def test_bad_input_is_shown_by_its_field_and_nothing_downloads(self):
         with web.browser() as driver:
             web.open_page(driver, self.url)
