@@ -26,6 +26,8 @@
 #include "model_calendar.h"
 #include "official_source.h"
 #include "progress_bar.h"
+#include "safe_text.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -152,12 +154,13 @@ int Convert(const moonsheet::cli::CommandLine& line) {
       if (const auto date = moonsheet::ParseLunarDate(text)) {
         lunarDates.push_back(*date);
       } else {
-        errors.push_back("not a lunar date (YYYY-MM-DD or YYYY-윤MM-DD): " + text);
+        errors.push_back("not a lunar date (YYYY-MM-DD or YYYY-윤MM-DD): " +
+                         moonsheet::SafeText(text));
       }
     } else if (const auto date = moonsheet::ParseSolarDate(text)) {
       solarDates.push_back(*date);
     } else {
-      errors.push_back("not a date (YYYY-MM-DD): " + text);
+      errors.push_back("not a date (YYYY-MM-DD): " + moonsheet::SafeText(text));
     }
   }
   std::vector<std::string> lines;
@@ -267,6 +270,7 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   options.family.holidays = line.holidays;
   options.family.terms = line.terms;
   options.family.markLeap = line.markLeap;
+  options.family.anniversariesGiven = !line.events.empty();
   options.outputDirectory = PathFromUtf8(line.outputDirectory);
   options.yearsPerFile = line.yearsPerFile;
 
@@ -314,19 +318,17 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   }
 }
 
-}  // namespace
+// Whether everything printed reached standard output; when not, says so on
+// standard error (if that can take it) and gives the status a failure has.
+int CheckStandardOutput(int status, bool outputOpen) {
+  if (outputOpen && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+    return status;
+  }
+  std::fputs("moonsheet-cli: cannot write to standard output\n", stderr);
+  return kExitNotWritten;
+}
 
-int main(int argc, char** argv) {
-#ifdef _WIN32
-  const Utf8Console console;
-#endif
-#ifdef _WIN32
-  const std::vector<std::string> utf8Arguments = Utf8Arguments(argc, argv);
-  const std::vector<std::string_view> arguments(utf8Arguments.begin(), utf8Arguments.end());
-#else
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-#endif
-  const moonsheet::cli::CommandLine line = moonsheet::cli::ParseCommandLine(arguments);
+int RunCommand(const moonsheet::cli::CommandLine& line) {
   switch (line.action) {
     case moonsheet::cli::Action::ShowHelp:
       std::fputs(moonsheet::cli::UsageText().c_str(), stdout);
@@ -357,4 +359,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "moonsheet-cli: %s\n", error.what());
     return kExitNotWritten;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything is opened: no file may take the number of a closed stream.
+  const bool outputOpen = moonsheet::platform::ReserveStandardStreams();
+#ifdef _WIN32
+  const Utf8Console console;
+#endif
+#ifdef _WIN32
+  const std::vector<std::string> utf8Arguments = Utf8Arguments(argc, argv);
+  const std::vector<std::string_view> arguments(utf8Arguments.begin(), utf8Arguments.end());
+#else
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
+  const moonsheet::cli::CommandLine line = moonsheet::cli::ParseCommandLine(arguments);
+  const int status = RunCommand(line);
+  // A failed output is a failure, whatever else went right; an exit status
+  // that is already a failure stays as it is.
+  const int outputStatus = CheckStandardOutput(status, outputOpen);
+  return status == kExitWritten ? outputStatus : status;
 }
