@@ -267,7 +267,7 @@ class OfficialTest(FileTest):
             result = run_cli(["convert", *options, "1899-12-31"], self.folder)
             self.assertEqual(result.returncode, EXIT_USAGE)
             self.assertEqual(result.stdout, "")
-            self.assertIn("1900~2298년", result.stderr)
+            self.assertIn("1900-01-01~2298-12-31", result.stderr)
         self.assertEqual(os.listdir(self.folder), [])
 
     def test_compare_counts_the_differing_days(self):
