@@ -38,23 +38,32 @@ windows_lines() {
   "$wine_run" "$windows_cli" "$@" | tr -d '\r'
 }
 
-for calendar in default model official; do
+differ() {  # differ FILE FILE: true when the two files are not the same bytes
+  ! cmp -s "$1" "$2"
+}
+
+# 2023 to 2024 in the default calendar and in each named one; 2033 to 2034,
+# where the two calendars differ (the model's leap 7th month, the official
+# 11th), in each named one.
+for run in "default 2023 2024" "model 2023 2024" "official 2023 2024" "model 2033 2034" \
+  "official 2033 2034"; do
+  read -r calendar first last <<<"$run"
   options=()
   [ "$calendar" = default ] || options=(--calendar="$calendar")
-  mkdir "$work/linux-$calendar" "$work/windows-$calendar"
-  linux_output=$(cd "$work/linux-$calendar" && "$linux_cli" "${options[@]}" 2023 2024)
-  windows_output=$(cd "$work/windows-$calendar" && windows_lines "${options[@]}" 2023 2024)
-  check "$calendar calendar: the Windows program writes \"$file_name\"" \
-    test -f "$work/windows-$calendar/$file_name"
-  check "$calendar calendar: and nothing else" \
-    test "$(ls -A "$work/windows-$calendar")" = "$file_name"
-  check "$calendar calendar: the file equals the Linux program's byte for byte" \
-    cmp "$work/linux-$calendar/$file_name" "$work/windows-$calendar/$file_name"
-  check "$calendar calendar: the lines printed are the Linux program's" \
-    test "$windows_output" = "$linux_output"
+  name="음력calendar${first}년01월~${last}년12월.ics"
+  mkdir "$work/linux-$calendar-$first" "$work/windows-$calendar-$first"
+  linux_output=$(cd "$work/linux-$calendar-$first" && "$linux_cli" "${options[@]}" "$first" "$last")
+  windows_output=$(cd "$work/windows-$calendar-$first" &&
+    windows_lines "${options[@]}" "$first" "$last")
+  check "$run: the Windows program writes \"$name\"" test -f "$work/windows-$calendar-$first/$name"
+  check "$run: and nothing else" test "$(ls -A "$work/windows-$calendar-$first")" = "$name"
+  check "$run: the file equals the Linux program's byte for byte" \
+    cmp "$work/linux-$calendar-$first/$name" "$work/windows-$calendar-$first/$name"
+  check "$run: the lines printed are the Linux program's" test "$windows_output" = "$linux_output"
 done
-check "the two calendars' files differ (2023's leap month)" \
-  ! cmp -s "$work/linux-model/$file_name" "$work/linux-official/$file_name"
+check "the two calendars' files of 2033 to 2034 differ" \
+  differ "$work/linux-model-2033/음력calendar2033년01월~2034년12월.ics" \
+  "$work/linux-official-2033/음력calendar2033년01월~2034년12월.ics"
 
 # A program directory without the library, and the library in the current
 # directory instead.
