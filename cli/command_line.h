@@ -21,8 +21,8 @@ enum class Action {
 
 // --calendar: which calendar the file or the conversion follows.
 enum class CalendarChoice {
-  Model,     // Selenday's model, the default
-  Official,  // the official calendar
+  Model,     // Selenday's model
+  Official,  // the official calendar, the default: the model gets real holidays wrong
 };
 
 // An anniversary given on the command line, in the order given.
@@ -40,15 +40,15 @@ struct CommandLine {
   unsigned threads = 0;  // --threads=N: threads that convert days; 0: every core
   std::string error;
 
-  CalendarChoice calendar = CalendarChoice::Model;  // --calendar=model|official
-  std::vector<EventSource> events;                  // --event and --events
-  bool holidays = false;                            // --holidays
-  bool terms = false;                               // --terms
-  bool markLeap = false;                            // --mark-leap
-  std::string outputDirectory;                      // --output DIR; empty: current directory
-  int32_t yearsPerFile = 0;                         // --years-per-file N; 0: one file
-  bool lunarInput = false;                          // convert --lunar
-  std::vector<std::string> dates;                   // convert's dates, as given
+  CalendarChoice calendar = CalendarChoice::Official;  // --calendar=official|model
+  std::vector<EventSource> events;                     // --event and --events
+  bool holidays = false;                               // --holidays
+  bool terms = false;                                  // --terms
+  bool markLeap = false;                               // --mark-leap
+  std::string outputDirectory;                         // --output DIR; empty: current directory
+  int32_t yearsPerFile = 0;                            // --years-per-file N; 0: one file
+  bool lunarInput = false;                             // convert --lunar
+  std::vector<std::string> dates;                      // convert's dates, as given
 };
 
 // Reads the arguments after the program name: [OPTIONS] FIRST LAST, or

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "small_file_reading.h"
 #include "safe_text.h"
+#include "small_file_reading.h"
 #include "text_characters.h"
 
 namespace moonsheet {

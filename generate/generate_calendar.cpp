@@ -220,10 +220,6 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   std::unique_ptr<LunarCalendar> officialCalendar;
   if (official) {
     officialCalendar = MakeOfficialCalendar(options.threads);
-    if (!officialCalendar) {
-      showMessage(std::string(kOfficialMissingText));
-      return GenerateOutcome::CalendarMissing;
-    }
     if (startYear < officialCalendar->FirstYear() || endYear > officialCalendar->LastYear()) {
       showMessage(FormatYearsText(kOfficialRangeText, startYear, endYear));
       return GenerateOutcome::OutsideCalendar;

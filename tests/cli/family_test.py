@@ -138,7 +138,7 @@ class FamilyFileTest(FileTest):
         self.assertEqual(len(dates_titled(calendar, "a,b;c\\d")), 3)
 
     def test_strict_file_keeps_day_uids_and_writes_four_digit_years(self):
-        calendar = self.generate(["--strict"], 999, 1000)
+        calendar = self.generate(["--calendar=model", "--strict"], 999, 1000)
         first = events_of(calendar)[0]
         self.assertEqual(first.decoded("DTSTART").year, 999)
         start = first.decoded("DTSTART")
@@ -147,7 +147,8 @@ class FamilyFileTest(FileTest):
             self.assertIn(b"DTSTART;VALUE=DATE:0999", stream.read())
 
     def test_years_before_one_are_refused_for_valid_files(self):
-        for arguments in (["--strict", "0", "5"], ["--holidays", "--", "-5", "5"]):
+        for arguments in (["--calendar=model", "--strict", "0", "5"],
+                          ["--calendar=model", "--holidays", "--", "-5", "5"]):
             with self.subTest(arguments=arguments):
                 result = run_cli(arguments, self.folder)
                 self.assertEqual(result.returncode, EXIT_USAGE)
@@ -215,7 +216,7 @@ class FamilyFileTest(FileTest):
 class ConvertTest(unittest.TestCase):
     def run_convert(self, arguments):
         with tempfile.TemporaryDirectory() as folder:
-            return run_cli(["convert", *arguments], folder)
+            return run_cli(["convert", "--calendar=model", *arguments], folder)
 
     def test_model_dates_both_ways(self):
         result = self.run_convert(["2023-03-22", "2024-02-10"])
@@ -244,21 +245,29 @@ class OfficialTest(FileTest):
     """The official calendar: the published dates the model gets wrong."""
 
     def test_convert_gives_the_published_dates(self):
-        result = run_cli(["convert", "--calendar=official", "2016-02-08", "2033-09-08"], self.folder)
-        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
-        self.assertEqual(result.stdout, "2016-02-08\t음력 2016년 1월 1일\n"
-                                        "2033-09-08\t음력 2033년 8월 15일\n")
+        for options in ([], ["--calendar=official"]):  # the default and by name
+            result = run_cli(["convert", *options, "2016-02-08", "2033-09-08"], self.folder)
+            self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+            self.assertEqual(result.stdout, "2016-02-08\t음력 2016년 1월 1일\n"
+                                            "2033-09-08\t음력 2033년 8월 15일\n")
         result = run_cli(["convert", "--lunar", "--calendar", "official", "2033-윤11-01"], self.folder)
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
         self.assertTrue(result.stdout.startswith("음력 2033년 윤11월 1일\t"))
 
     def test_years_before_1900_are_refused(self):
-        for years in (["1899", "1900"], ["2298", "2299"]):
-            result = run_cli(["--calendar=official", *years], self.folder)
+        for options in ([], ["--calendar=official"], ["--holidays"]):
+            for years in (["1899", "1900"], ["2298", "2299"]):
+                with self.subTest(options=options, years=years):
+                    result = run_cli([*options, *years], self.folder)
+                    self.assertEqual(result.returncode, EXIT_USAGE)
+                    self.assertEqual(len(result.stdout.splitlines()), 1, result.stdout)
+                    self.assertIn("공식 음력은 1900~2298년만 계산합니다", result.stdout)
+                    self.assertIn("--calendar=model", result.stdout)
+        for options in ([], ["--calendar=official"]):
+            result = run_cli(["convert", *options, "1899-12-31"], self.folder)
             self.assertEqual(result.returncode, EXIT_USAGE)
-            self.assertIn("공식 음력은 1900~2298년만 계산합니다", result.stdout)
-        result = run_cli(["convert", "--calendar=official", "1899-12-31"], self.folder)
-        self.assertEqual(result.returncode, EXIT_USAGE)
+            self.assertEqual(result.stdout, "")
+            self.assertIn("1900-01-01~2298-12-31", result.stderr)
         self.assertEqual(os.listdir(self.folder), [])
 
     def test_compare_counts_the_differing_days(self):
