@@ -71,6 +71,10 @@ constexpr std::string_view kEventOption = "--event";
 constexpr std::string_view kEventsOption = "--events";
 constexpr std::string_view kOutputOption = "--output";
 constexpr std::string_view kYearsPerFileOption = "--years-per-file";
+constexpr std::string_view kRemindOption = "--remind";
+constexpr std::string_view kDaysOption = "--days";
+constexpr std::string_view kOutputFileOption = "--output-file";
+constexpr std::string_view kOutputFileShortOption = "-o";
 // More years per file than the whole accepted range cannot make a difference.
 constexpr int32_t kMaxYearsPerFile = 10000;
 
@@ -78,8 +82,9 @@ constexpr std::string_view kConvertCommand = "convert";
 constexpr std::string_view kCompareCommand = "compare";
 
 // The options that take a value, as --name=VALUE or --name VALUE.
-constexpr std::string_view kValueOptions[] = {kCalendarOption, kEventOption, kEventsOption,
-                                              kOutputOption, kYearsPerFileOption};
+constexpr std::string_view kValueOptions[] = {kCalendarOption, kEventOption,        kEventsOption,
+                                              kOutputOption,   kYearsPerFileOption, kRemindOption,
+                                              kDaysOption,     kOutputFileOption};
 
 // The option name of "--name=VALUE" or "--name" when it takes a value.
 std::optional<std::string_view> ValueOptionName(std::string_view argument) {
@@ -138,6 +143,25 @@ std::string ApplyValueOption(std::string_view option, std::string_view value, Co
       return "--years-per-file takes a whole number from 1 to " + std::to_string(kMaxYearsPerFile);
     }
     line.yearsPerFile = *years;
+  } else if (option == kRemindOption) {
+    const std::optional<std::vector<int32_t>> reminders = ParseReminderList(value);
+    if (!reminders) {
+      return "--remind takes days before the event, 0 to " + std::to_string(kMaxReminderDays) +
+             ", at most " + std::to_string(kMaxReminders) + " (for example 7,1), or none";
+    }
+    line.reminders = *reminders;
+  } else if (option == kDaysOption) {
+    const std::optional<DayMarkerChoice> days = ParseDayMarkerList(value);
+    if (!days) {
+      return "--days takes lunar days 1 to 30 and last, comma-separated (for example "
+             "1,15,last), or none";
+    }
+    line.dayMarkers = *days;
+  } else if (option == kOutputFileOption) {
+    if (value.empty()) {
+      return "--output-file takes a file name";
+    }
+    line.outputFile = std::string(value);
   }
   return {};
 }
@@ -271,6 +295,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       line.terms = true;
     } else if (argument == "--mark-leap") {
       line.markLeap = true;
+    } else if (argument == kOutputFileShortOption) {
+      awaitingValue = kOutputFileOption;
     } else if (const std::optional<std::string_view> option = ValueOptionName(argument)) {
       if (argument.size() == option->size()) {
         awaitingValue = option;
@@ -291,6 +317,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   }
   if (std::string error = ParseTwoYears(years, line); !error.empty()) {
     return Invalid(std::move(error));
+  }
+  if (!line.outputFile.empty() && line.yearsPerFile != 0) {
+    return Invalid("--output-file names one file and cannot go with --years-per-file");
+  }
+  if (!line.outputFile.empty() && !line.outputDirectory.empty()) {
+    return Invalid("--output-file names the whole path and cannot go with --output");
   }
   line.action = Action::Generate;
   return line;

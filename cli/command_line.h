@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "family_days.h"
+
 namespace moonsheet::cli {
 
 enum class Action {
@@ -47,6 +49,9 @@ struct CommandLine {
   bool markLeap = false;                            // --mark-leap
   std::string outputDirectory;                      // --output DIR; empty: current directory
   int32_t yearsPerFile = 0;                         // --years-per-file N; 0: one file
+  std::vector<int32_t> reminders;                   // --remind=LIST: days before
+  DayMarkerChoice dayMarkers;                       // --days=LIST
+  std::string outputFile;                           // -o FILE; empty: the named file
   bool lunarInput = false;                          // convert --lunar
   std::vector<std::string> dates;                   // convert's dates, as given
 };

@@ -254,6 +254,9 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   options.family.markLeap = line.markLeap;
   options.outputDirectory = PathFromUtf8(line.outputDirectory);
   options.yearsPerFile = line.yearsPerFile;
+  options.family.reminders = line.reminders;
+  options.family.dayMarkers = line.dayMarkers;
+  options.outputFile = PathFromUtf8(line.outputFile);
 
   std::optional<moonsheet::cli::ProgressBar> bar;
   const int64_t years = int64_t{line.endYear} - line.startYear + 1;

@@ -34,6 +34,21 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
+// Where a file of the years goes, and its name as the messages show it.
+struct FileTarget {
+  std::filesystem::path path;
+  std::string shownName;  // UTF-8
+};
+
+FileTarget TargetOf(const GenerateOptions& options, int32_t first, int32_t last) {
+  if (!options.outputFile.empty()) {
+    const std::u8string name = options.outputFile.u8string();
+    return {options.outputFile, std::string(name.begin(), name.end())};
+  }
+  std::string name = FileNameFor(options, first, last);
+  return {options.outputDirectory / PathFromUtf8(name), std::move(name)};
+}
+
 // Joins the converted years in order in the year table and writes the events
 // of each. A day whose long-month flag the library left unwritten takes the
 // flag of the day before it, which for the command's first day is 0.
@@ -91,8 +106,8 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
                                int32_t endYear, const MessageSink& showMessage,
                                const GenerateOptions& options,
                                const std::function<void(int32_t yearDone)>& yearDone) {
-  const std::string fileName = FormatYearsText(kFileNamePattern, startYear, endYear);
-  ReplacingFile file(options.outputDirectory / PathFromUtf8(fileName));
+  const auto [path, fileName] = TargetOf(options, startYear, endYear);
+  ReplacingFile file(path);
   if (!file.Open()) {
     showMessage(FormatText(kWriteFailedText, {fileName}));
     return GenerateOutcome::WriteFailed;
@@ -135,8 +150,11 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
       terms.insert(terms.end(), ofYear.begin(), ofYear.end());
     }
   }
+  FamilyDayOptions family = options.family;
+  family.calendarLabel =
+      options.calendar == CalendarKind::Official ? kOfficialCalendarLabel : kModelCalendarLabel;
   const std::vector<DayEvent> events =
-      LunarFileEvents(months, terms, std::move(dayMarkers), startYear, endYear, options.family);
+      LunarFileEvents(months, terms, std::move(dayMarkers), startYear, endYear, family);
 
   LunarFileStyle style;
   if (WantsValidFile(options)) {
@@ -148,8 +166,8 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
   }
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
-    const std::string fileName = FormatYearsText(kFileNamePattern, first, last);
-    ReplacingFile file(options.outputDirectory / PathFromUtf8(fileName));
+    const auto [path, fileName] = TargetOf(options, first, last);
+    ReplacingFile file(path);
     if (!file.Open()) {
       showMessage(FormatText(kWriteFailedText, {fileName}));
       return GenerateOutcome::WriteFailed;
@@ -173,7 +191,41 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
 bool WantsValidFile(const GenerateOptions& options) {
   const FamilyDayOptions& family = options.family;
   return options.strict || !family.anniversaries.empty() || family.holidays || family.terms ||
-         family.markLeap;
+         family.markLeap || !family.dayMarkers.IsDefault();
+}
+
+std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear) {
+  std::string name = FormatYearsText(kFileNamePattern, firstYear, lastYear);
+  const FamilyDayOptions& family = options.family;
+  std::string parts;
+  if (!family.anniversaries.empty()) {
+    parts += kFamilyNamePart;
+  }
+  if (family.holidays) {
+    parts += kHolidaysNamePart;
+  }
+  if (family.terms) {
+    parts += kTermsNamePart;
+  }
+  if (!family.dayMarkers.IsDefault()) {
+    parts += kDaysNamePart;
+    const DayMarkerChoice& days = family.dayMarkers;
+    if (days.days == 0 && !days.lastDay) {
+      parts += kNoDaysNamePart;
+    }
+    std::string list;
+    for (uint32_t day = 1; day <= kLongestLunarMonth; ++day) {
+      if (((days.days >> day) & 1U) != 0) {
+        list += (list.empty() ? "" : "-") + std::to_string(day);
+      }
+    }
+    if (days.lastDay) {
+      list += (list.empty() ? "" : "-") + std::string(kLastDayNamePart);
+    }
+    parts += list;
+  }
+  name.insert(name.size() - kFileNameExtension.size(), parts);
+  return name;
 }
 
 GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
@@ -210,7 +262,8 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   if (official) {
     const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(startYear, endYear);
     return WriteLunarFiles(*officialCalendar, months,
-                           DayMarkersOfMonths(months, startYear, endYear, options.family.markLeap),
+                           DayMarkersOfMonths(months, startYear, endYear, options.family.markLeap,
+                                              options.family.dayMarkers),
                            startYear, endYear, showMessage, options);
   }
   const SelendayBinding binding =
@@ -234,8 +287,15 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
             options.progress(int64_t{year} - startYear + 1, yearsTotal);
           }
         });
-    return WriteLunarFiles(model, months, DayMarkersOfDays(markedDays, options.family.markLeap),
-                           startYear, endYear, showMessage, options);
+    // Other days than the default set come from the months, which are the
+    // library's answers too.
+    std::vector<DayEvent> dayMarkers =
+        options.family.dayMarkers.IsDefault()
+            ? DayMarkersOfDays(markedDays, options.family.markLeap)
+            : DayMarkersOfMonths(months, startYear, endYear, options.family.markLeap,
+                                 options.family.dayMarkers);
+    return WriteLunarFiles(model, months, std::move(dayMarkers), startYear, endYear, showMessage,
+                           options);
   }
 
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;

@@ -44,8 +44,19 @@ inline constexpr std::string_view kOfficialMissingText =
 // The name of a valid file's calendar, for each calendar.
 inline constexpr std::string_view kModelCalendarName = "음력";
 inline constexpr std::string_view kOfficialCalendarName = "음력 (공식)";
+// The calendar each anniversary's description names, for each calendar.
+inline constexpr std::string_view kModelCalendarLabel = "모델 음력";
+inline constexpr std::string_view kOfficialCalendarLabel = "공식 음력";
 // The output file's name. Arguments: first, last.
 inline constexpr std::string_view kFileNamePattern = "음력calendar%d년01월~%d년12월.ics";
+inline constexpr std::string_view kFileNameExtension = ".ics";
+// The parts a file of family days adds to its name, before the extension.
+inline constexpr std::string_view kFamilyNamePart = "_가족";    // anniversaries
+inline constexpr std::string_view kHolidaysNamePart = "_명절";  // --holidays
+inline constexpr std::string_view kTermsNamePart = "_절기";     // --terms
+inline constexpr std::string_view kDaysNamePart = "_날짜";      // --days, then the days
+inline constexpr std::string_view kNoDaysNamePart = "없음";     // --days=none
+inline constexpr std::string_view kLastDayNamePart = "말일";    // the month's last day
 
 // Replaces each %d and %s of the pattern, from left to right, by the next
 // argument; any other character, % included, is copied as it is.

@@ -60,10 +60,19 @@ class FileTest(unittest.TestCase):
     def tearDown(self):
         self.scratch.cleanup()
 
-    def generate(self, arguments, first, last, calendar_check=True):
+    def generate(self, arguments, first, last, calendar_check=True, name=None):
+        """Writes the file into a fresh folder; name is its expected name, by
+        default the one file there."""
+        for old in os.listdir(self.folder):
+            if old.endswith(".ics"):
+                os.remove(os.path.join(self.folder, old))
         result = run_cli([*arguments, str(first), str(last)], self.folder)
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stdout + result.stderr)
-        path = os.path.join(self.folder, file_name(first, last))
+        written = [n for n in os.listdir(self.folder) if n.endswith(".ics")]
+        self.assertEqual(len(written), 1, written)
+        if name is not None:
+            self.assertEqual(written[0], name)
+        path = os.path.join(self.folder, written[0])
         with open(path, "rb") as stream:
             content = stream.read()
         check_lines(self, content)
@@ -161,7 +170,9 @@ class FamilyFileTest(FileTest):
                 result = run_cli([*options, "--output", target, "--years-per-file", "2", "2024", "2028"],
                                  self.folder)
                 self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
-                names = [file_name(2024, 2025), file_name(2026, 2027), file_name(2028, 2028)]
+                suffix = "_명절" if options else ""
+                names = [file_name(2024, 2025, suffix), file_name(2026, 2027, suffix),
+                         file_name(2028, 2028, suffix)]
                 for name in names:
                     self.assertIn(f'"{name}"파일 생성 완료.', result.stdout)
                 self.assertEqual(sorted(os.listdir(target)), sorted(names))
