@@ -454,7 +454,7 @@ std::optional<std::vector<int32_t>> ParseReminderList(std::string_view text) {
   std::vector<int32_t> days;
   const bool read = ForEachListItem(text, [&](std::string_view item) {
     const std::optional<int> value = ParseSmallNumber(item);
-    if (!value || *value > kMaxReminderDays) {
+    if (!value || *value < 0 || *value > kMaxReminderDays) {
       return false;
     }
     days.push_back(*value);
