@@ -222,6 +222,123 @@ class FamilyFileTest(FileTest):
         self.assertEqual([n for n in os.listdir(self.folder) if n.endswith(".ics")], [])
 
 
+def has_official_calendar():
+    return os.environ.get("MOONSHEET_OFFICIAL") == "1"
+
+
+class RemindersTest(FileTest):
+    def test_reminders_eve_and_no_day_markers_import_cleanly(self):
+        events_file = os.path.join(self.folder, "가족.txt")
+        with open(events_file, "w", encoding="utf-8") as stream:
+            stream.write("11.30/전날/알림:7,1 할아버지 제사\n"
+                         "윤6.10 할머니 생신\n"
+                         "3.3/알림:없음 조용한 날\n"
+                         "8.2/알림:0 당일 알림\n")
+        calendar = self.generate(["--events", events_file, "--remind=3", "--days=none",
+                                  "--holidays"], 2024, 2026,
+                                 name=file_name(2024, 2026, "_가족_명절_날짜없음"))
+        expected = {"할아버지 제사 (기일 전날)": [7, 1], "할머니 생신": [3], "조용한 날": [],
+                    "당일 알림": [0]}
+        seen = set()
+        for event in events_of(calendar):
+            title = str(event["SUMMARY"])
+            self.assertNotRegex(title, r"^윤?[0-9]+\.[0-9]+$")  # no day markers
+            alarms = [c for c in event.subcomponents if c.name == "VALARM"]
+            if title not in expected:
+                self.assertEqual(alarms, [], title)  # holidays get none
+                continue
+            seen.add(title)
+            self.assertIn("음력 ", str(event["DESCRIPTION"]))
+            self.assertEqual(len(alarms), len(expected[title]), title)
+            start = datetime.datetime.combine(event.decoded("DTSTART"), datetime.time())
+            for alarm, days in zip(alarms, expected[title]):
+                self.assertEqual(str(alarm["ACTION"]), "DISPLAY")
+                self.assertTrue(str(alarm["DESCRIPTION"]).startswith(title))
+                trigger = alarm.decoded("TRIGGER")
+                # 09:00 of the day that lies the given days before the event.
+                moment = start + trigger
+                self.assertEqual(moment.time(), datetime.time(9, 0), (title, trigger))
+                self.assertEqual((start.date() - moment.date()).days, days, (title, trigger))
+        self.assertEqual(seen, set(expected))
+        # 11.30 falls on 11.29 in 2024 (a 29-day month), the eve a day before.
+        rite = dates_titled(calendar, "할아버지 제사 (기일 전날)")
+        self.assertEqual(len(rite), 3)
+        for event in events_of(calendar):
+            if str(event["SUMMARY"]) == "할아버지 제사 (기일 전날)":
+                text = str(event["DESCRIPTION"])
+                self.assertTrue(text.startswith("음력 11월 30일."), text)
+                self.assertIn("전날 저녁", text)
+                self.assertIn("모델 음력", text)
+
+    def test_output_file_is_exactly_the_path_given(self):
+        target = os.path.join(self.folder, "달력", "가족.ics")
+        os.mkdir(os.path.dirname(target))
+        with open(target, "wb") as stream:
+            stream.write(b"old")
+        os.chmod(target, 0o600)
+        for option in (["-o", target], [f"--output-file={target}"]):
+            with self.subTest(option=option):
+                result = run_cli([*option, "--days=1,15", "2025", "2025"], self.folder)
+                self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+                self.assertIn(f'"{target}"파일 생성 완료.', result.stdout)
+                self.assertEqual(os.listdir(os.path.dirname(target)), ["가족.ics"])
+                self.assertEqual(os.stat(target).st_mode & 0o777, 0o600)
+                with open(target, "rb") as stream:
+                    calendar = icalendar.Calendar.from_ical(stream.read())
+                titles = {str(e["SUMMARY"]).split(".")[1] for e in events_of(calendar)}
+                self.assertEqual(titles, {"1", "15"})
+        self.assertEqual([n for n in os.listdir(self.folder) if n.endswith(".ics")], [])
+        for refused in (["-o", target, "--years-per-file", "1"],
+                        ["-o", target, "--output", self.folder], ["-o"]):
+            result = run_cli([*refused, "2025", "2026"], self.folder)
+            self.assertEqual(result.returncode, EXIT_USAGE, refused)
+
+    def test_plain_and_family_files_have_their_own_names(self):
+        cases = [([], ""), (["--strict"], ""), (["--mark-leap"], ""),
+                 (["--event", "생일=1.1"], "_가족"), (["--terms"], "_절기"),
+                 (["--days=1,15,last"], "_날짜1-15-말일"),
+                 (["--event", "생일=1.1", "--holidays", "--terms", "--days=none"],
+                  "_가족_명절_절기_날짜없음")]
+        for options, suffix in cases:
+            with self.subTest(options=options):
+                self.generate(options, 2025, 2025, calendar_check=False,
+                              name=file_name(2025, 2025, suffix))
+
+
+class UidTableTest(FileTest):
+    """Every UID of a file is distinct, over every combination of the
+    family-day options on both calendars."""
+
+    def test_every_uid_distinct(self):
+        events_file = os.path.join(self.folder, "가족.txt")
+        with open(events_file, "w", encoding="utf-8") as stream:
+            # Duplicates apart, two names on one date, a leap date that falls
+            # on the ordinary one, an eve beside its day.
+            stream.write("3.5 할머니\n3.5 Grandpa\n3.5 할머니\n윤3.5 할머니\n"
+                         "11.30 제사\n11.30/전날 제사\n")
+        calendars = [["--calendar=model"]]
+        if has_official_calendar():
+            calendars.append(["--calendar=official"])
+        flags = ["--holidays", "--terms", "--mark-leap", "--strict"]
+        for calendar in calendars:
+            for events in ([], ["--events", events_file, "--event", "할머니=3.5"]):
+                for mask in range(1 << len(flags)):
+                    chosen = [flag for bit, flag in enumerate(flags) if mask >> bit & 1]
+                    for days in ([], ["--days=none"], ["--days=1,15,last"]):
+                        options = [*calendar, *events, *chosen, *days]
+                        if options == calendar:
+                            continue  # the plain file has no UIDs
+                        with self.subTest(options=options):
+                            parsed = self.generate(options, 2023, 2025, calendar_check=False)
+                            uids = [str(e["UID"]) for e in events_of(parsed)]
+                            empty = days == ["--days=none"] and not events and not (
+                                {"--holidays", "--terms"} & set(chosen))
+                            self.assertEqual(len(uids) == 0, empty)
+                            self.assertEqual(len(uids), len(set(uids)))
+                            dongji = dates_titled(parsed, "동지")
+                            self.assertEqual(len(dongji), len(set(dongji)))
+
+
 class ConvertTest(unittest.TestCase):
     def run_convert(self, arguments):
         with tempfile.TemporaryDirectory() as folder:
