@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // moonsheet-cli: the generate command without the dialog.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -237,6 +238,36 @@ int Compare(const moonsheet::cli::CommandLine& line) {
   return kExitWritten;
 }
 
+// After a file of the model: one line on standard error with the number of
+// days of the years that the official calendar also serves whose lunar dates
+// differ, when the build carries the official calendar. Nothing when none do.
+void NoteWhereTheModelDiffers(const moonsheet::cli::CommandLine& line) {
+  int exitStatus = kExitWritten;
+  const std::unique_ptr<moonsheet::LunarCalendar> official =
+      moonsheet::MakeOfficialCalendar(line.threads);
+  if (!official) {
+    return;
+  }
+  const int32_t first = std::max(line.startYear, official->FirstYear());
+  const int32_t last = std::min(line.endYear, official->LastYear());
+  if (first > last) {
+    return;
+  }
+  const auto model = OpenCalendar(moonsheet::cli::CalendarChoice::Model, line.threads, exitStatus);
+  if (!model) {
+    return;
+  }
+  const moonsheet::CalendarComparison comparison =
+      moonsheet::CompareCalendars(*model, "", *official, "", first, last);
+  if (comparison.differingDays == 0) {
+    return;
+  }
+  const std::string note = moonsheet::FormatText(
+      moonsheet::kModelDiffersText,
+      {std::to_string(first), std::to_string(last), std::to_string(comparison.differingDays)});
+  std::fprintf(stderr, "%s\n", note.c_str());
+}
+
 int Generate(const moonsheet::cli::CommandLine& line) {
   moonsheet::GenerateOptions options;
   // Chosen here, so that the messages below can name the file that was tried.
@@ -290,6 +321,10 @@ int Generate(const moonsheet::cli::CommandLine& line) {
     // The command itself shows nothing more in this case.
     std::fprintf(stderr, "moonsheet-cli: the conversion library %s does not export SolarToLunar\n",
                  library.c_str());
+  }
+  if (outcome == moonsheet::GenerateOutcome::Written &&
+      options.calendar == moonsheet::CalendarKind::Model) {
+    NoteWhereTheModelDiffers(line);
   }
   switch (outcome) {
     case moonsheet::GenerateOutcome::Written:

@@ -44,6 +44,11 @@ inline constexpr std::string_view kOfficialMissingText =
 // The name of a valid file's calendar, for each calendar.
 inline constexpr std::string_view kModelCalendarName = "음력";
 inline constexpr std::string_view kOfficialCalendarName = "음력 (공식)";
+// A file was written with the model for years the official calendar also
+// serves. Arguments: first, last (the years both serve), the days that differ.
+inline constexpr std::string_view kModelDiffersText =
+    "참고: %d~%d년에 모델 음력은 공식 음력과 %s일이 다릅니다. "
+    "공식 음력으로 쓰려면 --calendar=official을 주십시오.";
 // The calendar each anniversary's description names, for each calendar.
 inline constexpr std::string_view kModelCalendarLabel = "모델 음력";
 inline constexpr std::string_view kOfficialCalendarLabel = "공식 음력";

@@ -396,6 +396,24 @@ class OfficialTest(FileTest):
         self.assertTrue(any(line.startswith("음력 2033년 윤7월\t") for line in lines))
         self.assertTrue(any(line.startswith("음력 2016년 1월\t모델 2016-02-09") for line in lines))
 
+    def test_model_file_notes_the_days_that_differ(self):
+        plain = run_cli(["--calendar=model", "2033", "2033"], self.folder)
+        self.assertEqual(plain.returncode, EXIT_WRITTEN, plain.stderr)
+        note = plain.stderr.splitlines()
+        self.assertEqual(len(note), 1, plain.stderr)
+        # compare counts the same days over the same years.
+        compared = run_cli(["compare", "2033", "2033"], self.folder).stdout.splitlines()[-1]
+        days = compared.split(": ")[1].split("일")[0]
+        self.assertIn(f"2033~2033년에 모델 음력은 공식 음력과 {days}일이 다릅니다", note[0])
+        self.assertIn("--calendar=official", note[0])
+        self.assertEqual(plain.stdout.splitlines()[-1],
+                         f'"{file_name(2033, 2033)}"파일 생성 완료.')
+        # Years that agree, and years the official calendar does not serve: no note.
+        for years in (["2024", "2026"], ["1800", "1850"]):
+            quiet = run_cli(["--calendar=model", *years], self.folder)
+            self.assertEqual(quiet.returncode, EXIT_WRITTEN)
+            self.assertEqual(quiet.stderr, "", years)
+
     def test_plain_and_family_files(self):
         calendar = self.generate(["--calendar=official"], 2033, 2033, calendar_check=False)
         self.assertNotIn("VERSION", calendar)
