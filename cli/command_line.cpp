@@ -78,13 +78,17 @@ constexpr std::string_view kOutputFileShortOption = "-o";
 // More years per file than the whole accepted range cannot make a difference.
 constexpr int32_t kMaxYearsPerFile = 10000;
 
+constexpr std::string_view kTodayOption = "--today";
+constexpr std::string_view kYearOption = "--year";
+
 constexpr std::string_view kConvertCommand = "convert";
+constexpr std::string_view kTodayCommand = "today";
 constexpr std::string_view kCompareCommand = "compare";
 
 // The options that take a value, as --name=VALUE or --name VALUE.
-constexpr std::string_view kValueOptions[] = {kCalendarOption, kEventOption,        kEventsOption,
-                                              kOutputOption,   kYearsPerFileOption, kRemindOption,
-                                              kDaysOption,     kOutputFileOption};
+constexpr std::string_view kValueOptions[] = {
+    kCalendarOption, kEventOption,      kEventsOption, kOutputOption, kYearsPerFileOption,
+    kRemindOption,   kOutputFileOption, kDaysOption,   kTodayOption,  kYearOption};
 
 // The option name of "--name=VALUE" or "--name" when it takes a value.
 std::optional<std::string_view> ValueOptionName(std::string_view argument) {
@@ -157,6 +161,17 @@ std::string ApplyValueOption(std::string_view option, std::string_view value, Co
              "1,15,last), or none";
     }
     line.dayMarkers = *days;
+  } else if (option == kTodayOption) {
+    if (value.empty()) {
+      return "--today takes a date, YYYY-MM-DD";
+    }
+    line.today = std::string(value);
+  } else if (option == kYearOption) {
+    int32_t year = 0;
+    if (ParseYear(value, year) != YearReading::Read) {
+      return "--year takes a whole number";
+    }
+    line.lunarYear = year;
   } else if (option == kOutputFileOption) {
     if (value.empty()) {
       return "--output-file takes a file name";
@@ -195,9 +210,10 @@ CommandLine ParseConvertCommand(std::span<const std::string_view> arguments) {
       line.lunarInput = true;
     } else if (argument == kCalendarOption) {
       awaitingCalendar = true;
-    } else if (ValueOptionName(argument) == kCalendarOption) {
-      if (std::string error =
-              ApplyValueOption(kCalendarOption, argument.substr(kCalendarOption.size() + 1), line);
+    } else if (const std::optional<std::string_view> option = ValueOptionName(argument);
+               option && argument.size() > option->size() &&
+               (*option == kCalendarOption || *option == kYearOption || *option == kTodayOption)) {
+      if (std::string error = ApplyValueOption(*option, argument.substr(option->size() + 1), line);
           !error.empty()) {
         return Invalid(std::move(error));
       }
@@ -247,9 +263,50 @@ CommandLine ParseCompareCommand(std::span<const std::string_view> arguments) {
   return line;
 }
 
+// today [--calendar=C] [--events FILE] [--event NAME=M.D] [--holidays] [--today=DATE]
+CommandLine ParseTodayCommand(std::span<const std::string_view> arguments) {
+  CommandLine line;
+  std::optional<std::string_view> awaitingValue;
+  for (const std::string_view argument : arguments) {
+    if (awaitingValue) {
+      if (std::string error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
+        return Invalid(std::move(error));
+      }
+      awaitingValue.reset();
+      continue;
+    }
+    const std::optional<std::string_view> option = ValueOptionName(argument);
+    const bool todayOption = option && (*option == kCalendarOption || *option == kEventOption ||
+                                        *option == kEventsOption || *option == kTodayOption);
+    if (argument == "--help" || argument == "-h") {
+      line.action = Action::ShowHelp;
+      return line;
+    } else if (argument == "--holidays") {
+      line.holidays = true;
+    } else if (todayOption && argument.size() == option->size()) {
+      awaitingValue = option;
+    } else if (todayOption) {
+      if (std::string error = ApplyValueOption(*option, argument.substr(option->size() + 1), line);
+          !error.empty()) {
+        return Invalid(std::move(error));
+      }
+    } else {
+      return Invalid("unknown argument of today: " + std::string(argument));
+    }
+  }
+  if (awaitingValue) {
+    return Invalid(std::string(*awaitingValue) + " takes a value");
+  }
+  line.action = Action::Today;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
+  if (!arguments.empty() && arguments.front() == kTodayCommand) {
+    return ParseTodayCommand(arguments.subspan(1));
+  }
   if (!arguments.empty() && arguments.front() == kConvertCommand) {
     return ParseConvertCommand(arguments.subspan(1));
   }
@@ -297,7 +354,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       line.markLeap = true;
     } else if (argument == kOutputFileShortOption) {
       awaitingValue = kOutputFileOption;
-    } else if (const std::optional<std::string_view> option = ValueOptionName(argument)) {
+    } else if (const std::optional<std::string_view> option = ValueOptionName(argument);
+               option && *option != kTodayOption && *option != kYearOption) {
       if (argument.size() == option->size()) {
         awaitingValue = option;
       } else if (std::string error =
@@ -332,7 +390,10 @@ std::string UsageText() {
   return "Usage: moonsheet-cli [OPTIONS] FIRST LAST\n"
          "       moonsheet-cli convert [--calendar=C] YYYY-MM-DD...\n"
          "       moonsheet-cli convert --lunar [--calendar=C] YYYY-MM-DD|YYYY-윤MM-DD...\n"
+         "       moonsheet-cli convert --lunar [--calendar=C] [--year=Y] M.D|윤M.D...\n"
          "       moonsheet-cli compare [--threads=N] FIRST LAST\n"
+         "       moonsheet-cli today [--calendar=C] [--events FILE] [--event NAME=M.D]\n"
+         "                           [--holidays] [--today=YYYY-MM-DD]\n"
          "Writes the lunar dates of the solar years FIRST to LAST (-2085 to 2298) as all-day\n"
          "events to \"음력calendarFIRST년01월~LAST년12월.ics\" in the current directory.\n"
          "Every message of the command is a line on standard output; the exit status is 0\n"
@@ -370,7 +431,8 @@ std::string UsageText() {
          "otherwise; M.D always falls in the ordinary month M. The date may carry options,\n"
          "each after a slash: /전날 keeps the day on the evening before (the title gets\n"
          "\"(기일 전날)\"), /알림:LIST sets its own reminders (알림:없음 for none), for example\n"
-         "\"11.30/전날/알림:7,1 할아버지 제사\" or --event \"제사=11.30/전날\". Each anniversary's\n"
+         "\"11.30/전날/알림:7,1 할아버지 제사\" or --event \"제사=11.30/전날\". Each "
+         "anniversary's\n"
          "description gives the lunar date, the calendar and why a day was moved.\n"
          "A file with family days or chosen day markers is named after them:\n"
          "음력calendarFIRST년01월~LAST년12월_가족_명절_절기_날짜1-15.ics.\n"
@@ -383,6 +445,12 @@ std::string UsageText() {
          "leap month's number); with --lunar it reads lunar dates and prints\n"
          "음력 YYYY년 M월 D일<TAB>YYYY-MM-DD. A lunar date that does not exist is refused.\n"
          "The model converts the years 1 to 2298, the official calendar 1900 to 2298.\n"
+         "A lunar date without a year (M.D or 윤M.D) is one of this lunar year, or of Y\n"
+         "with --year=Y.\n"
+         "today prints today's date (the local clock), its lunar date, and the lunar\n"
+         "year's name and animal (병오년 말띠); with --events, --event or --holidays, the next\n"
+         "day of each within a year with the days left (D-12, D-DAY for today).\n"
+         "--today=YYYY-MM-DD takes that date as today, for scripts and tests.\n"
          "compare lists each lunar month whose first day or number differs between the model\n"
          "and the official calendar in the solar years FIRST to LAST, then the number of days\n"
          "whose lunar dates differ.\n";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ enum class Action {
   Invalid,      // error holds what is wrong
   Convert,      // convert: single dates from one calendar to the other
   Compare,      // compare: the months where the model and the official calendar differ
+  Today,        // today: today's lunar date and the next family days
 };
 
 // --calendar: which calendar the file or the conversion follows.
@@ -54,6 +56,8 @@ struct CommandLine {
   std::string outputFile;                           // -o FILE; empty: the named file
   bool lunarInput = false;                          // convert --lunar
   std::vector<std::string> dates;                   // convert's dates, as given
+  std::string today;                                // --today=YYYY-MM-DD; empty: the clock's
+  std::optional<int32_t> lunarYear;                 // convert --year=Y for M.D dates
 };
 
 // Reads the arguments after the program name: [OPTIONS] FIRST LAST, or

@@ -2,6 +2,7 @@
 // moonsheet-cli: the generate command without the dialog.
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "model_calendar.h"
 #include "official_source.h"
 #include "progress_bar.h"
+#include "today.h"
 
 namespace {
 
@@ -146,18 +148,68 @@ std::unique_ptr<moonsheet::LunarCalendar> OpenCalendar(moonsheet::cli::CalendarC
   return std::make_unique<moonsheet::ModelCalendar>(binding.solarToLunar, threads);
 }
 
+// Today's date on the machine's local clock, or the date of --today; nothing,
+// after a message, when --today is not a date.
+std::optional<moonsheet::SolarDate> Today(const moonsheet::cli::CommandLine& line) {
+  if (!line.today.empty()) {
+    const std::optional<moonsheet::SolarDate> date = moonsheet::ParseSolarDate(line.today);
+    if (!date) {
+      std::fprintf(stderr, "moonsheet-cli: --today takes a date, YYYY-MM-DD: %s\n",
+                   line.today.c_str());
+    }
+    return date;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  const bool read = localtime_s(&local, &now) == 0;
+#else
+  const bool read = localtime_r(&now, &local) != nullptr;
+#endif
+  if (!read) {
+    std::fprintf(stderr, "moonsheet-cli: the local date cannot be read\n");
+    return std::nullopt;
+  }
+  constexpr int kTmYearBase = 1900;  // tm_year counts from 1900, tm_mon from 0
+  return moonsheet::SolarDate{local.tm_year + kTmYearBase, static_cast<int16_t>(local.tm_mon + 1),
+                              static_cast<int16_t>(local.tm_mday)};
+}
+
+// The lunar year of today, for convert's dates without a year.
+std::optional<int32_t> LunarYearOfToday(const moonsheet::cli::CommandLine& line,
+                                        moonsheet::DateConverter& converter,
+                                        std::vector<std::string>& errors) {
+  if (line.lunarYear) {
+    return line.lunarYear;
+  }
+  const std::optional<moonsheet::SolarDate> today = Today(line);
+  if (!today) {
+    errors.emplace_back("today's date is not known");
+    return std::nullopt;
+  }
+  auto lunar = converter.ToLunar(*today);
+  if (auto* date = std::get_if<moonsheet::LunarDate>(&lunar)) {
+    return date->year;
+  }
+  errors.push_back(std::get<std::string>(lunar));
+  return std::nullopt;
+}
+
 // convert: every date is read and converted before anything is printed, so
 // that a refused date leaves no partial output.
 int Convert(const moonsheet::cli::CommandLine& line) {
   std::vector<std::string> errors;
   std::vector<moonsheet::SolarDate> solarDates;
   std::vector<moonsheet::LunarDate> lunarDates;
+  std::vector<moonsheet::Anniversary> monthDays;  // lunar dates without a year
   for (const std::string& text : line.dates) {
     if (line.lunarInput) {
       if (const auto date = moonsheet::ParseLunarDate(text)) {
         lunarDates.push_back(*date);
+      } else if (const auto monthDay = moonsheet::ParseMonthDayText(text)) {
+        monthDays.push_back(*monthDay);
       } else {
-        errors.push_back("not a lunar date (YYYY-MM-DD or YYYY-윤MM-DD): " + text);
+        errors.push_back("not a lunar date (YYYY-MM-DD, YYYY-윤MM-DD, M.D or 윤M.D): " + text);
       }
     } else if (const auto date = moonsheet::ParseSolarDate(text)) {
       solarDates.push_back(*date);
@@ -175,6 +227,13 @@ int Convert(const moonsheet::cli::CommandLine& line) {
     const bool official = line.calendar == moonsheet::cli::CalendarChoice::Official;
     moonsheet::DateConverter converter(*calendar,
                                        std::string(official ? kOfficialName : kModelName));
+    if (!monthDays.empty()) {
+      if (const std::optional<int32_t> year = LunarYearOfToday(line, converter, errors)) {
+        for (const moonsheet::Anniversary& monthDay : monthDays) {
+          lunarDates.push_back({*year, monthDay.month, monthDay.leap, monthDay.day});
+        }
+      }
+    }
     for (const moonsheet::SolarDate& date : solarDates) {
       auto result = converter.ToLunar(date);
       if (auto* lunar = std::get_if<moonsheet::LunarDate>(&result)) {
@@ -266,6 +325,57 @@ void NoteWhereTheModelDiffers(const moonsheet::cli::CommandLine& line) {
       moonsheet::kModelDiffersText,
       {std::to_string(first), std::to_string(last), std::to_string(comparison.differingDays)});
   std::fprintf(stderr, "%s\n", note.c_str());
+}
+
+// today: today's solar and lunar date with the year's 간지 name and 띠, then
+// the next day of each anniversary and holiday within a year.
+int ShowToday(const moonsheet::cli::CommandLine& line) {
+  moonsheet::FamilyDayOptions family;
+  if (!ReadAnniversaries(line, family.anniversaries)) {
+    return kExitUsage;
+  }
+  family.holidays = line.holidays;
+  const std::optional<moonsheet::SolarDate> today = Today(line);
+  if (!today) {
+    return kExitUsage;
+  }
+  int exitStatus = kExitUsage;
+  const auto calendar = OpenCalendar(line.calendar, 1, exitStatus);
+  if (!calendar) {
+    return exitStatus;
+  }
+  const bool official = line.calendar == moonsheet::cli::CalendarChoice::Official;
+  moonsheet::DateConverter converter(*calendar, std::string(official ? kOfficialName : kModelName));
+  auto result = converter.ToLunar(*today);
+  const auto* lunar = std::get_if<moonsheet::LunarDate>(&result);
+  if (lunar == nullptr) {
+    std::fprintf(stderr, "moonsheet-cli: %s\n", std::get<std::string>(result).c_str());
+    return kExitUsage;
+  }
+  PrintLine(moonsheet::FormatSolarDate(*today) + "\t" + moonsheet::FormatLunarDate(*lunar) + "\t" +
+            moonsheet::GanjiYearName(lunar->year) + " " + moonsheet::ZodiacName(lunar->year));
+  if (family.anniversaries.empty() && !family.holidays) {
+    return kExitWritten;
+  }
+  // This year and the next, as far as the calendar serves them.
+  const int32_t lastYear = std::min(today->year + 1, calendar->LastYear());
+  const std::vector<moonsheet::LunarMonthSpan> months =
+      calendar->MonthsCovering(today->year, lastYear);
+  std::vector<moonsheet::SolarTermDay> terms;
+  if (family.holidays) {
+    for (int32_t year = today->year; year <= lastYear; ++year) {
+      const std::vector<moonsheet::SolarTermDay> ofYear = calendar->TermsOfYear(year);
+      terms.insert(terms.end(), ofYear.begin(), ofYear.end());
+    }
+  }
+  const std::vector<moonsheet::DayEvent> events =
+      moonsheet::LunarFileEvents(months, terms, {}, today->year, lastYear, family);
+  for (const moonsheet::UpcomingDay& day :
+       moonsheet::UpcomingDays(events, moonsheet::DayNumber(*today))) {
+    PrintLine(moonsheet::DaysLeftText(day.daysLeft) + "\t" +
+              moonsheet::FormatSolarDate(moonsheet::CivilFromDays(day.day)) + "\t" + day.title);
+  }
+  return kExitWritten;
 }
 
 int Generate(const moonsheet::cli::CommandLine& line) {
@@ -365,6 +475,7 @@ int main(int argc, char** argv) {
     case moonsheet::cli::Action::Generate:
     case moonsheet::cli::Action::Convert:
     case moonsheet::cli::Action::Compare:
+    case moonsheet::cli::Action::Today:
       break;
   }
   // An interrupted run leaves no half-written temporary file behind.
@@ -375,6 +486,9 @@ int main(int argc, char** argv) {
     }
     if (line.action == moonsheet::cli::Action::Compare) {
       return Compare(line);
+    }
+    if (line.action == moonsheet::cli::Action::Today) {
+      return ShowToday(line);
     }
     return Generate(line);
   } catch (const std::exception& error) {

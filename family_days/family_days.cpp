@@ -414,6 +414,14 @@ std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& fi
   return ParseEventsText(contents.str(), source, anniversaries);
 }
 
+std::optional<Anniversary> ParseMonthDayText(std::string_view text) {
+  Anniversary date;
+  if (ParseMonthDay(text, date)) {
+    return std::nullopt;
+  }
+  return date;
+}
+
 std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
                                                    std::vector<Anniversary>& anniversaries) {
   const std::string source = "--event \"" + std::string(text) + "\"";

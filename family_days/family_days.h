@@ -95,6 +95,10 @@ std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::st
 std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& file,
                                                  std::vector<Anniversary>& anniversaries);
 
+// "M.D" or "윤M.D" alone, as convert --lunar reads a date without a year: the
+// month, day and leap flag of the result, or nothing.
+std::optional<Anniversary> ParseMonthDayText(std::string_view text);
+
 // Parses the value of --event: "NAME=M.D" or "NAME=윤M.D" (the last = splits).
 std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
                                                    std::vector<Anniversary>& anniversaries);

@@ -367,6 +367,65 @@ class ConvertTest(unittest.TestCase):
                 self.assertIn(text, result.stderr)
 
 
+class TodayTest(unittest.TestCase):
+    """today and convert --lunar M.D, with today fixed by --today."""
+
+    def run_in_scratch(self, arguments):
+        with tempfile.TemporaryDirectory() as folder:
+            return run_cli(arguments, folder)
+
+    def test_today_names_the_year_and_the_next_days(self):
+        result = self.run_in_scratch(["today", "--today=2026-02-17", "--holidays",
+                                      "--event", "아버지 생신=3.15",
+                                      "--event", "제사=1.10/전날"])
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(lines[0], "2026-02-17\t음력 2026년 1월 1일\t병오년 말띠")
+        self.assertIn("D-DAY\t2026-02-17\t설날", lines)
+        self.assertIn("D-14\t2026-03-03\t정월대보름", lines)
+        # The day before 1.10 (2026-02-26).
+        self.assertIn("D-8\t2026-02-25\t제사 (기일 전날)", lines)
+        # 3.15 of lunar 2026, by convert.
+        solar = self.run_in_scratch(["convert", "--lunar", "2026-03-15"]).stdout.split("\t")[1]
+        left = (datetime.date.fromisoformat(solar.strip()) - datetime.date(2026, 2, 17)).days
+        self.assertIn(f"D-{left}\t{solar.strip()}\t아버지 생신", lines)
+        days = [int(line.split("\t")[0][2:]) for line in lines[1:] if line[2:3] != "D"]
+        self.assertEqual(days, sorted(days))
+        self.assertLess(days[-1], 366)
+
+    def test_the_lunar_year_starts_at_its_first_day(self):
+        for today, line in (("2026-02-16", "2026-02-16\t음력 2025년 12월 29일\t을사년 뱀띠"),
+                            ("2026-02-17", "2026-02-17\t음력 2026년 1월 1일\t병오년 말띠")):
+            result = self.run_in_scratch(["today", f"--today={today}"])
+            self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+            self.assertEqual(result.stdout, line + "\n")
+
+    def test_today_without_a_fixed_date_reads_the_clock(self):
+        result = self.run_in_scratch(["today"])
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        day = result.stdout.split("\t")[0]
+        # The local date, read around the run.
+        self.assertIn(datetime.date.fromisoformat(day),
+                      (datetime.date.today(), datetime.date.today() - datetime.timedelta(days=1)))
+
+    def test_convert_lunar_month_and_day_of_this_or_another_year(self):
+        result = self.run_in_scratch(["convert", "--lunar", "--today=2025-05-01", "8.15",
+                                      "윤6.10"])
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        self.assertEqual(result.stdout, "음력 2025년 8월 15일\t2025-10-06\n"
+                                        "음력 2025년 윤6월 10일\t2025-08-03\n")
+        # Before 설날 the lunar year is still the one before.
+        result = self.run_in_scratch(["convert", "--lunar", "--today=2025-01-20", "8.15"])
+        self.assertEqual(result.stdout, "음력 2024년 8월 15일\t2024-09-17\n")
+        result = self.run_in_scratch(["convert", "--lunar", "--year=2030", "8.15"])
+        self.assertEqual(result.stdout, "음력 2030년 8월 15일\t2030-09-12\n")
+        for refused in (["--year=2026", "윤6.10"], ["--year=2024", "1.30"], ["--year=2026", "13.1"],
+                        ["--today=2025-02-30", "8.15"]):
+            result = self.run_in_scratch(["convert", "--lunar", *refused])
+            self.assertEqual(result.returncode, EXIT_USAGE, refused)
+            self.assertEqual(result.stdout, "")
+
+
 class OfficialTest(FileTest):
     """The official calendar: the published dates the model gets wrong."""
 
