@@ -128,13 +128,20 @@ const std::vector<LunarMonthSpan>& DateConverter::Months(int32_t firstYear, int3
   return found->second;
 }
 
+// The calendar's range is one span of solar days, from the first day of its
+// first year to the last day of its last year, for either way of converting.
 std::string DateConverter::RangeText() const {
-  return calendarName_ + "은 " + std::to_string(calendar_.FirstYear()) + "~" +
-         std::to_string(calendar_.LastYear()) + "년만 변환합니다.";
+  return calendarName_ + "은 양력 " + FormatSolarDate({calendar_.FirstYear(), 1, 1}) + "~" +
+         FormatSolarDate({calendar_.LastYear(), 12, 31}) + "만 변환합니다.";
+}
+
+bool DateConverter::InRange(int64_t dayNumber) const {
+  return dayNumber >= DaysFromCivil(calendar_.FirstYear(), 1, 1) &&
+         dayNumber <= DaysFromCivil(calendar_.LastYear(), 12, 31);
 }
 
 std::variant<LunarDate, std::string> DateConverter::ToLunar(const SolarDate& date) {
-  if (date.year < calendar_.FirstYear() || date.year > calendar_.LastYear()) {
+  if (!InRange(DayNumber(date))) {
     return FormatSolarDate(date) + ": " + RangeText();
   }
   const auto lunar = LunarDateOf(Months(date.year, date.year), DayNumber(date));
@@ -146,12 +153,16 @@ std::variant<LunarDate, std::string> DateConverter::ToLunar(const SolarDate& dat
 
 std::variant<SolarDate, std::string> DateConverter::ToSolar(const LunarDate& date) {
   const std::string label = FormatLunarDate(date);
-  if (date.year < calendar_.FirstYear() || date.year > calendar_.LastYear()) {
+  // A lunar year's months lie in its own solar year and the next, so the
+  // lunar year before the first solar year still has days in the range.
+  const int32_t firstYear = std::max(date.year, calendar_.FirstYear());
+  const auto lastYear =
+      static_cast<int32_t>(std::min(int64_t{date.year} + 1, int64_t{calendar_.LastYear()}));
+  if (int64_t{date.year} + 1 < calendar_.FirstYear() || date.year > calendar_.LastYear() ||
+      firstYear > lastYear) {
     return label + ": " + RangeText();
   }
-  // A lunar year's months lie in its own solar year and the next.
-  const int32_t lastYear = std::min(date.year + 1, calendar_.LastYear());
-  const std::vector<LunarMonthSpan>& months = Months(date.year, lastYear);
+  const std::vector<LunarMonthSpan>& months = Months(firstYear, lastYear);
   const LunarMonthSpan* month = FindMonth(months, date.year, date.month, date.leap);
   if (month == nullptr) {
     if (date.leap) {
@@ -164,7 +175,11 @@ std::variant<SolarDate, std::string> DateConverter::ToSolar(const LunarDate& dat
     return label + ": " + FormatLunarMonth(*month) + "은 " + std::to_string(month->length) +
            "일까지 있습니다.";
   }
-  return CivilFromDays(month->FirstDayNumber() + date.day - 1);
+  const int64_t day = month->FirstDayNumber() + date.day - 1;
+  if (!InRange(day)) {
+    return label + ": " + RangeText();
+  }
+  return CivilFromDays(day);
 }
 
 CalendarComparison CompareCalendars(const LunarCalendar& first, std::string_view firstName,

@@ -39,6 +39,9 @@ class DateConverter {
   DateConverter(const LunarCalendar& calendar, std::string calendarName)
       : calendar_(calendar), calendarName_(std::move(calendarName)) {}
 
+  // Both ways accept exactly the dates whose solar day lies from the first
+  // day of the calendar's first year to the last day of its last year.
+
   // The lunar date of the solar day, or a message (Korean) why there is none.
   std::variant<LunarDate, std::string> ToLunar(const SolarDate& date);
 
@@ -50,6 +53,7 @@ class DateConverter {
  private:
   const std::vector<LunarMonthSpan>& Months(int32_t firstYear, int32_t lastYear);
   std::string RangeText() const;
+  bool InRange(int64_t dayNumber) const;
 
   const LunarCalendar& calendar_;
   std::string calendarName_;

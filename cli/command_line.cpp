@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "safe_text.h"
+
 namespace moonsheet::cli {
 namespace {
 
@@ -44,9 +46,9 @@ std::string ParseTwoYears(std::span<const std::string_view> years, CommandLine& 
       case YearReading::Read:
         break;
       case YearReading::NotANumber:
-        return "a year must be a whole number: " + std::string(years[i]);
+        return "a year must be a whole number: " + SafeText(years[i]);
       case YearReading::OutOfRange:
-        return "a year is out of range (-2147483648 to 2147483647): " + std::string(years[i]);
+        return "a year is out of range (-2147483648 to 2147483647): " + SafeText(years[i]);
     }
   }
   return {};
@@ -218,7 +220,7 @@ CommandLine ParseConvertCommand(std::span<const std::string_view> arguments) {
         return Invalid(std::move(error));
       }
     } else {
-      return Invalid("unknown option of convert: " + std::string(argument));
+      return Invalid("unknown option of convert: " + SafeText(argument));
     }
   }
   if (awaitingCalendar) {
@@ -247,7 +249,7 @@ CommandLine ParseCompareCommand(std::span<const std::string_view> arguments) {
       }
       line.threads = *threads;
     } else if (argument.size() > 1 && argument.front() == '-' && !IsSignedDecimal(argument)) {
-      return Invalid("unknown option of compare: " + std::string(argument));
+      return Invalid("unknown option of compare: " + SafeText(argument));
     } else {
       years.push_back(argument);
     }
@@ -364,7 +366,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
         return Invalid(std::move(error));
       }
     } else {
-      return Invalid("unknown option " + std::string(argument));
+      return Invalid("unknown option " + SafeText(argument));
     }
   }
   if (awaitingValue) {
@@ -397,8 +399,8 @@ std::string UsageText() {
          "Writes the lunar dates of the solar years FIRST to LAST (-2085 to 2298) as all-day\n"
          "events to \"음력calendarFIRST년01월~LAST년12월.ics\" in the current directory.\n"
          "Every message of the command is a line on standard output; the exit status is 0\n"
-         "only when the file was written (1 when it was not, 2 for arguments or input it\n"
-         "cannot accept).\n"
+         "only when the file was written (1 when it was not or standard output failed,\n"
+         "2 for arguments or input it cannot accept).\n"
          "\n"
          "  --calendar=C        model (default: Selenday's model, the file as it has always\n"
          "                      been) or official (the official calendar, 1900 to 2298;\n"
@@ -407,7 +409,9 @@ std::string UsageText() {
          "  --event NAME=M.D    an anniversary on lunar month M, day D, every lunar year;\n"
          "                      윤M.D for a leap month; repeatable\n"
          "  --events FILE       anniversaries from a UTF-8 file, one \"M.D NAME\" or\n"
-         "                      \"윤M.D NAME\" per line; # starts a comment line\n"
+         "                      \"윤M.D NAME\" per line; # starts a comment line; a\n"
+         "                      regular file or a pipe of at most 1 MiB, lines of at\n"
+         "                      most 4096 bytes\n"
          "  --holidays          설날 (12th month's last day, 1.1, 1.2), 정월대보름 (1.15),\n"
          "                      부처님오신날 (4.8), 단오 (5.5), 칠석 (7.7), 추석 (8.14-8.16)\n"
          "                      and 동지 (the winter solstice's day); substitute holidays,\n"
@@ -420,7 +424,8 @@ std::string UsageText() {
          "                      month's last day), for example 1,15; none for no markers\n"
          "  --output DIR        write into DIR instead of the current directory\n"
          "  -o, --output-file=FILE  write exactly FILE (not with --years-per-file or --output)\n"
-         "  --years-per-file N  one file per N solar years, each named after its years\n"
+         "  --years-per-file N  one file per N solar years, each named after its years;\n"
+         "                      every target is checked before the first is written\n"
          "  --threads=N         convert on N threads (default 0: every core); the file is the "
          "same\n"
          "  --help              show this text\n"
@@ -440,11 +445,14 @@ std::string UsageText() {
          "file is valid iCalendar for calendar programs: UTF-8, a UID, DTSTAMP and\n"
          "TRANSP:TRANSPARENT in every event, the calendar's name (X-WR-CALNAME), lines folded\n"
          "at 75 octets and four-digit years; such a file starts at year 1 at the earliest.\n"
+         "Names hold no control characters but tab, no U+2028 or U+2029 and no\n"
+         "bidirectional controls.\n"
          "\n"
          "convert prints YYYY-MM-DD<TAB>음력 YYYY년 M월 D일 for each solar date (윤 before a\n"
          "leap month's number); with --lunar it reads lunar dates and prints\n"
          "음력 YYYY년 M월 D일<TAB>YYYY-MM-DD. A lunar date that does not exist is refused.\n"
-         "The model converts the years 1 to 2298, the official calendar 1900 to 2298.\n"
+         "The model converts the solar days 0001-01-01 to 2298-12-31, the official\n"
+         "calendar 1900-01-01 to 2298-12-31, both ways.\n"
          "A lunar date without a year (M.D or 윤M.D) is one of this lunar year, or of Y\n"
          "with --year=Y.\n"
          "today prints today's date (the local clock), its lunar date, and the lunar\n"

@@ -28,6 +28,8 @@
 #include "model_calendar.h"
 #include "official_source.h"
 #include "progress_bar.h"
+#include "safe_text.h"
+#include "standard_streams.h"
 #include "today.h"
 
 namespace {
@@ -155,7 +157,7 @@ std::optional<moonsheet::SolarDate> Today(const moonsheet::cli::CommandLine& lin
     const std::optional<moonsheet::SolarDate> date = moonsheet::ParseSolarDate(line.today);
     if (!date) {
       std::fprintf(stderr, "moonsheet-cli: --today takes a date, YYYY-MM-DD: %s\n",
-                   line.today.c_str());
+                   moonsheet::SafeText(line.today).c_str());
     }
     return date;
   }
@@ -209,12 +211,13 @@ int Convert(const moonsheet::cli::CommandLine& line) {
       } else if (const auto monthDay = moonsheet::ParseMonthDayText(text)) {
         monthDays.push_back(*monthDay);
       } else {
-        errors.push_back("not a lunar date (YYYY-MM-DD, YYYY-윤MM-DD, M.D or 윤M.D): " + text);
+        errors.push_back("not a lunar date (YYYY-MM-DD, YYYY-윤MM-DD, M.D or 윤M.D): " +
+                         moonsheet::SafeText(text));
       }
     } else if (const auto date = moonsheet::ParseSolarDate(text)) {
       solarDates.push_back(*date);
     } else {
-      errors.push_back("not a date (YYYY-MM-DD): " + text);
+      errors.push_back("not a date (YYYY-MM-DD): " + moonsheet::SafeText(text));
     }
   }
   std::vector<std::string> lines;
@@ -393,6 +396,7 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   options.family.holidays = line.holidays;
   options.family.terms = line.terms;
   options.family.markLeap = line.markLeap;
+  options.family.anniversariesGiven = !line.events.empty();
   options.outputDirectory = PathFromUtf8(line.outputDirectory);
   options.yearsPerFile = line.yearsPerFile;
   options.family.reminders = line.reminders;
@@ -448,19 +452,17 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   }
 }
 
-}  // namespace
+// Whether everything printed reached standard output; when not, says so on
+// standard error (if that can take it) and gives the status a failure has.
+int CheckStandardOutput(int status, bool outputOpen) {
+  if (outputOpen && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+    return status;
+  }
+  std::fputs("moonsheet-cli: cannot write to standard output\n", stderr);
+  return kExitNotWritten;
+}
 
-int main(int argc, char** argv) {
-#ifdef _WIN32
-  const Utf8Console console;
-#endif
-#ifdef _WIN32
-  const std::vector<std::string> utf8Arguments = Utf8Arguments(argc, argv);
-  const std::vector<std::string_view> arguments(utf8Arguments.begin(), utf8Arguments.end());
-#else
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-#endif
-  const moonsheet::cli::CommandLine line = moonsheet::cli::ParseCommandLine(arguments);
+int RunCommand(const moonsheet::cli::CommandLine& line) {
   switch (line.action) {
     case moonsheet::cli::Action::ShowHelp:
       std::fputs(moonsheet::cli::UsageText().c_str(), stdout);
@@ -495,4 +497,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "moonsheet-cli: %s\n", error.what());
     return kExitNotWritten;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything is opened: no file may take the number of a closed stream.
+  const bool outputOpen = moonsheet::platform::ReserveStandardStreams();
+#ifdef _WIN32
+  const Utf8Console console;
+#endif
+#ifdef _WIN32
+  const std::vector<std::string> utf8Arguments = Utf8Arguments(argc, argv);
+  const std::vector<std::string_view> arguments(utf8Arguments.begin(), utf8Arguments.end());
+#else
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
+  const moonsheet::cli::CommandLine line = moonsheet::cli::ParseCommandLine(arguments);
+  const int status = RunCommand(line);
+  // A failed output is a failure, whatever else went right; an exit status
+  // that is already a failure stays as it is.
+  const int outputStatus = CheckStandardOutput(status, outputOpen);
+  return status == kExitWritten ? outputStatus : status;
 }

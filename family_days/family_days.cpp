@@ -11,6 +11,10 @@
 #include <sstream>
 #include <utility>
 
+#include "safe_text.h"
+#include "small_file_reading.h"
+#include "text_characters.h"
+
 namespace moonsheet {
 namespace {
 
@@ -83,13 +87,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool HasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && c != '\t') || byte == 0x7F;
-  });
-}
-
 // A whole number of one or two digits, or nothing.
 std::optional<int> ParseSmallNumber(std::string_view text) {
   if (text.empty() || text.size() > kMaxNumberDigits) {
@@ -106,6 +103,7 @@ std::optional<int> ParseSmallNumber(std::string_view text) {
 struct DateProblem {
   AnniversaryError error;
   std::string what;
+  std::size_t offset = 0;  // of the fault, in bytes from the start of the text checked
 };
 
 // Comma-separated items, each given to read, which returns false for a bad one.
@@ -201,8 +199,13 @@ std::optional<DateProblem> CheckName(std::string_view name) {
   if (name.empty()) {
     return DateProblem{AnniversaryError::EmptyName, "the name is empty"};
   }
-  if (HasControlCharacter(name)) {
-    return DateProblem{AnniversaryError::ControlCharacter, "the name holds a control character"};
+  if (const std::optional<std::size_t> refused = FirstRefusedNameCharacter(name)) {
+    const std::optional<DecodedCharacter> character = DecodeUtf8At(name, *refused);
+    const std::size_t length = character ? character->length : 1;
+    return DateProblem{AnniversaryError::ControlCharacter,
+                       "the name holds a character names may not hold (" +
+                           SafeText(name.substr(*refused, length)) + ")",
+                       *refused};
   }
   return std::nullopt;
 }
@@ -314,43 +317,7 @@ struct OrderedEvent {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    uint32_t codePoint = 0;
-    uint32_t smallest = 0;  // below this the sequence is an overlong form
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0U) == 0xC0U) {
-      length = 2, codePoint = lead & 0x1FU, smallest = 0x80;
-    } else if ((lead & 0xF0U) == 0xE0U) {
-      length = 3, codePoint = lead & 0x0FU, smallest = 0x800;
-    } else if ((lead & 0xF8U) == 0xF0U) {
-      length = 4, codePoint = lead & 0x07U, smallest = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) {
-      return false;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto byte = static_cast<unsigned char>(text[i + k]);
-      if ((byte & 0xC0U) != 0x80U) {
-        return false;
-      }
-      codePoint = (codePoint << 6U) | (byte & 0x3FU);
-    }
-    if (codePoint < smallest || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
+bool IsValidUtf8(std::string_view text) { return !FirstInvalidUtf8(text).has_value(); }
 
 std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::string_view source,
                                                   std::vector<Anniversary>& anniversaries) {
@@ -365,25 +332,35 @@ std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::st
     const std::string_view rawLine = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
-    const auto problem = [&](AnniversaryError error, std::string_view what) {
+    const auto problem = [&](AnniversaryError error, std::string_view what, std::size_t offset) {
       return AnniversaryProblem{
-          error, std::string(source) + ":" + std::to_string(lineNumber) + ": " + std::string(what)};
+          error, SafeText(source, kPathCharacters) + ":" + std::to_string(lineNumber) + ":" +
+                     std::to_string(ColumnAt(rawLine, offset)) + ": " + std::string(what)};
     };
-    if (!IsValidUtf8(rawLine)) {
-      return problem(AnniversaryError::InvalidUtf8, "not UTF-8 text");
+    if (rawLine.size() > kMaxEventsLineBytes) {
+      return problem(AnniversaryError::TooLong,
+                     "the line is longer than " + std::to_string(kMaxEventsLineBytes) + " bytes",
+                     kMaxEventsLineBytes);
+    }
+    if (const std::optional<std::size_t> invalid = FirstInvalidUtf8(rawLine)) {
+      return problem(AnniversaryError::InvalidUtf8, "not UTF-8 text", *invalid);
     }
     const std::string_view line = Trim(rawLine);
     if (line.empty() || line.front() == kCommentMark) {
       continue;
     }
+    const auto lineStart = static_cast<std::size_t>(line.data() - rawLine.data());
     const std::size_t blank = std::find_if(line.begin(), line.end(), IsBlank) - line.begin();
     Anniversary anniversary;
     if (auto bad = ParseLunarMonthDay(line.substr(0, blank), anniversary)) {
-      return problem(bad->error, bad->what + ": " + std::string(line));
+      return problem(bad->error, bad->what + ": " + SafeText(line), lineStart);
     }
     const std::string_view name = blank < line.size() ? Trim(line.substr(blank)) : "";
     if (auto bad = CheckName(name)) {
-      return problem(bad->error, bad->what + ": " + std::string(line));
+      const std::size_t nameStart =
+          name.empty() ? line.size() : static_cast<std::size_t>(name.data() - line.data());
+      return problem(bad->error, bad->what + ": " + SafeText(line),
+                     lineStart + nameStart + bad->offset);
     }
     anniversary.name = std::string(name);
     parsed.push_back(std::move(anniversary));
@@ -397,21 +374,29 @@ std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& fi
                                                  std::vector<Anniversary>& anniversaries) {
   const std::u8string utf8Name = file.u8string();
   const std::string source(utf8Name.begin(), utf8Name.end());
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) {
-    return AnniversaryProblem{AnniversaryError::Unreadable, source + ": is a folder, not a file"};
+  const std::string shown = SafeText(source, kPathCharacters);
+  const platform::SmallFile read = platform::ReadSmallFile(file, kMaxEventsFileBytes);
+  switch (read.result) {
+    case platform::SmallFileResult::Read:
+      return ParseEventsText(read.content, source, anniversaries);
+    case platform::SmallFileResult::Missing:
+    case platform::SmallFileResult::NoPermission:
+      return AnniversaryProblem{AnniversaryError::Unreadable,
+                                shown + ": cannot be read (missing, or no permission)"};
+    case platform::SmallFileResult::Folder:
+      return AnniversaryProblem{AnniversaryError::Unreadable, shown + ": is a folder, not a file"};
+    case platform::SmallFileResult::NotAFile:
+      return AnniversaryProblem{AnniversaryError::Unreadable,
+                                shown + ": is not a regular file or a pipe"};
+    case platform::SmallFileResult::TooLarge:
+      return AnniversaryProblem{
+          AnniversaryError::TooLong,
+          shown + ": is larger than " + std::to_string(kMaxEventsFileBytes) + " bytes (1 MiB)"};
+    case platform::SmallFileResult::ReadError:
+      break;
   }
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) {
-    return AnniversaryProblem{AnniversaryError::Unreadable,
-                              source + ": cannot be read (missing, or no permission)"};
-  }
-  std::ostringstream contents;
-  contents << stream.rdbuf();
-  if (stream.bad()) {
-    return AnniversaryProblem{AnniversaryError::Unreadable, source + ": cannot be read"};
-  }
-  return ParseEventsText(contents.str(), source, anniversaries);
+  return AnniversaryProblem{AnniversaryError::Unreadable,
+                            shown + ": cannot be read: " + SafeText(read.detail)};
 }
 
 std::optional<Anniversary> ParseMonthDayText(std::string_view text) {
@@ -424,9 +409,11 @@ std::optional<Anniversary> ParseMonthDayText(std::string_view text) {
 
 std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
                                                    std::vector<Anniversary>& anniversaries) {
-  const std::string source = "--event \"" + std::string(text) + "\"";
-  if (!IsValidUtf8(text)) {
-    return AnniversaryProblem{AnniversaryError::InvalidUtf8, source + ": not UTF-8 text"};
+  const std::string source = "--event \"" + SafeText(text) + "\"";
+  if (const std::optional<std::size_t> invalid = FirstInvalidUtf8(text)) {
+    return AnniversaryProblem{
+        AnniversaryError::InvalidUtf8,
+        source + ": not UTF-8 text at column " + std::to_string(ColumnAt(text, *invalid))};
   }
   const std::size_t separator = text.rfind(kOptionSeparator);
   if (separator == std::string_view::npos) {
@@ -438,7 +425,10 @@ std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
   }
   const std::string_view name = Trim(text.substr(0, separator));
   if (auto bad = CheckName(name)) {
-    return AnniversaryProblem{bad->error, source + ": " + bad->what};
+    const auto nameStart = static_cast<std::size_t>(name.data() - text.data());
+    return AnniversaryProblem{bad->error,
+                              source + ": " + bad->what + " at column " +
+                                  std::to_string(ColumnAt(text, nameStart + bad->offset))};
   }
   anniversary.name = std::string(name);
   anniversaries.push_back(std::move(anniversary));

@@ -5,6 +5,7 @@
 // events on the solar days of a range.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -28,7 +29,7 @@ namespace moonsheet {
 // after a slash: /전날 (or /eve) and /알림:LIST (or /remind:LIST), for
 // example 11.30/전날/알림:7,1; a line without them means what it always did.
 struct Anniversary {
-  std::string name;   // UTF-8, not empty, no control characters but tab
+  std::string name;   // UTF-8, not empty, none of the characters of IsRefusedNameCharacter
   int16_t month = 0;  // 1 to 12
   int16_t day = 0;    // 1 to 30
   bool leap = false;
@@ -74,11 +75,16 @@ enum class AnniversaryError {
   Month,             // month not 1 to 12
   Day,               // day not 1 to 30
   EmptyName,         // nothing after the date
-  ControlCharacter,  // the name holds a control character other than tab
+  ControlCharacter,  // the name holds a character of IsRefusedNameCharacter
   InvalidUtf8,       // the line is not UTF-8
-  Unreadable,        // the file is missing or cannot be read
+  Unreadable,        // the file is missing, not a regular file or pipe, or cannot be read
+  TooLong,           // the file or one of its lines is past its limit
   Option,            // an option after the date that is unknown or badly written
 };
+
+// The largest events file read, and the longest line in it.
+inline constexpr std::size_t kMaxEventsFileBytes = std::size_t{1} << 20;  // 1 MiB
+inline constexpr std::size_t kMaxEventsLineBytes = 4096;
 
 struct AnniversaryProblem {
   AnniversaryError error;
@@ -91,7 +97,8 @@ struct AnniversaryProblem {
 std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::string_view source,
                                                   std::vector<Anniversary>& anniversaries);
 
-// Reads and parses an events file.
+// Reads and parses an events file: a regular file or a pipe of at most
+// kMaxEventsFileBytes. Anything else, and a read error anywhere, is a problem.
 std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& file,
                                                  std::vector<Anniversary>& anniversaries);
 
@@ -125,6 +132,9 @@ struct FamilyDayOptions {
   // The calendar named in each anniversary's description ("공식 음력");
   // empty: not named.
   std::string calendarLabel;
+  // --event or --events was given, even when they added no anniversary (an
+  // events file of comments only): the file is a family file all the same.
+  bool anniversariesGiven = false;
 };
 
 // A day marker's title: M.D, or 윤M.D for a leap month's day when marked.

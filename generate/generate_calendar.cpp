@@ -15,6 +15,7 @@
 #include "message_texts.h"
 #include "model_calendar.h"
 #include "official_source.h"
+#include "replace_check.h"
 #include "replacing_file.h"
 #include "year_conversion.h"
 #include "year_table.h"
@@ -190,15 +191,15 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
 
 bool WantsValidFile(const GenerateOptions& options) {
   const FamilyDayOptions& family = options.family;
-  return options.strict || !family.anniversaries.empty() || family.holidays || family.terms ||
-         family.markLeap || !family.dayMarkers.IsDefault();
+  return options.strict || family.anniversariesGiven || !family.anniversaries.empty() ||
+         family.holidays || family.terms || family.markLeap || !family.dayMarkers.IsDefault();
 }
 
 std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear) {
   std::string name = FormatYearsText(kFileNamePattern, firstYear, lastYear);
   const FamilyDayOptions& family = options.family;
   std::string parts;
-  if (!family.anniversaries.empty()) {
+  if (family.anniversariesGiven || !family.anniversaries.empty()) {
     parts += kFamilyNamePart;
   }
   if (family.holidays) {
@@ -258,13 +259,41 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
     return GenerateOutcome::BeforeYearOne;
   }
   showMessage(FormatYearsText(kProgressText, startYear, endYear));
+  // Every file of the run is checked before the first is written, so that a
+  // refused one leaves all of them as they were.
+  for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
+    const auto [path, fileName] = TargetOf(options, first, last);
+    if (!CanReplace(path)) {
+      showMessage(FormatText(kWriteFailedText, {fileName}));
+      return GenerateOutcome::WriteFailed;
+    }
+  }
 
+  // The files of a valid or official range are made one at a time, each from
+  // the months of its own years, so that memory holds one file's events at
+  // most, however long the range.
+  const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
+  GenerateOptions pieceOptions = options;
+  pieceOptions.yearsPerFile = 0;
   if (official) {
-    const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(startYear, endYear);
-    return WriteLunarFiles(*officialCalendar, months,
-                           DayMarkersOfMonths(months, startYear, endYear, options.family.markLeap,
-                                              options.family.dayMarkers),
-                           startYear, endYear, showMessage, options);
+    for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
+      pieceOptions.progress = [&options, &startYear, &yearsTotal, first = first](int64_t done,
+                                                                                 int64_t) {
+        if (options.progress) {
+          options.progress(int64_t{first} - startYear + done, yearsTotal);
+        }
+      };
+      const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(first, last);
+      const GenerateOutcome outcome =
+          WriteLunarFiles(*officialCalendar, months,
+                          DayMarkersOfMonths(months, first, last, options.family.markLeap,
+                                             options.family.dayMarkers),
+                          first, last, showMessage, pieceOptions);
+      if (outcome != GenerateOutcome::Written) {
+        return outcome;
+      }
+    }
+    return GenerateOutcome::Written;
   }
   const SelendayBinding binding =
       BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath);
@@ -277,28 +306,34 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   }
   if (WantsValidFile(options)) {
     const ModelCalendar model(binding.solarToLunar, options.threads);
-    // The model's day markers are the library's own answers, day by day, as
-    // in the plain file.
-    std::vector<MarkedDay> markedDays;
-    const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
-    const std::vector<LunarMonthSpan> months =
-        model.MonthsAndMarkedDays(startYear, endYear, markedDays, [&](int32_t year) {
-          if (options.progress) {
-            options.progress(int64_t{year} - startYear + 1, yearsTotal);
-          }
-        });
-    // Other days than the default set come from the months, which are the
-    // library's answers too.
-    std::vector<DayEvent> dayMarkers =
-        options.family.dayMarkers.IsDefault()
-            ? DayMarkersOfDays(markedDays, options.family.markLeap)
-            : DayMarkersOfMonths(months, startYear, endYear, options.family.markLeap,
-                                 options.family.dayMarkers);
-    return WriteLunarFiles(model, months, std::move(dayMarkers), startYear, endYear, showMessage,
-                           options);
+    // The conversion reports the years done.
+    pieceOptions.progress = nullptr;
+    for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
+      // The model's day markers are the library's own answers, day by day,
+      // as in the plain file.
+      std::vector<MarkedDay> markedDays;
+      const std::vector<LunarMonthSpan> months =
+          model.MonthsAndMarkedDays(first, last, markedDays, [&](int32_t year) {
+            if (options.progress) {
+              options.progress(int64_t{year} - startYear + 1, yearsTotal);
+            }
+          });
+      // Other days than the default set come from the months, which are the
+      // library's answers too.
+      std::vector<DayEvent> dayMarkers =
+          options.family.dayMarkers.IsDefault()
+              ? DayMarkersOfDays(markedDays, options.family.markLeap)
+              : DayMarkersOfMonths(months, first, last, options.family.markLeap,
+                                   options.family.dayMarkers);
+      const GenerateOutcome outcome = WriteLunarFiles(model, months, std::move(dayMarkers), first,
+                                                      last, showMessage, pieceOptions);
+      if (outcome != GenerateOutcome::Written) {
+        return outcome;
+      }
+    }
+    return GenerateOutcome::Written;
   }
 
-  const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
   const auto yearDone = [&](int32_t year) {
     if (options.progress) {
       options.progress(int64_t{year} - startYear + 1, yearsTotal);

@@ -28,7 +28,7 @@ std::optional<ExistingFile> InspectExistingFile(const std::filesystem::path& pat
     return std::nullopt;
   }
   const auto permissions = static_cast<unsigned>(status.permissions());
-  return ExistingFile{(permissions & 0200u) != 0, permissions & 07777u};
+  return ExistingFile{(permissions & 0200u) != 0, permissions & 07777u, 0, 0};
 }
 
 bool SetPermissions(const std::filesystem::path&, unsigned) { return true; }
@@ -76,7 +76,7 @@ char cleanupPath[kCleanupPathBytes];
 std::atomic<bool> cleanupArmed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
 
 // Only async-signal-safe calls: unlink and raise. The disposition is already
 // back at the default (SA_RESETHAND) and the signal blocked until the handler
@@ -102,7 +102,8 @@ std::optional<ExistingFile> InspectExistingFile(const std::filesystem::path& pat
     writeBit = S_IWGRP;
   }
   return ExistingFile{(status.st_mode & writeBit) != 0,
-                      static_cast<unsigned>(status.st_mode) & 07777u};
+                      static_cast<unsigned>(status.st_mode) & 07777u,
+                      static_cast<uint32_t>(status.st_uid), static_cast<uint32_t>(status.st_gid)};
 }
 
 bool SetPermissions(const std::filesystem::path& path, unsigned permissions) {

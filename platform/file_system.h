@@ -5,6 +5,7 @@
 // a signal ends the process.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -18,6 +19,8 @@ namespace moonsheet::platform {
 struct ExistingFile {
   bool writable;
   unsigned permissions;  // the mode's permission bits, 07777 at most
+  uint32_t owner = 0;    // user and group ids; 0 on Windows
+  uint32_t group = 0;
 };
 std::optional<ExistingFile> InspectExistingFile(const std::filesystem::path& path);
 
@@ -37,7 +40,7 @@ bool SyncDirectory(const std::filesystem::path& directory);
 void ArmSignalCleanup(const std::filesystem::path& temporary);
 void DisarmSignalCleanup();
 
-// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ
+// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and SIGXFSZ
 // (those not ignored when the program started): each removes the armed
 // temporary file, then ends the process by the same signal with its default
 // action, so that the parent sees the usual status. Nothing on Windows.

@@ -8,7 +8,10 @@
 #include <string>
 #include <system_error>
 
+#include "link_target.h"
 #include "file_system.h"
+#include "processes.h"
+#include "temporary_names.h"
 
 namespace moonsheet {
 namespace {
@@ -18,25 +21,22 @@ constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
 // Names tried for the temporary file before giving up.
 constexpr int kTemporaryNameAttempts = 16;
 
-// A name no other file in the target's directory has: hidden, with a random
-// part unlikely to be taken by another run writing the same file.
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
+// The permission bits a replacement keeps: setuid, setgid and sticky are
+// dropped, so that a replaced program file never becomes a privileged one.
+constexpr unsigned kKeptPermissionBits = 0777u;
+
+// A random part unlikely to be taken by another run writing the same file.
+uint64_t UniqueNumber() {
   static std::atomic<uint64_t> counter{0};
   std::random_device random;
-  const uint64_t unique = (uint64_t{random()} << 32) ^ random() ^ counter.fetch_add(1);
-  std::filesystem::path name(".");
-  name += target.filename();
-  // Appended piece by piece: GCC 12 warns wrongly about the concatenation.
-  name += ".";
-  name += std::to_string(unique);
-  name += ".tmp";
-  return target.parent_path() / name;
+  return (uint64_t{random()} << 32) ^ random() ^ counter.fetch_add(1);
 }
 
 }  // namespace
 
+// A link is followed: the file it names is replaced in its own folder.
 ReplacingFile::ReplacingFile(std::filesystem::path target)
-    : target_(std::move(target)), buffer_(kBufferBytes) {}
+    : target_(FollowLinks(target)), buffer_(kBufferBytes) {}
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
@@ -47,8 +47,11 @@ bool ReplacingFile::Open() {
   if (existing && !existing->writable) {
     return false;
   }
+  // What killed runs (SIGKILL, a crash) left beside this file goes first.
+  RemoveStaleTemporaries(target_);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    std::filesystem::path candidate = TemporaryPathFor(target_);
+    std::filesystem::path candidate =
+        TemporaryPathFor(target_, platform::CurrentProcessId(), UniqueNumber());
     std::error_code error;
     if (std::filesystem::exists(candidate, error) || error) {
       continue;
@@ -62,9 +65,12 @@ bool ReplacingFile::Open() {
       return false;
     }
     temporary_ = std::move(candidate);
-    // The replacement keeps the permissions of the file it replaces, from the
-    // start: a private file's content is never readable by others.
-    if (existing && !platform::SetPermissions(temporary_, existing->permissions)) {
+    // The replacement keeps the owner (when run as the superuser) and the
+    // permissions of the file it replaces, from the start: a private file's
+    // content is never readable by others.
+    if (existing &&
+        (!platform::KeepOwner(temporary_, *existing) ||
+         !platform::SetPermissions(temporary_, existing->permissions & kKeptPermissionBits))) {
       Discard();
       return false;
     }

@@ -6,8 +6,13 @@
 // existing file of the target's name stays as it was; so it does on the
 // signals of platform::RemoveTemporaryFileOnSignals, where installed.
 //
-// An existing target that its mode bits do not let this user write is not
-// replaced; a replaced one keeps its permission bits.
+// A target that is a symbolic link is followed: the file it names is
+// replaced in its own folder and the link stays. An existing target that its
+// mode bits do not let this user write is not replaced; a replaced one keeps
+// its permission bits but setuid, setgid and sticky, and, when the superuser
+// replaces it, its owner and group. The temporary file's name holds the
+// process id, and temporary files of killed runs are removed (see
+// temporary_names.h).
 #pragma once
 
 #include <filesystem>

@@ -53,8 +53,8 @@ class CliTest(unittest.TestCase):
     def test_rejected_ranges(self):
         cases = [
             (["3000", "2000"], "시작 해가 마지막 해보다 클 수 없습니다.\n(시작 해: 3000년, 마지막 해: 2000년)\n"),
-            (["2299", "2299"], "0~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: 2299년, 마지막 해: 2299년)\n"),
-            (["-2086", "2298"], "0~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: -2086년, 마지막 해: 2298년)\n"),
+            (["2299", "2299"], "-2085~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: 2299년, 마지막 해: 2299년)\n"),
+            (["-2086", "2298"], "-2085~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: -2086년, 마지막 해: 2298년)\n"),
         ]
         for arguments, text in cases:
             with self.subTest(arguments=arguments):
@@ -174,10 +174,15 @@ class CliTest(unittest.TestCase):
         name = file_name(-2085, 2298)
         with open(os.path.join(self.folder, name), "wb") as stream:
             stream.write(b"an older calendar\n")
-        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE, signal.SIGXFSZ):
+        def no_core_file():
+            # SIGQUIT's default action would leave a core file in the folder.
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE,
+                       signal.SIGXFSZ):
             with self.subTest(signal=number.name):
                 run = subprocess.Popen([CLI, "-2085", "2298"], cwd=self.folder, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+                                       stderr=subprocess.DEVNULL, preexec_fn=no_core_file)
                 # Wait until the temporary file exists and has content.
                 temporaries = []
                 deadline = time.monotonic() + 120

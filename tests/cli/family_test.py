@@ -6,6 +6,7 @@ must not warn; every line is at most 75 octets of valid UTF-8.
 """
 import datetime
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -210,7 +211,7 @@ class FamilyFileTest(FileTest):
                     stream.write(b"# ok\n2.1 ok\n" + line.encode("utf-8", "surrogateescape"))
                 result = run_cli(["--events", path, "2024", "2024"], self.folder)
                 self.assertEqual(result.returncode, EXIT_USAGE, kind)
-                self.assertIn(f"{path}:3: ", result.stderr)
+                self.assertRegex(result.stderr, rf"{re.escape(path)}:3:[0-9]+: ")
                 self.assertEqual([n for n in os.listdir(self.folder) if n.endswith(".ics")], [])
         for missing in (os.path.join(self.folder, "없음.txt"), self.folder):
             result = run_cli(["--events", missing, "2024", "2024"], self.folder)
@@ -359,7 +360,7 @@ class ConvertTest(unittest.TestCase):
                                 (["--lunar", "2024-윤02-01"], "윤2월이 없습니다"),
                                 (["2025-02-29"], "not a date"),
                                 (["--lunar", "2024-13-01"], "not a lunar date"),
-                                (["2299-01-01"], "1~2298년")):
+                                (["2299-01-01"], "양력 0001-01-01~2298-12-31만")):
             with self.subTest(arguments=arguments):
                 result = self.run_convert(arguments)
                 self.assertEqual(result.returncode, EXIT_USAGE)

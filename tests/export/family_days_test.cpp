@@ -40,24 +40,32 @@ TEST(EventsFile, RefusesEachKindOfErrorNamingFileAndLine) {
   struct Case {
     std::string line;
     AnniversaryError error;
+    std::size_t column;  // of the fault, in characters from 1
   };
   const Case cases[] = {
-      {"3/15 생일", AnniversaryError::Syntax},
-      {"생일 3.15", AnniversaryError::Syntax},
-      {"3.15.1 생일", AnniversaryError::Syntax},
-      {"윤 3.15 생일", AnniversaryError::Syntax},
-      {"0.1 생일", AnniversaryError::Month},
-      {"13.1 생일", AnniversaryError::Month},
-      {"윤13.1 생일", AnniversaryError::Month},
-      {"1.0 생일", AnniversaryError::Day},
-      {"1.31 생일", AnniversaryError::Day},
-      {"1.15", AnniversaryError::EmptyName},
-      {"1.15   \t", AnniversaryError::EmptyName},
-      {"1.15 생\x01일", AnniversaryError::ControlCharacter},
-      {"1.15 \xEC\x83", AnniversaryError::InvalidUtf8},      // cut-off sequence
-      {"1.15 \xC0\xAF", AnniversaryError::InvalidUtf8},      // overlong /
-      {"1.15 \xED\xA0\x80", AnniversaryError::InvalidUtf8},  // surrogate
-      {"1.15 \xFF", AnniversaryError::InvalidUtf8},
+      {"3/15 생일", AnniversaryError::Syntax, 1},
+      {"생일 3.15", AnniversaryError::Syntax, 1},
+      {"3.15.1 생일", AnniversaryError::Syntax, 1},
+      {"윤 3.15 생일", AnniversaryError::Syntax, 1},
+      {"0.1 생일", AnniversaryError::Month, 1},
+      {"13.1 생일", AnniversaryError::Month, 1},
+      {"윤13.1 생일", AnniversaryError::Month, 1},
+      {"1.0 생일", AnniversaryError::Day, 1},
+      {"1.31 생일", AnniversaryError::Day, 1},
+      {"1.15", AnniversaryError::EmptyName, 5},
+      {"1.15   \t", AnniversaryError::EmptyName, 5},
+      {"1.15 생\x01일", AnniversaryError::ControlCharacter, 7},
+      {"1.15 생\xC2\x85일", AnniversaryError::ControlCharacter, 7},      // U+0085, C1
+      {"1.15 생\xC2\x9B일", AnniversaryError::ControlCharacter, 7},      // U+009B, C1
+      {"1.15 생\xE2\x80\xA8일", AnniversaryError::ControlCharacter, 7},  // line separator
+      {"1.15 생\xE2\x80\xA9일", AnniversaryError::ControlCharacter, 7},  // paragraph separator
+      {"  1.15 \xE2\x80\xAE일", AnniversaryError::ControlCharacter, 8},  // right-to-left override
+      {"1.15 \xEC\x83", AnniversaryError::InvalidUtf8, 6},               // cut-off sequence
+      {"1.15 \xC0\xAF", AnniversaryError::InvalidUtf8, 6},               // overlong /
+      {"1.15 \xED\xA0\x80", AnniversaryError::InvalidUtf8, 6},           // surrogate
+      {"1.15 \xFF", AnniversaryError::InvalidUtf8, 6},
+      {"1.15 " + std::string(kMaxEventsLineBytes, 'x'), AnniversaryError::TooLong,
+       kMaxEventsLineBytes + 1},
   };
   for (const Case& c : cases) {
     std::vector<Anniversary> anniversaries;
@@ -65,7 +73,8 @@ TEST(EventsFile, RefusesEachKindOfErrorNamingFileAndLine) {
                                          "가족.txt", anniversaries);
     ASSERT_TRUE(problem.has_value()) << c.line;
     EXPECT_EQ(problem->error, c.error) << c.line;
-    EXPECT_TRUE(problem->message.starts_with("가족.txt:3: ")) << problem->message;
+    EXPECT_TRUE(problem->message.starts_with("가족.txt:3:" + std::to_string(c.column) + ": "))
+        << problem->message;
     EXPECT_TRUE(anniversaries.empty()) << "nothing is kept from a refused file";
   }
 }

@@ -89,7 +89,7 @@ TEST(AnniversaryOptions, EveAndRemindersAfterTheDate) {
     const auto problem = ParseEventsText(bad, "가족.txt", refused);
     ASSERT_TRUE(problem) << bad;
     EXPECT_EQ(problem->error, AnniversaryError::Option) << bad;
-    EXPECT_TRUE(problem->message.starts_with("가족.txt:1: ")) << problem->message;
+    EXPECT_TRUE(problem->message.starts_with("가족.txt:1:")) << problem->message;
   }
 }
 

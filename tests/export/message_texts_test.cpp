@@ -30,7 +30,7 @@ TEST(FormatYearsText, TheTextsOfTheCommand) {
   EXPECT_EQ(FormatYearsText(kFirstAfterLastText, 3000, 2000),
             "시작 해가 마지막 해보다 클 수 없습니다.\n(시작 해: 3000년, 마지막 해: 2000년)");
   EXPECT_EQ(FormatYearsText(kOutOfRangeText, -2086, 0),
-            "0~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: -2086년, 마지막 해: 0년)");
+            "-2085~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: -2086년, 마지막 해: 0년)");
   EXPECT_EQ(FormatYearsText(kProgressText, 2011, 2012),
             "시작 해: 2011년,\n마지막 해: 2012년.\n\nics파일 생성중...");
   EXPECT_EQ(FormatYearsText(kFileNamePattern, 2011, 2012), "음력calendar2011년01월~2012년12월.ics");

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// Standard input, output and error as the program starts: one that is closed
+// is opened on the null device, so that no file the program opens later takes
+// its number and receives text meant for the terminal.
+#pragma once
+
+namespace moonsheet::platform {
+
+// Opens the null device on each closed standard descriptor. True when
+// standard output was open; false when it was closed, which the program must
+// then report as a failed output. Always true on Windows.
+bool ReserveStandardStreams();
+
+}  // namespace moonsheet::platform
