@@ -69,4 +69,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 // The text of --help.
 std::string UsageText();
 
+// The line after the message of arguments that cannot be read.
+inline constexpr std::string_view kSeeHelpText = "Try 'moonsheet-cli --help' for more.";
+
 }  // namespace moonsheet::cli

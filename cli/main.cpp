@@ -471,8 +471,10 @@ int RunCommand(const moonsheet::cli::CommandLine& line) {
       std::fputs("moonsheet-cli " MOONSHEET_VERSION "\n", stdout);
       return kExitWritten;
     case moonsheet::cli::Action::Invalid:
-      std::fprintf(stderr, "moonsheet-cli: %s\n\n%s", line.error.c_str(),
-                   moonsheet::cli::UsageText().c_str());
+      // One line on what is wrong and one on where to read more: a typo
+      // should not bury its own message under the whole help.
+      std::fprintf(stderr, "moonsheet-cli: %s\n%s\n", line.error.c_str(),
+                   std::string(moonsheet::cli::kSeeHelpText).c_str());
       return kExitUsage;
     case moonsheet::cli::Action::Generate:
     case moonsheet::cli::Action::Convert:

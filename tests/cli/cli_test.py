@@ -47,7 +47,22 @@ class CliTest(unittest.TestCase):
                 result = run_cli(arguments, self.folder)
                 self.assertEqual(result.returncode, EXIT_USAGE)
                 self.assertEqual(result.stdout, "")
-                self.assertIn("Usage:", result.stderr)
+                # One line naming what is wrong, one pointing to --help.
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 2, result.stderr)
+                self.assertTrue(lines[0].startswith("moonsheet-cli: "), lines[0])
+                self.assertIn("--help", lines[1])
+                self.assertNotIn("Usage:", result.stderr)
+        # A mistyped value is named with the values it could have been.
+        for arguments, accepted in ((["--calendar=offical", "2024", "2024"], "model or official"),
+                                    (["--days=1,32", "2024", "2024"], "last"),
+                                    (["--remind=soon", "2024", "2024"], "none")):
+            result = run_cli(arguments, self.folder)
+            self.assertEqual(result.returncode, EXIT_USAGE)
+            first, second = result.stderr.splitlines()
+            self.assertIn(arguments[0].split("=")[0], first)
+            self.assertIn(accepted, first)
+            self.assertIn("--help", second)
         self.assertEqual(os.listdir(self.folder), [])
 
     def test_rejected_ranges(self):
