@@ -388,7 +388,74 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   return line;
 }
 
-std::string UsageText() {
+namespace {
+
+// --help in Korean, the default language.
+std::string KoreanUsageText() {
+  return "사용법: moonsheet-cli [옵션] FIRST LAST\n"
+         "       moonsheet-cli convert [--calendar=C] YYYY-MM-DD...\n"
+         "       moonsheet-cli convert --lunar [--calendar=C] YYYY-MM-DD|YYYY-윤MM-DD...\n"
+         "       moonsheet-cli convert --lunar [--calendar=C] [--year=Y] M.D|윤M.D...\n"
+         "       moonsheet-cli compare [--threads=N] FIRST LAST\n"
+         "       moonsheet-cli today [--calendar=C] [--events FILE] [--event NAME=M.D]\n"
+         "                           [--holidays] [--today=YYYY-MM-DD]\n"
+         "양력 FIRST년부터 LAST년까지(-2085~2298)의 음력 날짜를 종일 일정으로\n"
+         "현재 폴더의 \"음력calendarFIRST년01월~LAST년12월.ics\"에 씁니다.\n"
+         "명령의 메시지는 한 줄씩 표준 출력에 나옵니다. 종료 상태는 파일을 썼을 때만 0,\n"
+         "쓰지 못했으면 1, 받아들일 수 없는 인수나 입력이면 2입니다.\n"
+         "\n"
+         "  --calendar=C        model(기본값: Selenday의 모델, 예전 그대로의 파일) 또는\n"
+         "                      official(공식 음력, 1900~2298년; Windows판에는 없음)\n"
+         "  --strict            VERSION, PRODID와 일정마다 UID, DTSTAMP를 넣습니다\n"
+         "  --event NAME=M.D    해마다 음력 M월 D일의 기념일; 윤달은 윤M.D; 여러 번 가능\n"
+         "  --events FILE       UTF-8 파일의 기념일, 한 줄에 \"M.D 이름\" 또는 \"윤M.D 이름\";\n"
+         "                      #로 시작하는 줄은 주석\n"
+         "  --holidays          설날(섣달 그믐, 1.1, 1.2), 정월대보름(1.15), 부처님오신날(4.8),\n"
+         "                      단오(5.5), 칠석(7.7), 추석(8.14~8.16), 동지(동짓날);\n"
+         "                      양력 법을 따르는 대체 공휴일은 넣지 않습니다\n"
+         "  --terms             24절기(입춘~대한)를 한국 시각의 그날에 넣습니다\n"
+         "  --mark-leap         윤달의 날짜 표시를 윤M.D로 씁니다\n"
+         "  --remind=LIST       모든 기념일의 알림, 며칠 전 오전 9시(예: 7,1; 0은 그날;\n"
+         "                      none이면 없음)\n"
+         "  --days=LIST         날짜 표시를 붙일 음력 날, 1~30과 last(그달 마지막 날),\n"
+         "                      예: 1,15; none이면 날짜 표시 없음\n"
+         "  --output DIR        현재 폴더 대신 DIR에 씁니다\n"
+         "  -o, --output-file=FILE  정확히 FILE에 씁니다(--years-per-file, --output과 함께 불가)\n"
+         "  --years-per-file N  양력 N년마다 파일 하나, 파일마다 그 해들로 이름을 붙입니다;\n"
+         "                      첫 파일을 쓰기 전에 모든 대상을 검사합니다\n"
+         "  --threads=N         N개의 스레드로 변환(기본 0: 모든 코어); 파일은 같습니다\n"
+         "  --help              이 도움말을 보여 줍니다\n"
+         "  --version           버전을 보여 줍니다\n"
+         "\n"
+         "기념일: 그해 29일까지인 달의 30일은 29일에 둡니다. 윤M.D는 윤M월이 있는 해에는\n"
+         "그 윤달에, 없는 해에는 M월에 둡니다. M.D는 늘 평달 M월입니다. 날짜 뒤에 빗금으로\n"
+         "옵션을 붙일 수 있습니다: /전날은 전날 저녁에 지내는 날(제목에 \"(기일 전날)\"),\n"
+         "/알림:LIST는 그 줄의 알림(알림:없음이면 없음). 예: \"11.30/전날/알림:7,1 할아버지\n"
+         "제사\", --event \"제사=11.30/전날\". 기념일마다 설명에 음력 날짜, 역법, 옮긴\n"
+         "까닭을 적습니다.\n"
+         "가족 기념일이나 고른 날짜 표시가 든 파일은 이름에 그것을 붙입니다:\n"
+         "음력calendarFIRST년01월~LAST년12월_가족_명절_절기_날짜1-15.ics.\n"
+         "--strict나 --event, --events, --holidays, --terms, --mark-leap, --days 가운데\n"
+         "하나라도 쓰면 달력 프로그램용 올바른 iCalendar 파일이 됩니다: UTF-8, 일정마다\n"
+         "UID, DTSTAMP, TRANSP:TRANSPARENT, 달력 이름(X-WR-CALNAME), 75옥텟에서 접은 줄,\n"
+         "네 자리 연도; 이런 파일은 1년부터 시작합니다.\n"
+         "\n"
+         "convert는 양력 날짜마다 YYYY-MM-DD<탭>음력 YYYY년 M월 D일을 출력합니다(윤달이면\n"
+         "달 앞에 윤). --lunar이면 음력 날짜를 읽어 음력 YYYY년 M월 D일<탭>YYYY-MM-DD를\n"
+         "출력합니다. 없는 음력 날짜는 거부합니다. 모델은 양력 0001-01-01~2298-12-31,\n"
+         "공식 음력은 1900-01-01~2298-12-31을 두 방향으로 변환합니다.\n"
+         "연도 없는 음력 날짜(M.D, 윤M.D)는 올해 음력 해의 날짜, --year=Y이면 Y년의\n"
+         "날짜입니다.\n"
+         "today는 오늘(컴퓨터의 지역 시각)의 날짜, 음력 날짜, 간지와 띠(병오년 말띠)를\n"
+         "출력하고, --events, --event, --holidays가 있으면 한 해 안의 다음 날짜를 남은\n"
+         "날수와 함께 출력합니다(D-12, 오늘이면 D-DAY).\n"
+         "--today=YYYY-MM-DD는 그 날을 오늘로 삼습니다(스크립트와 시험용).\n"
+         "compare는 양력 FIRST년~LAST년에서 모델과 공식 음력의 첫날이나 번호가 다른\n"
+         "음력 달을 나열하고, 음력 날짜가 다른 날의 수를 셉니다.\n";
+}
+
+// --help in English.
+std::string EnglishUsageText() {
   return "Usage: moonsheet-cli [OPTIONS] FIRST LAST\n"
          "       moonsheet-cli convert [--calendar=C] YYYY-MM-DD...\n"
          "       moonsheet-cli convert --lunar [--calendar=C] YYYY-MM-DD|YYYY-윤MM-DD...\n"
@@ -462,6 +529,17 @@ std::string UsageText() {
          "compare lists each lunar month whose first day or number differs between the model\n"
          "and the official calendar in the solar years FIRST to LAST, then the number of days\n"
          "whose lunar dates differ.\n";
+}
+
+}  // namespace
+
+std::string UsageText(Language language) {
+  return language == Language::English ? EnglishUsageText() : KoreanUsageText();
+}
+
+std::string_view SeeHelpText(Language language) {
+  return language == Language::English ? "Try 'moonsheet-cli --help' for more."
+                                       : "자세한 것은 'moonsheet-cli --help'를 보십시오.";
 }
 
 }  // namespace moonsheet::cli

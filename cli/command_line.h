@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "family_days.h"
+#include "message_texts.h"
 
 namespace moonsheet::cli {
 
@@ -66,10 +67,10 @@ struct CommandLine {
 // + or -, then digits), so -50 is a year and not an option; "--" ends the options.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
-// The text of --help.
-std::string UsageText();
+// The text of --help in the language.
+std::string UsageText(Language language = Language::Korean);
 
 // The line after the message of arguments that cannot be read.
-inline constexpr std::string_view kSeeHelpText = "Try 'moonsheet-cli --help' for more.";
+std::string_view SeeHelpText(Language language);
 
 }  // namespace moonsheet::cli

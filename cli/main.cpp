@@ -2,6 +2,7 @@
 // moonsheet-cli: the generate command without the dialog.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -105,6 +106,14 @@ std::string Utf8(const std::filesystem::path& path) {
 constexpr std::string_view kModelName = "모델 음력";
 constexpr std::string_view kOfficialName = "공식 음력";
 
+// The language of this run, from the locale variables.
+moonsheet::Language RunLanguage() {
+  return moonsheet::LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                       std::getenv("LANG"));
+}
+
+const moonsheet::CommandTexts& Texts() { return moonsheet::TextsFor(RunLanguage()); }
+
 void PrintLine(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
@@ -133,7 +142,7 @@ std::unique_ptr<moonsheet::LunarCalendar> OpenCalendar(moonsheet::cli::CalendarC
   if (choice == moonsheet::cli::CalendarChoice::Official) {
     std::unique_ptr<moonsheet::LunarCalendar> official = moonsheet::MakeOfficialCalendar(threads);
     if (!official) {
-      PrintLine(std::string(moonsheet::kOfficialMissingText));
+      PrintLine(std::string(Texts().officialMissing));
       exitStatus = kExitUsage;
     }
     return official;
@@ -141,7 +150,7 @@ std::unique_ptr<moonsheet::LunarCalendar> OpenCalendar(moonsheet::cli::CalendarC
   const std::filesystem::path library = moonsheet::DefaultLibraryPath();
   const moonsheet::SelendayBinding binding = moonsheet::BindSolarToLunar(library);
   if (binding.result != moonsheet::BindingResult::Bound) {
-    PrintLine(std::string(moonsheet::kLibraryNotLoadedText));
+    PrintLine(std::string(Texts().libraryNotLoaded));
     std::fprintf(stderr, "moonsheet-cli: cannot load the conversion library %s\n",
                  Utf8(library).c_str());
     exitStatus = kExitNotWritten;
@@ -271,8 +280,7 @@ int Convert(const moonsheet::cli::CommandLine& line) {
 // compare: the months of the model that the official calendar has otherwise.
 int Compare(const moonsheet::cli::CommandLine& line) {
   if (line.startYear > line.endYear) {
-    PrintLine(
-        moonsheet::FormatYearsText(moonsheet::kFirstAfterLastText, line.startYear, line.endYear));
+    PrintLine(moonsheet::FormatYearsText(Texts().firstAfterLast, line.startYear, line.endYear));
     return kExitUsage;
   }
   int exitStatus = kExitUsage;
@@ -282,8 +290,7 @@ int Compare(const moonsheet::cli::CommandLine& line) {
     return exitStatus;
   }
   if (line.startYear < official->FirstYear() || line.endYear > official->LastYear()) {
-    PrintLine(
-        moonsheet::FormatYearsText(moonsheet::kOfficialRangeText, line.startYear, line.endYear));
+    PrintLine(moonsheet::FormatYearsText(Texts().officialRange, line.startYear, line.endYear));
     return kExitUsage;
   }
   const auto model = OpenCalendar(moonsheet::cli::CalendarChoice::Model, line.threads, exitStatus);
@@ -325,7 +332,7 @@ void NoteWhereTheModelDiffers(const moonsheet::cli::CommandLine& line) {
     return;
   }
   const std::string note = moonsheet::FormatText(
-      moonsheet::kModelDiffersText,
+      Texts().modelDiffers,
       {std::to_string(first), std::to_string(last), std::to_string(comparison.differingDays)});
   std::fprintf(stderr, "%s\n", note.c_str());
 }
@@ -383,6 +390,7 @@ int ShowToday(const moonsheet::cli::CommandLine& line) {
 
 int Generate(const moonsheet::cli::CommandLine& line) {
   moonsheet::GenerateOptions options;
+  options.language = RunLanguage();
   // Chosen here, so that the messages below can name the file that was tried.
   options.libraryPath = moonsheet::DefaultLibraryPath();
   options.strict = line.strict;
@@ -465,7 +473,7 @@ int CheckStandardOutput(int status, bool outputOpen) {
 int RunCommand(const moonsheet::cli::CommandLine& line) {
   switch (line.action) {
     case moonsheet::cli::Action::ShowHelp:
-      std::fputs(moonsheet::cli::UsageText().c_str(), stdout);
+      std::fputs(moonsheet::cli::UsageText(RunLanguage()).c_str(), stdout);
       return kExitWritten;
     case moonsheet::cli::Action::ShowVersion:
       std::fputs("moonsheet-cli " MOONSHEET_VERSION "\n", stdout);
@@ -474,7 +482,7 @@ int RunCommand(const moonsheet::cli::CommandLine& line) {
       // One line on what is wrong and one on where to read more: a typo
       // should not bury its own message under the whole help.
       std::fprintf(stderr, "moonsheet-cli: %s\n%s\n", line.error.c_str(),
-                   std::string(moonsheet::cli::kSeeHelpText).c_str());
+                   std::string(moonsheet::cli::SeeHelpText(RunLanguage())).c_str());
       return kExitUsage;
     case moonsheet::cli::Action::Generate:
     case moonsheet::cli::Action::Convert:

@@ -110,7 +110,7 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
   const auto [path, fileName] = TargetOf(options, startYear, endYear);
   ReplacingFile file(path);
   if (!file.Open()) {
-    showMessage(FormatText(kWriteFailedText, {fileName}));
+    showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
     return GenerateOutcome::WriteFailed;
   }
 
@@ -129,10 +129,10 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
     WriteCalendarEnd(writer);
   }
   if (!converted || !file.Commit()) {
-    showMessage(FormatText(kWriteFailedText, {fileName}));
+    showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
     return GenerateOutcome::WriteFailed;
   }
-  showMessage(FormatText(kDoneText, {fileName}));
+  showMessage(FormatText(TextsFor(options.language).done, {fileName}));
   return GenerateOutcome::Written;
 }
 
@@ -170,19 +170,19 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
     const auto [path, fileName] = TargetOf(options, first, last);
     ReplacingFile file(path);
     if (!file.Open()) {
-      showMessage(FormatText(kWriteFailedText, {fileName}));
+      showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
     IcalWriter writer(file.Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
     WriteLunarFile(writer, events, DaysFromCivil(first, 1, 1), DaysFromCivil(last, 12, 31), style);
     if (!file.Commit()) {
-      showMessage(FormatText(kWriteFailedText, {fileName}));
+      showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
     if (options.progress) {
       options.progress(int64_t{last} - startYear + 1, yearsTotal);
     }
-    showMessage(FormatText(kDoneText, {fileName}));
+    showMessage(FormatText(TextsFor(options.language).done, {fileName}));
   }
   return GenerateOutcome::Written;
 }
@@ -232,39 +232,39 @@ std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32
 GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
                                  const GenerateOptions& options) {
   if (startYear > endYear) {
-    showMessage(FormatYearsText(kFirstAfterLastText, startYear, endYear));
+    showMessage(FormatYearsText(TextsFor(options.language).firstAfterLast, startYear, endYear));
     return GenerateOutcome::FirstAfterLast;
   }
   const bool official = options.calendar == CalendarKind::Official;
   // The official calendar's own range comes first, so that its years are
   // refused with its own text.
   if (!official && (!IsAcceptedYear(startYear) || !IsAcceptedYear(endYear))) {
-    showMessage(FormatYearsText(kOutOfRangeText, startYear, endYear));
+    showMessage(FormatYearsText(TextsFor(options.language).outOfRange, startYear, endYear));
     return GenerateOutcome::OutOfRange;
   }
   std::unique_ptr<LunarCalendar> officialCalendar;
   if (official) {
     officialCalendar = MakeOfficialCalendar(options.threads);
     if (!officialCalendar) {
-      showMessage(std::string(kOfficialMissingText));
+      showMessage(std::string(TextsFor(options.language).officialMissing));
       return GenerateOutcome::CalendarMissing;
     }
     if (startYear < officialCalendar->FirstYear() || endYear > officialCalendar->LastYear()) {
-      showMessage(FormatYearsText(kOfficialRangeText, startYear, endYear));
+      showMessage(FormatYearsText(TextsFor(options.language).officialRange, startYear, endYear));
       return GenerateOutcome::OutsideCalendar;
     }
   } else if (WantsValidFile(options) && startYear < ModelCalendar::kFirstYear) {
     // iCalendar dates have four-digit years from 1 on.
-    showMessage(FormatYearsText(kBeforeYearOneText, startYear, endYear));
+    showMessage(FormatYearsText(TextsFor(options.language).beforeYearOne, startYear, endYear));
     return GenerateOutcome::BeforeYearOne;
   }
-  showMessage(FormatYearsText(kProgressText, startYear, endYear));
+  showMessage(FormatYearsText(TextsFor(options.language).progress, startYear, endYear));
   // Every file of the run is checked before the first is written, so that a
   // refused one leaves all of them as they were.
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
     const auto [path, fileName] = TargetOf(options, first, last);
     if (!CanReplace(path)) {
-      showMessage(FormatText(kWriteFailedText, {fileName}));
+      showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
   }
@@ -298,7 +298,7 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   const SelendayBinding binding =
       BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath);
   if (binding.result == BindingResult::NotLoaded) {
-    showMessage(std::string(kLibraryNotLoadedText));
+    showMessage(std::string(TextsFor(options.language).libraryNotLoaded));
     return GenerateOutcome::LibraryNotLoaded;
   }
   if (binding.result == BindingResult::ExportMissing) {

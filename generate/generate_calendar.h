@@ -10,6 +10,7 @@
 
 #include "family_days.h"
 #include "library_binding.h"
+#include "message_texts.h"
 
 namespace moonsheet {
 
@@ -40,6 +41,8 @@ struct GenerateOptions {
   // The one file to write, exactly this path (not with yearsPerFile); empty:
   // the file named by FileNameFor in outputDirectory.
   std::filesystem::path outputFile;
+  // The language of the texts shown. The file itself does not depend on it.
+  Language language = Language::Korean;
   // Threads that convert days; 0 uses every core. The file does not depend on it.
   unsigned threads = 1;
   // Called now and then with the years done and the years in the range.

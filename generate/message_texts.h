@@ -62,6 +62,35 @@ inline constexpr std::string_view kDaysNamePart = "_날짜";      // --days, the
 inline constexpr std::string_view kNoDaysNamePart = "없음";     // --days=none
 inline constexpr std::string_view kLastDayNamePart = "말일";    // the month's last day
 
+// The language of a run's texts. The programs ship one small catalog of
+// their own, these texts in both languages, on every platform alike.
+enum class Language {
+  Korean,   // the default
+  English,  // when the locale asks for it
+};
+
+// The locale variables in the order they decide (LC_ALL, LC_MESSAGES, LANG):
+// the first that is set and not empty gives English when it begins with
+// "en", Korean otherwise; Korean when none is set.
+Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
+// The texts of the generate command in one language, each with the
+// arguments of the Korean constant of the same meaning above.
+struct CommandTexts {
+  std::string_view firstAfterLast;
+  std::string_view outOfRange;
+  std::string_view progress;
+  std::string_view libraryNotLoaded;
+  std::string_view done;
+  std::string_view writeFailed;
+  std::string_view beforeYearOne;
+  std::string_view officialRange;
+  std::string_view officialMissing;
+  std::string_view modelDiffers;
+};
+
+const CommandTexts& TextsFor(Language language);
+
 // Replaces each %d and %s of the pattern, from left to right, by the next
 // argument; any other character, % included, is copied as it is.
 std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> arguments);
