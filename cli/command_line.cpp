@@ -11,6 +11,13 @@
 namespace moonsheet::cli {
 namespace {
 
+// A message in both languages; empty when nothing is wrong.
+struct Message {
+  std::string english;
+  std::string korean;
+  bool empty() const { return english.empty(); }
+};
+
 // A signed decimal integer: one optional sign, + or -, then digits only.
 bool IsSignedDecimal(std::string_view text) {
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -39,16 +46,18 @@ YearReading ParseYear(std::string_view text, int32_t& year) {
 }
 
 // Reads FIRST and LAST into the line; the message of what is wrong, or empty.
-std::string ParseTwoYears(std::span<const std::string_view> years, CommandLine& line) {
+Message ParseTwoYears(std::span<const std::string_view> years, CommandLine& line) {
   int32_t* const targets[2] = {&line.startYear, &line.endYear};
   for (std::size_t i = 0; i < 2; ++i) {
     switch (ParseYear(years[i], *targets[i])) {
       case YearReading::Read:
         break;
       case YearReading::NotANumber:
-        return "a year must be a whole number: " + SafeText(years[i]);
+        return {"a year must be a whole number: " + SafeText(years[i]),
+                "연도는 정수여야 합니다: " + SafeText(years[i])};
       case YearReading::OutOfRange:
-        return "a year is out of range (-2147483648 to 2147483647): " + SafeText(years[i]);
+        return {"a year is out of range (-2147483648 to 2147483647): " + SafeText(years[i]),
+                "연도가 범위(-2147483648~2147483647)를 벗어났습니다: " + SafeText(years[i])};
     }
   }
   return {};
@@ -124,69 +133,83 @@ std::optional<int32_t> ParseYearsPerFile(std::string_view text) {
 }
 
 // Applies the value of an option that takes one; an error text, or empty.
-std::string ApplyValueOption(std::string_view option, std::string_view value, CommandLine& line) {
+Message ApplyValueOption(std::string_view option, std::string_view value, CommandLine& line) {
   if (option == kCalendarOption) {
     const std::optional<CalendarChoice> calendar = ParseCalendar(value);
     if (!calendar) {
-      return "--calendar takes model or official";
+      return {"--calendar takes model or official: " + SafeText(value),
+              "--calendar에는 model이나 official을 씁니다: " + SafeText(value)};
     }
     line.calendar = *calendar;
   } else if (option == kEventOption) {
     line.events.push_back({false, std::string(value)});
   } else if (option == kEventsOption) {
     if (value.empty()) {
-      return "--events takes a file name";
+      return {"--events takes a file name", "--events에는 파일 이름을 씁니다"};
     }
     line.events.push_back({true, std::string(value)});
   } else if (option == kOutputOption) {
     if (value.empty()) {
-      return "--output takes a folder";
+      return {"--output takes a folder", "--output에는 폴더를 씁니다"};
     }
     line.outputDirectory = std::string(value);
   } else if (option == kYearsPerFileOption) {
     const std::optional<int32_t> years = ParseYearsPerFile(value);
     if (!years) {
-      return "--years-per-file takes a whole number from 1 to " + std::to_string(kMaxYearsPerFile);
+      return {"--years-per-file takes a whole number from 1 to " + std::to_string(kMaxYearsPerFile),
+              "--years-per-file에는 1부터 " + std::to_string(kMaxYearsPerFile) +
+                  "까지의 정수를 씁니다"};
     }
     line.yearsPerFile = *years;
   } else if (option == kRemindOption) {
     const std::optional<std::vector<int32_t>> reminders = ParseReminderList(value);
     if (!reminders) {
-      return "--remind takes days before the event, 0 to " + std::to_string(kMaxReminderDays) +
-             ", at most " + std::to_string(kMaxReminders) + " (for example 7,1), or none";
+      return {"--remind takes days before the event, 0 to " + std::to_string(kMaxReminderDays) +
+                  ", at most " + std::to_string(kMaxReminders) +
+                  " (for example 7,1), or none: " + SafeText(value),
+              "--remind에는 며칠 전인지를 0부터 " + std::to_string(kMaxReminderDays) + "까지 " +
+                  std::to_string(kMaxReminders) +
+                  "개까지(예: 7,1), 또는 none을 씁니다: " + SafeText(value)};
     }
     line.reminders = *reminders;
   } else if (option == kDaysOption) {
     const std::optional<DayMarkerChoice> days = ParseDayMarkerList(value);
     if (!days) {
-      return "--days takes lunar days 1 to 30 and last, comma-separated (for example "
-             "1,15,last), or none";
+      return {
+          "--days takes lunar days 1 to 30 and last, comma-separated (for example "
+          "1,15,last), or none: " +
+              SafeText(value),
+          "--days에는 음력 날 1~30과 last를 쉼표로 나누어(예: 1,15,last), 또는 none을 "
+          "씁니다: " +
+              SafeText(value)};
     }
     line.dayMarkers = *days;
   } else if (option == kTodayOption) {
     if (value.empty()) {
-      return "--today takes a date, YYYY-MM-DD";
+      return {"--today takes a date, YYYY-MM-DD", "--today에는 날짜(YYYY-MM-DD)를 씁니다"};
     }
     line.today = std::string(value);
   } else if (option == kYearOption) {
     int32_t year = 0;
     if (ParseYear(value, year) != YearReading::Read) {
-      return "--year takes a whole number";
+      return {"--year takes a whole number: " + SafeText(value),
+              "--year에는 정수를 씁니다: " + SafeText(value)};
     }
     line.lunarYear = year;
   } else if (option == kOutputFileOption) {
     if (value.empty()) {
-      return "--output-file takes a file name";
+      return {"--output-file takes a file name", "--output-file에는 파일 이름을 씁니다"};
     }
     line.outputFile = std::string(value);
   }
   return {};
 }
 
-CommandLine Invalid(std::string error) {
+CommandLine Invalid(Message error) {
   CommandLine line;
   line.action = Action::Invalid;
-  line.error = std::move(error);
+  line.error = std::move(error.english);
+  line.koreanError = std::move(error.korean);
   return line;
 }
 
@@ -197,7 +220,7 @@ CommandLine ParseConvertCommand(std::span<const std::string_view> arguments) {
   bool awaitingCalendar = false;
   for (const std::string_view argument : arguments) {
     if (awaitingCalendar) {
-      if (std::string error = ApplyValueOption(kCalendarOption, argument, line); !error.empty()) {
+      if (Message error = ApplyValueOption(kCalendarOption, argument, line); !error.empty()) {
         return Invalid(std::move(error));
       }
       awaitingCalendar = false;
@@ -215,19 +238,20 @@ CommandLine ParseConvertCommand(std::span<const std::string_view> arguments) {
     } else if (const std::optional<std::string_view> option = ValueOptionName(argument);
                option && argument.size() > option->size() &&
                (*option == kCalendarOption || *option == kYearOption || *option == kTodayOption)) {
-      if (std::string error = ApplyValueOption(*option, argument.substr(option->size() + 1), line);
+      if (Message error = ApplyValueOption(*option, argument.substr(option->size() + 1), line);
           !error.empty()) {
         return Invalid(std::move(error));
       }
     } else {
-      return Invalid("unknown option of convert: " + SafeText(argument));
+      return Invalid({"unknown option of convert: " + SafeText(argument),
+                      "convert에 없는 옵션입니다: " + SafeText(argument)});
     }
   }
   if (awaitingCalendar) {
-    return Invalid("--calendar takes a value");
+    return Invalid({"--calendar takes a value", "--calendar에는 값을 씁니다"});
   }
   if (line.dates.empty()) {
-    return Invalid("convert expects at least one date");
+    return Invalid({"convert expects at least one date", "convert에는 날짜를 하나 이상 씁니다"});
   }
   line.action = Action::Convert;
   return line;
@@ -245,19 +269,23 @@ CommandLine ParseCompareCommand(std::span<const std::string_view> arguments) {
     if (argument.starts_with(kThreadsOption)) {
       const std::optional<unsigned> threads = ParseThreads(argument.substr(kThreadsOption.size()));
       if (!threads) {
-        return Invalid("--threads takes a whole number from 0 to " + std::to_string(kMaxThreads));
+        return Invalid(
+            {"--threads takes a whole number from 0 to " + std::to_string(kMaxThreads),
+             "--threads에는 0부터 " + std::to_string(kMaxThreads) + "까지의 정수를 씁니다"});
       }
       line.threads = *threads;
     } else if (argument.size() > 1 && argument.front() == '-' && !IsSignedDecimal(argument)) {
-      return Invalid("unknown option of compare: " + SafeText(argument));
+      return Invalid({"unknown option of compare: " + SafeText(argument),
+                      "compare에 없는 옵션입니다: " + SafeText(argument)});
     } else {
       years.push_back(argument);
     }
   }
   if (years.size() != 2) {
-    return Invalid("compare expects two years, FIRST and LAST");
+    return Invalid(
+        {"compare expects two years, FIRST and LAST", "compare에는 두 해, FIRST와 LAST를 씁니다"});
   }
-  if (std::string error = ParseTwoYears(years, line); !error.empty()) {
+  if (Message error = ParseTwoYears(years, line); !error.empty()) {
     return Invalid(std::move(error));
   }
   line.action = Action::Compare;
@@ -271,7 +299,7 @@ CommandLine ParseTodayCommand(std::span<const std::string_view> arguments) {
   std::optional<std::string_view> awaitingValue;
   for (const std::string_view argument : arguments) {
     if (awaitingValue) {
-      if (std::string error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
+      if (Message error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
         return Invalid(std::move(error));
       }
       awaitingValue.reset();
@@ -288,16 +316,18 @@ CommandLine ParseTodayCommand(std::span<const std::string_view> arguments) {
     } else if (todayOption && argument.size() == option->size()) {
       awaitingValue = option;
     } else if (todayOption) {
-      if (std::string error = ApplyValueOption(*option, argument.substr(option->size() + 1), line);
+      if (Message error = ApplyValueOption(*option, argument.substr(option->size() + 1), line);
           !error.empty()) {
         return Invalid(std::move(error));
       }
     } else {
-      return Invalid("unknown argument of today: " + std::string(argument));
+      return Invalid({"unknown argument of today: " + SafeText(argument),
+                      "today에 없는 인수입니다: " + SafeText(argument)});
     }
   }
   if (awaitingValue) {
-    return Invalid(std::string(*awaitingValue) + " takes a value");
+    return Invalid({std::string(*awaitingValue) + " takes a value",
+                    std::string(*awaitingValue) + "에는 값을 씁니다"});
   }
   line.action = Action::Today;
   return line;
@@ -321,7 +351,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   std::optional<std::string_view> awaitingValue;  // an option whose value is the next argument
   for (const std::string_view argument : arguments) {
     if (awaitingValue) {
-      if (std::string error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
+      if (Message error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
         return Invalid(std::move(error));
       }
       awaitingValue.reset();
@@ -345,7 +375,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     } else if (argument.starts_with(kThreadsOption)) {
       const std::optional<unsigned> threads = ParseThreads(argument.substr(kThreadsOption.size()));
       if (!threads) {
-        return Invalid("--threads takes a whole number from 0 to " + std::to_string(kMaxThreads));
+        return Invalid(
+            {"--threads takes a whole number from 0 to " + std::to_string(kMaxThreads),
+             "--threads에는 0부터 " + std::to_string(kMaxThreads) + "까지의 정수를 씁니다"});
       }
       line.threads = *threads;
     } else if (argument == "--holidays") {
@@ -360,29 +392,33 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
                option && *option != kTodayOption && *option != kYearOption) {
       if (argument.size() == option->size()) {
         awaitingValue = option;
-      } else if (std::string error =
+      } else if (Message error =
                      ApplyValueOption(*option, argument.substr(option->size() + 1), line);
                  !error.empty()) {
         return Invalid(std::move(error));
       }
     } else {
-      return Invalid("unknown option " + SafeText(argument));
+      return Invalid(
+          {"unknown option " + SafeText(argument), "없는 옵션입니다: " + SafeText(argument)});
     }
   }
   if (awaitingValue) {
-    return Invalid(std::string(*awaitingValue) + " takes a value");
+    return Invalid({std::string(*awaitingValue) + " takes a value",
+                    std::string(*awaitingValue) + "에는 값을 씁니다"});
   }
   if (years.size() != 2) {
-    return Invalid("expected two years, FIRST and LAST");
+    return Invalid({"expected two years, FIRST and LAST", "두 해, FIRST와 LAST를 씁니다"});
   }
-  if (std::string error = ParseTwoYears(years, line); !error.empty()) {
+  if (Message error = ParseTwoYears(years, line); !error.empty()) {
     return Invalid(std::move(error));
   }
   if (!line.outputFile.empty() && line.yearsPerFile != 0) {
-    return Invalid("--output-file names one file and cannot go with --years-per-file");
+    return Invalid({"--output-file names one file and cannot go with --years-per-file",
+                    "--output-file은 파일 하나라 --years-per-file과 함께 쓸 수 없습니다"});
   }
   if (!line.outputFile.empty() && !line.outputDirectory.empty()) {
-    return Invalid("--output-file names the whole path and cannot go with --output");
+    return Invalid({"--output-file names the whole path and cannot go with --output",
+                    "--output-file은 경로 전체라 --output과 함께 쓸 수 없습니다"});
   }
   line.action = Action::Generate;
   return line;
@@ -535,6 +571,10 @@ std::string EnglishUsageText() {
 
 std::string UsageText(Language language) {
   return language == Language::English ? EnglishUsageText() : KoreanUsageText();
+}
+
+const std::string& ErrorText(const CommandLine& line, Language language) {
+  return language == Language::English ? line.error : line.koreanError;
 }
 
 std::string_view SeeHelpText(Language language) {

@@ -41,9 +41,10 @@ struct CommandLine {
   Action action = Action::Invalid;
   int32_t startYear = 0;
   int32_t endYear = 0;
-  bool strict = false;   // --strict: the properties strict calendar clients require
-  unsigned threads = 0;  // --threads=N: threads that convert days; 0: every core
-  std::string error;
+  bool strict = false;      // --strict: the properties strict calendar clients require
+  unsigned threads = 0;     // --threads=N: threads that convert days; 0: every core
+  std::string error;        // in English
+  std::string koreanError;  // the same in Korean
 
   CalendarChoice calendar = CalendarChoice::Model;  // --calendar=model|official
   std::vector<EventSource> events;                  // --event and --events
@@ -69,6 +70,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 // The text of --help in the language.
 std::string UsageText(Language language = Language::Korean);
+
+// What is wrong with an Invalid line, in the language.
+const std::string& ErrorText(const CommandLine& line, Language language);
 
 // The line after the message of arguments that cannot be read.
 std::string_view SeeHelpText(Language language);

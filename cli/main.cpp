@@ -481,7 +481,8 @@ int RunCommand(const moonsheet::cli::CommandLine& line) {
     case moonsheet::cli::Action::Invalid:
       // One line on what is wrong and one on where to read more: a typo
       // should not bury its own message under the whole help.
-      std::fprintf(stderr, "moonsheet-cli: %s\n%s\n", line.error.c_str(),
+      std::fprintf(stderr, "moonsheet-cli: %s\n%s\n",
+                   moonsheet::cli::ErrorText(line, RunLanguage()).c_str(),
                    std::string(moonsheet::cli::SeeHelpText(RunLanguage())).c_str());
       return kExitUsage;
     case moonsheet::cli::Action::Generate:

@@ -35,6 +35,14 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
+// Adds an item to a list of a file name, after a hyphen unless it is the first.
+void AppendListItem(std::string& list, std::string_view item) {
+  if (!list.empty()) {
+    list += '-';
+  }
+  list += item;
+}
+
 // Where a file of the years goes, and its name as the messages show it.
 struct FileTarget {
   std::filesystem::path path;
@@ -217,11 +225,11 @@ std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32
     std::string list;
     for (uint32_t day = 1; day <= kLongestLunarMonth; ++day) {
       if (((days.days >> day) & 1U) != 0) {
-        list += (list.empty() ? "" : "-") + std::to_string(day);
+        AppendListItem(list, std::to_string(day));
       }
     }
     if (days.lastDay) {
-      list += (list.empty() ? "" : "-") + std::string(kLastDayNamePart);
+      AppendListItem(list, kLastDayNamePart);
     }
     parts += list;
   }

@@ -54,7 +54,7 @@ class CliTest(unittest.TestCase):
                 self.assertIn("--help", lines[1])
                 self.assertNotIn("Usage:", result.stderr)
         # A mistyped value is named with the values it could have been.
-        for arguments, accepted in ((["--calendar=offical", "2024", "2024"], "model or official"),
+        for arguments, accepted in ((["--calendar=offical", "2024", "2024"], "official"),
                                     (["--days=1,32", "2024", "2024"], "last"),
                                     (["--remind=soon", "2024", "2024"], "none")):
             result = run_cli(arguments, self.folder)

@@ -29,6 +29,11 @@ COMMANDS = [
     ["--strict", "0", "5"],
     ["--calendar=official", "1899", "1900"],
     ["--calendar=model", "2033", "2033"],
+    ["--bogus", "2024", "2024"],
+    ["--calendar=offical", "2024", "2024"],
+    ["--days=0", "2024", "2024"],
+    ["convert", "--bogus"],
+    ["today", "--year=x"],
 ]
 
 ENVIRONMENTS = {
