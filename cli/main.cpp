@@ -114,6 +114,11 @@ moonsheet::Language RunLanguage() {
 
 const moonsheet::CommandTexts& Texts() { return moonsheet::TextsFor(RunLanguage()); }
 
+// The text in the language of this run.
+std::string_view Say(std::string_view english, std::string_view korean) {
+  return RunLanguage() == moonsheet::Language::English ? english : korean;
+}
+
 void PrintLine(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
@@ -151,7 +156,10 @@ std::unique_ptr<moonsheet::LunarCalendar> OpenCalendar(moonsheet::cli::CalendarC
   const moonsheet::SelendayBinding binding = moonsheet::BindSolarToLunar(library);
   if (binding.result != moonsheet::BindingResult::Bound) {
     PrintLine(std::string(Texts().libraryNotLoaded));
-    std::fprintf(stderr, "moonsheet-cli: cannot load the conversion library %s\n",
+    std::fprintf(stderr, "moonsheet-cli: %s %s\n",
+                 std::string(Say("cannot load the conversion library",
+                                 "변환 라이브러리를 불러올 수 없습니다:"))
+                     .c_str(),
                  Utf8(library).c_str());
     exitStatus = kExitNotWritten;
     return nullptr;
@@ -165,7 +173,10 @@ std::optional<moonsheet::SolarDate> Today(const moonsheet::cli::CommandLine& lin
   if (!line.today.empty()) {
     const std::optional<moonsheet::SolarDate> date = moonsheet::ParseSolarDate(line.today);
     if (!date) {
-      std::fprintf(stderr, "moonsheet-cli: --today takes a date, YYYY-MM-DD: %s\n",
+      std::fprintf(stderr, "moonsheet-cli: %s %s\n",
+                   std::string(Say("--today takes a date, YYYY-MM-DD:",
+                                   "--today에는 날짜(YYYY-MM-DD)를 씁니다:"))
+                       .c_str(),
                    moonsheet::SafeText(line.today).c_str());
     }
     return date;
@@ -178,7 +189,9 @@ std::optional<moonsheet::SolarDate> Today(const moonsheet::cli::CommandLine& lin
   const bool read = localtime_r(&now, &local) != nullptr;
 #endif
   if (!read) {
-    std::fprintf(stderr, "moonsheet-cli: the local date cannot be read\n");
+    std::fprintf(
+        stderr, "moonsheet-cli: %s\n",
+        std::string(Say("the local date cannot be read", "오늘 날짜를 읽을 수 없습니다")).c_str());
     return std::nullopt;
   }
   constexpr int kTmYearBase = 1900;  // tm_year counts from 1900, tm_mon from 0
@@ -195,7 +208,7 @@ std::optional<int32_t> LunarYearOfToday(const moonsheet::cli::CommandLine& line,
   }
   const std::optional<moonsheet::SolarDate> today = Today(line);
   if (!today) {
-    errors.emplace_back("today's date is not known");
+    errors.emplace_back(Say("today's date is not known", "오늘 날짜를 알 수 없습니다"));
     return std::nullopt;
   }
   auto lunar = converter.ToLunar(*today);
@@ -220,13 +233,18 @@ int Convert(const moonsheet::cli::CommandLine& line) {
       } else if (const auto monthDay = moonsheet::ParseMonthDayText(text)) {
         monthDays.push_back(*monthDay);
       } else {
-        errors.push_back("not a lunar date (YYYY-MM-DD, YYYY-윤MM-DD, M.D or 윤M.D): " +
-                         moonsheet::SafeText(text));
+        errors.push_back(
+            std::string(Say("not a lunar date (YYYY-MM-DD, YYYY-윤MM-DD, M.D or 윤M.D): ",
+                            "음력 날짜(YYYY-MM-DD, YYYY-윤MM-DD, M.D, 윤M.D)가 "
+                            "아닙니다: ")) +
+            moonsheet::SafeText(text));
       }
     } else if (const auto date = moonsheet::ParseSolarDate(text)) {
       solarDates.push_back(*date);
     } else {
-      errors.push_back("not a date (YYYY-MM-DD): " + moonsheet::SafeText(text));
+      errors.push_back(
+          std::string(Say("not a date (YYYY-MM-DD): ", "날짜(YYYY-MM-DD)가 아닙니다: ")) +
+          moonsheet::SafeText(text));
     }
   }
   std::vector<std::string> lines;
@@ -437,12 +455,18 @@ int Generate(const moonsheet::cli::CommandLine& line) {
                                   ? std::string("(the program's own path is unknown)")
                                   : Utf8(options.libraryPath);
   if (outcome == moonsheet::GenerateOutcome::LibraryNotLoaded) {
-    std::fprintf(stderr, "moonsheet-cli: cannot load the conversion library %s\n", library.c_str());
+    std::fprintf(stderr, "moonsheet-cli: %s %s\n",
+                 std::string(Say("cannot load the conversion library",
+                                 "변환 라이브러리를 불러올 수 없습니다:"))
+                     .c_str(),
+                 library.c_str());
   }
   if (outcome == moonsheet::GenerateOutcome::ExportMissing) {
     // The command itself shows nothing more in this case.
-    std::fprintf(stderr, "moonsheet-cli: the conversion library %s does not export SolarToLunar\n",
-                 library.c_str());
+    std::fprintf(
+        stderr, "moonsheet-cli: %s %s %s\n",
+        std::string(Say("the conversion library", "변환 라이브러리")).c_str(), library.c_str(),
+        std::string(Say("does not export SolarToLunar", "에 SolarToLunar가 없습니다")).c_str());
   }
   if (outcome == moonsheet::GenerateOutcome::Written &&
       options.calendar == moonsheet::CalendarKind::Model) {
@@ -466,7 +490,9 @@ int CheckStandardOutput(int status, bool outputOpen) {
   if (outputOpen && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
     return status;
   }
-  std::fputs("moonsheet-cli: cannot write to standard output\n", stderr);
+  std::fprintf(
+      stderr, "moonsheet-cli: %s\n",
+      std::string(Say("cannot write to standard output", "표준 출력에 쓸 수 없습니다")).c_str());
   return kExitNotWritten;
 }
 

@@ -123,7 +123,7 @@ class CliTest(unittest.TestCase):
                          "Selenday.dll파일을 로드할 수 없습니다. 확인해 주세요.")
         tried = os.path.normpath(os.path.join(self.folder, os.environ["MOONSHEET_BINDIR_TO_LIBDIR"],
                                               "libselenday.so.1"))
-        self.assertEqual(result.stderr, f"moonsheet-cli: cannot load the conversion library {tried}\n")
+        self.assertEqual(result.stderr, f"moonsheet-cli: 변환 라이브러리를 불러올 수 없습니다: {tried}\n")
 
     def test_target_its_owner_may_not_write_is_kept(self):
         # Held to the mode bits even for the superuser, whom access() would let write.

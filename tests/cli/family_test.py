@@ -358,8 +358,8 @@ class ConvertTest(unittest.TestCase):
     def test_refuses_what_does_not_exist(self):
         for arguments, text in ((["--lunar", "2024-01-30"], "29일까지"),
                                 (["--lunar", "2024-윤02-01"], "윤2월이 없습니다"),
-                                (["2025-02-29"], "not a date"),
-                                (["--lunar", "2024-13-01"], "not a lunar date"),
+                                (["2025-02-29"], "날짜(YYYY-MM-DD)가 아닙니다"),
+                                (["--lunar", "2024-13-01"], "음력 날짜("),
                                 (["2299-01-01"], "양력 0001-01-01~2298-12-31만")):
             with self.subTest(arguments=arguments):
                 result = self.run_convert(arguments)

@@ -168,8 +168,8 @@ class MessageTest(HostileTest):
             (["--events", "FILE"], b"1.1 ok\n1.2 a\x00b\n", "FILE:2:6: the name holds a character"),
             (["--events", "FILE"], b"1.1 a\xffb\n", "FILE:1:6: not UTF-8 text"),
             (["--events", "FILE"], b"13.1 " + b"y" * 4000 + b"\n", "FILE:1:1: the month must be 1 to 12"),
-            (["convert", "2024-01-01\x1b[2J"], None, "not a date (YYYY-MM-DD): 2024-01-01\\x1b[2J"),
-            (["--bogus\x1b[31m", "2024", "2024"], None, "unknown option --bogus\\x1b[31m"),
+            (["convert", "2024-01-01\x1b[2J"], None, "날짜(YYYY-MM-DD)가 아닙니다: 2024-01-01\\x1b[2J"),
+            (["--bogus\x1b[31m", "2024", "2024"], None, "없는 옵션입니다: --bogus\\x1b[31m"),
         ]
         for arguments, content, text in cases:
             with self.subTest(arguments=arguments, content=content and content[:20]):
@@ -225,7 +225,7 @@ class OutputTest(HostileTest):
                                                 stderr=subprocess.PIPE, preexec_fn=preexec,
                                                 timeout=600, check=False)
                     self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
-                    self.assertIn(b"moonsheet-cli: cannot write to standard output", result.stderr)
+                    self.assertIn("moonsheet-cli: 표준 출력에 쓸 수 없습니다".encode(), result.stderr)
 
     def test_link_is_followed_and_its_file_replaced_in_its_folder(self):
         elsewhere = self.path("elsewhere")
