@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The official calendar behind the LunarCalendar interface. It exists only
-// where the official_calendar component is built (not in the Windows build,
-// whose toolchain lacks libnova).
+// The official calendar behind the LunarCalendar interface, read from the
+// table of its engine's results (calendar_tables/), in every build.
 #pragma once
 
 #include <memory>
@@ -10,11 +9,8 @@
 
 namespace moonsheet {
 
-// True when this build carries the official calendar.
-bool OfficialCalendarAvailable();
-
-// The official calendar, or null when this build does not carry it.
-// threads: as for ConvertYears (0: one per core).
+// The official calendar. Its months are looked up, so it needs no threads;
+// the argument stays for callers that pass one to either calendar.
 std::unique_ptr<LunarCalendar> MakeOfficialCalendar(unsigned threads);
 
 }  // namespace moonsheet

@@ -26,8 +26,8 @@ enum class Action {
 
 // --calendar: which calendar the file or the conversion follows.
 enum class CalendarChoice {
-  Model,     // Selenday's model, the default
-  Official,  // the official calendar
+  Model,     // Selenday's model
+  Official,  // the official calendar, the default: the model gets real holidays wrong
 };
 
 // An anniversary given on the command line, in the order given.
@@ -46,20 +46,20 @@ struct CommandLine {
   std::string error;        // in English
   std::string koreanError;  // the same in Korean
 
-  CalendarChoice calendar = CalendarChoice::Model;  // --calendar=model|official
-  std::vector<EventSource> events;                  // --event and --events
-  bool holidays = false;                            // --holidays
-  bool terms = false;                               // --terms
-  bool markLeap = false;                            // --mark-leap
-  std::string outputDirectory;                      // --output DIR; empty: current directory
-  int32_t yearsPerFile = 0;                         // --years-per-file N; 0: one file
-  std::vector<int32_t> reminders;                   // --remind=LIST: days before
-  DayMarkerChoice dayMarkers;                       // --days=LIST
-  std::string outputFile;                           // -o FILE; empty: the named file
-  bool lunarInput = false;                          // convert --lunar
-  std::vector<std::string> dates;                   // convert's dates, as given
-  std::string today;                                // --today=YYYY-MM-DD; empty: the clock's
-  std::optional<int32_t> lunarYear;                 // convert --year=Y for M.D dates
+  CalendarChoice calendar = CalendarChoice::Official;  // --calendar=official|model
+  std::vector<EventSource> events;                     // --event and --events
+  bool holidays = false;                               // --holidays
+  bool terms = false;                                  // --terms
+  bool markLeap = false;                               // --mark-leap
+  std::string outputDirectory;                         // --output DIR; empty: current directory
+  int32_t yearsPerFile = 0;                            // --years-per-file N; 0: one file
+  bool lunarInput = false;                             // convert --lunar
+  std::vector<std::string> dates;                      // convert's dates, as given
+  std::vector<int32_t> reminders;                      // --remind=LIST: days before
+  DayMarkerChoice dayMarkers;                          // --days=LIST
+  std::string outputFile;                              // -o FILE; empty: the named file
+  std::string today;                                   // --today=YYYY-MM-DD; empty: the clock's
+  std::optional<int32_t> lunarYear;                    // convert --year=Y for M.D dates
 };
 
 // Reads the arguments after the program name: [OPTIONS] FIRST LAST, or

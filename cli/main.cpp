@@ -141,16 +141,12 @@ bool ReadAnniversaries(const moonsheet::cli::CommandLine& line,
 }
 
 // The calendar that convert and compare use; null, after a message, when it
-// cannot be had. The model keeps the library loaded for the whole process.
+// cannot be had. The model keeps the library loaded for the whole process;
+// the official calendar is a table in the program.
 std::unique_ptr<moonsheet::LunarCalendar> OpenCalendar(moonsheet::cli::CalendarChoice choice,
                                                        unsigned threads, int& exitStatus) {
   if (choice == moonsheet::cli::CalendarChoice::Official) {
-    std::unique_ptr<moonsheet::LunarCalendar> official = moonsheet::MakeOfficialCalendar(threads);
-    if (!official) {
-      PrintLine(std::string(Texts().officialMissing));
-      exitStatus = kExitUsage;
-    }
-    return official;
+    return moonsheet::MakeOfficialCalendar(threads);
   }
   const std::filesystem::path library = moonsheet::DefaultLibraryPath();
   const moonsheet::SelendayBinding binding = moonsheet::BindSolarToLunar(library);
@@ -406,7 +402,26 @@ int ShowToday(const moonsheet::cli::CommandLine& line) {
   return kExitWritten;
 }
 
+// True, after the one line that names the model's option, when the official
+// calendar is asked for (as it is by default) and does not serve the years.
+// The calendar is never switched without being asked.
+bool RefuseYearsOutsideOfficial(const moonsheet::cli::CommandLine& line) {
+  if (line.calendar != moonsheet::cli::CalendarChoice::Official || line.startYear > line.endYear) {
+    return false;  // years in the wrong order get the generate command's own text
+  }
+  const auto official = moonsheet::MakeOfficialCalendar(line.threads);
+  if (line.startYear >= official->FirstYear() && line.endYear <= official->LastYear()) {
+    return false;
+  }
+  PrintLine(
+      moonsheet::FormatYearsText(Texts().officialRangeModelOption, line.startYear, line.endYear));
+  return true;
+}
+
 int Generate(const moonsheet::cli::CommandLine& line) {
+  if (RefuseYearsOutsideOfficial(line)) {
+    return kExitUsage;
+  }
   moonsheet::GenerateOptions options;
   options.language = RunLanguage();
   // Chosen here, so that the messages below can name the file that was tried.
@@ -477,8 +492,7 @@ int Generate(const moonsheet::cli::CommandLine& line) {
       return kExitWritten;
     case moonsheet::GenerateOutcome::BeforeYearOne:
     case moonsheet::GenerateOutcome::OutsideCalendar:
-    case moonsheet::GenerateOutcome::CalendarMissing:
-      return kExitUsage;  // a range or calendar this file cannot have
+      return kExitUsage;  // a range this file cannot have
     default:
       return kExitNotWritten;
   }

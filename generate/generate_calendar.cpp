@@ -253,10 +253,6 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   std::unique_ptr<LunarCalendar> officialCalendar;
   if (official) {
     officialCalendar = MakeOfficialCalendar(options.threads);
-    if (!officialCalendar) {
-      showMessage(std::string(TextsFor(options.language).officialMissing));
-      return GenerateOutcome::CalendarMissing;
-    }
     if (startYear < officialCalendar->FirstYear() || endYear > officialCalendar->LastYear()) {
       showMessage(FormatYearsText(TextsFor(options.language).officialRange, startYear, endYear));
       return GenerateOutcome::OutsideCalendar;

@@ -16,8 +16,8 @@ namespace moonsheet {
 
 // Which calendar the file follows.
 enum class CalendarKind {
-  Model,     // Selenday's model, loaded at run time: the default
-  Official,  // the official calendar from precise astronomy (not in every build)
+  Model,     // Selenday's model, loaded at run time: the dialog's default
+  Official,  // the official calendar, from the table of its engine's results
 };
 
 // Receives every text the command shows (UTF-8); each replaces the last.
@@ -58,7 +58,6 @@ enum class GenerateOutcome {
   WriteFailed,       // the file could not be saved; nothing was left behind
   BeforeYearOne,     // a valid file was asked for years before 1
   OutsideCalendar,   // years the official calendar does not serve
-  CalendarMissing,   // this build does not carry the official calendar
 };
 
 // True when the options ask for more than the plain file: a valid file.

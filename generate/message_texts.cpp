@@ -7,7 +7,7 @@ namespace {
 constexpr CommandTexts kKoreanTexts = {
     kFirstAfterLastText,   kOutOfRangeText,    kProgressText,
     kLibraryNotLoadedText, kDoneText,          kWriteFailedText,
-    kBeforeYearOneText,    kOfficialRangeText, kOfficialMissingText,
+    kBeforeYearOneText,    kOfficialRangeText, kOfficialRangeModelOptionText,
     kModelDiffersText,
 };
 
@@ -22,7 +22,8 @@ constexpr CommandTexts kEnglishTexts = {
     "(first year: %d, last year: %d)",
     "The official calendar serves the years 1900 to 2298 only; other calendars were kept "
     "before 1900.\n(first year: %d, last year: %d)",
-    "This program does not carry the official calendar. Use the model (--calendar=model).",
+    "The official calendar serves the years 1900 to 2298 only. Write other years with the "
+    "model (--calendar=model). (first year: %d, last year: %d)",
     "Note: in %d to %d the model differs from the official calendar on %s days. "
     "Give --calendar=official to write the official calendar.",
 };

@@ -37,9 +37,11 @@ inline constexpr std::string_view kBeforeYearOneText =
 inline constexpr std::string_view kOfficialRangeText =
     "공식 음력은 1900~2298년만 계산합니다. 1900년 이전에는 다른 역법을 썼습니다.\n"
     "(시작 해: %d년, 마지막 해: %d년)";
-// This build lacks the official calendar. No arguments.
-inline constexpr std::string_view kOfficialMissingText =
-    "이 프로그램에는 공식 음력이 들어 있지 않습니다. 모델 음력(--calendar=model)을 쓰십시오.";
+// The command line's calendar, the official one by default, does not serve
+// the years: one line that names the model's option. Arguments: first, last.
+inline constexpr std::string_view kOfficialRangeModelOptionText =
+    "공식 음력은 1900~2298년만 계산합니다. 다른 해는 모델 음력(--calendar=model)으로 "
+    "만드십시오. (시작 해: %d년, 마지막 해: %d년)";
 // The name of a valid file's calendar, for each calendar.
 inline constexpr std::string_view kModelCalendarName = "음력";
 inline constexpr std::string_view kOfficialCalendarName = "음력 (공식)";
@@ -85,7 +87,7 @@ struct CommandTexts {
   std::string_view writeFailed;
   std::string_view beforeYearOne;
   std::string_view officialRange;
-  std::string_view officialMissing;
+  std::string_view officialRangeModelOption;
   std::string_view modelDiffers;
 };
 

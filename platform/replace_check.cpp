@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "link_target.h"
 #include "file_system.h"
+#include "link_target.h"
 #include "processes.h"
 
 namespace moonsheet {

@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "link_target.h"
 #include "file_system.h"
+#include "link_target.h"
 #include "processes.h"
 #include "temporary_names.h"
 

@@ -26,19 +26,21 @@ ensure_packages() {
 # dialog, the tests and the benchmarks. tests/packaging checks that
 # RUN_PACKAGES holds every Debian package this build finds files of.
 RUN_CMAKE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DMOONSHEET_BUILD_APP=OFF -DMOONSHEET_BUILD_TESTS=OFF
-  -DMOONSHEET_BUILD_BENCH=OFF)
+  -DMOONSHEET_BUILD_BENCH=OFF -DMOONSHEET_BUILD_OFFICIAL_ENGINE=OFF)
 RUN_TARGETS=(selenday moonsheet-cli)
 
-# What that build needs: the compiler and CMake, and pkg-config, libnova and
-# ERFA (the official calendar's astronomy).
-RUN_PACKAGES=(cmake make g++ pkg-config libnova-dev liberfa-dev)
+# What that build needs: the compiler and CMake. Both calendars come from
+# committed tables, so the official calendar's astronomy is not built.
+RUN_PACKAGES=(cmake make g++)
 
-# What building and running all the Linux programs needs: the above, binutils
+# What building and running all the Linux programs needs: the above,
+# pkg-config, libnova and ERFA (the official calendar's engine, which computes
+# the tables and which the tests hold them to), binutils
 # (objdump and nm, which the library checks read), GoogleTest and Google
 # Benchmark, ICU (the official calendar's peer in the tests), Qt 6 (its
 # offscreen platform comes with libqt6gui6) and rsvg-convert for the program
 # icon.
-BUILD_PACKAGES=("${RUN_PACKAGES[@]}" binutils libgtest-dev libgmock-dev libbenchmark-dev
+BUILD_PACKAGES=("${RUN_PACKAGES[@]}" pkg-config libnova-dev liberfa-dev binutils libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev qt6-base-dev libgl-dev librsvg2-bin)
 
 # What the tests need beside the build: Debian's Python for the command-line

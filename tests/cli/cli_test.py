@@ -68,8 +68,10 @@ class CliTest(unittest.TestCase):
     def test_rejected_ranges(self):
         cases = [
             (["3000", "2000"], "시작 해가 마지막 해보다 클 수 없습니다.\n(시작 해: 3000년, 마지막 해: 2000년)\n"),
-            (["2299", "2299"], "-2085~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: 2299년, 마지막 해: 2299년)\n"),
-            (["-2086", "2298"], "-2085~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: -2086년, 마지막 해: 2298년)\n"),
+            (["--calendar=model", "2299", "2299"],
+             "-2085~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: 2299년, 마지막 해: 2299년)\n"),
+            (["--calendar=model", "-2086", "2298"],
+             "-2085~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: -2086년, 마지막 해: 2298년)\n"),
         ]
         for arguments, text in cases:
             with self.subTest(arguments=arguments):
@@ -77,6 +79,37 @@ class CliTest(unittest.TestCase):
                 self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
                 self.assertEqual(result.stdout, text)
         self.assertEqual(os.listdir(self.folder), [])
+
+    def test_default_calendar_refuses_years_outside_1900_to_2298(self):
+        # The official calendar is the default: outside its years one line
+        # names the model's option, and the calendar is not switched.
+        for first, last in ((1899, 2025), (2025, 2299), (-2085, 2298), (1899, 1899)):
+            with self.subTest(first=first, last=last):
+                result = run_cli(["--", str(first), str(last)], self.folder)
+                self.assertEqual(result.returncode, EXIT_USAGE)
+                self.assertEqual(result.stdout,
+                                 "공식 음력은 1900~2298년만 계산합니다. 다른 해는 모델 음력(--calendar=model)으로 "
+                                 f"만드십시오. (시작 해: {first}년, 마지막 해: {last}년)\n")
+                self.assertEqual(result.stderr, "")
+        for first, last in ((1900, 1900), (2298, 2298)):
+            with self.subTest(first=first, last=last):
+                result = run_cli([str(first), str(last)], self.folder)
+                self.assertEqual(result.returncode, EXIT_WRITTEN, result.stdout)
+                os.remove(os.path.join(self.folder, file_name(first, last)))
+        self.assertEqual(os.listdir(self.folder), [])
+
+    def test_default_is_the_official_calendar_and_model_the_old_default(self):
+        # 2033: the model has a leap 7th month, the official calendar a leap 11th.
+        files = {}
+        for arguments in ([], ["--calendar=official"], ["--calendar=model"]):
+            result = run_cli([*arguments, "2033", "2033"], self.folder)
+            self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+            files[tuple(arguments)] = self.read(file_name(2033, 2033))
+        self.assertEqual(files[()], files[("--calendar=official",)])
+        self.assertNotEqual(files[()], files[("--calendar=model",)])
+        # The official 2033-09-08 is 8.15 (추석); the model's 8.15 falls a month later.
+        self.assertIn(b"SUMMARY:8.15\r\nDTSTART;VALUE=DATE:20330908\r\n", files[()])
+        self.assertIn(b"SUMMARY:8.15\r\nDTSTART;VALUE=DATE:20331007\r\n", files[("--calendar=model",)])
 
     def test_writes_the_file_and_shows_each_text_on_a_line(self):
         result = run_cli(["2024", "2024"], self.folder)
@@ -116,7 +149,8 @@ class CliTest(unittest.TestCase):
         # A copy of the program in a folder without the library beside it.
         program = os.path.join(self.folder, "moonsheet-cli")
         shutil.copy(os.environ["MOONSHEET_CLI"], program)
-        result = subprocess.run([program, "2024", "2024"], cwd=self.folder, capture_output=True,
+        result = subprocess.run([program, "--calendar=model", "2024", "2024"], cwd=self.folder,
+                                capture_output=True,
                                 text=True, timeout=600, check=False)
         self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
         self.assertEqual(result.stdout.splitlines()[-1],
@@ -196,8 +230,9 @@ class CliTest(unittest.TestCase):
         for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE,
                        signal.SIGXFSZ):
             with self.subTest(signal=number.name):
-                run = subprocess.Popen([CLI, "-2085", "2298"], cwd=self.folder, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL, preexec_fn=no_core_file)
+                run = subprocess.Popen([CLI, "--calendar=model", "-2085", "2298"], cwd=self.folder,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       preexec_fn=no_core_file)
                 # Wait until the temporary file exists and has content.
                 temporaries = []
                 deadline = time.monotonic() + 120

@@ -113,6 +113,34 @@ TEST(ParseCommandLine, ReadsFamilyDayAndFileOptionsInBothForms) {
   EXPECT_EQ(ParseCommandLine(yearLike).startYear, 2024);
 }
 
+// The official calendar unless the model is asked for, in both commands that
+// take --calendar; the last --calendar given wins.
+TEST(ParseCommandLine, CalendarIsOfficialUnlessTheModelIsAsked) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    Action action;
+    CalendarChoice calendar;
+  };
+  const Case cases[] = {
+      {{"2025", "2026"}, Action::Generate, CalendarChoice::Official},
+      {{"--calendar=model", "2025", "2026"}, Action::Generate, CalendarChoice::Model},
+      {{"2025", "--calendar", "model", "2026"}, Action::Generate, CalendarChoice::Model},
+      {{"--calendar=model", "--calendar=official", "2025", "2026"},
+       Action::Generate,
+       CalendarChoice::Official},
+      {{"convert", "2016-02-08"}, Action::Convert, CalendarChoice::Official},
+      {{"convert", "--calendar=model", "2016-02-08"}, Action::Convert, CalendarChoice::Model},
+      {{"convert", "--lunar", "--calendar", "model", "2016-01-01"},
+       Action::Convert,
+       CalendarChoice::Model},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    ASSERT_EQ(line.action, c.action) << line.error;
+    EXPECT_EQ(line.calendar, c.calendar) << c.arguments.size() << " arguments, " << c.arguments[0];
+  }
+}
+
 TEST(ParseCommandLine, ReadsConvertAndCompare) {
   const std::vector<std::string_view> convert = {"convert",  "--lunar",      "--calendar",
                                                  "official", "2033-윤11-01", "2016-01-01"};

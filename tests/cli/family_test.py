@@ -147,7 +147,7 @@ class FamilyFileTest(FileTest):
         self.assertEqual(len(dates_titled(calendar, "a,b;c\\d")), 3)
 
     def test_strict_file_keeps_day_uids_and_writes_four_digit_years(self):
-        calendar = self.generate(["--strict"], 999, 1000)
+        calendar = self.generate(["--calendar=model", "--strict"], 999, 1000)
         first = events_of(calendar)[0]
         self.assertEqual(first.decoded("DTSTART").year, 999)
         start = first.decoded("DTSTART")
@@ -156,7 +156,8 @@ class FamilyFileTest(FileTest):
             self.assertIn(b"DTSTART;VALUE=DATE:0999", stream.read())
 
     def test_years_before_one_are_refused_for_valid_files(self):
-        for arguments in (["--strict", "0", "5"], ["--holidays", "--", "-5", "5"]):
+        for arguments in (["--calendar=model", "--strict", "0", "5"],
+                          ["--calendar=model", "--holidays", "--", "-5", "5"]):
             with self.subTest(arguments=arguments):
                 result = run_cli(arguments, self.folder)
                 self.assertEqual(result.returncode, EXIT_USAGE)
@@ -223,10 +224,6 @@ class FamilyFileTest(FileTest):
         self.assertEqual([n for n in os.listdir(self.folder) if n.endswith(".ics")], [])
 
 
-def has_official_calendar():
-    return os.environ.get("MOONSHEET_OFFICIAL") == "1"
-
-
 class RemindersTest(FileTest):
     def test_reminders_eve_and_no_day_markers_import_cleanly(self):
         events_file = os.path.join(self.folder, "가족.txt")
@@ -269,7 +266,7 @@ class RemindersTest(FileTest):
                 text = str(event["DESCRIPTION"])
                 self.assertTrue(text.startswith("음력 11월 30일."), text)
                 self.assertIn("전날 저녁", text)
-                self.assertIn("모델 음력", text)
+                self.assertIn("공식 음력", text)  # the default calendar
 
     def test_output_file_is_exactly_the_path_given(self):
         target = os.path.join(self.folder, "달력", "가족.ics")
@@ -317,9 +314,7 @@ class UidTableTest(FileTest):
             # on the ordinary one, an eve beside its day.
             stream.write("3.5 할머니\n3.5 Grandpa\n3.5 할머니\n윤3.5 할머니\n"
                          "11.30 제사\n11.30/전날 제사\n")
-        calendars = [["--calendar=model"]]
-        if has_official_calendar():
-            calendars.append(["--calendar=official"])
+        calendars = [["--calendar=model"], ["--calendar=official"]]
         flags = ["--holidays", "--terms", "--mark-leap", "--strict"]
         for calendar in calendars:
             for events in ([], ["--events", events_file, "--event", "할머니=3.5"]):
@@ -343,7 +338,7 @@ class UidTableTest(FileTest):
 class ConvertTest(unittest.TestCase):
     def run_convert(self, arguments):
         with tempfile.TemporaryDirectory() as folder:
-            return run_cli(["convert", *arguments], folder)
+            return run_cli(["convert", "--calendar=model", *arguments], folder)
 
     def test_model_dates_both_ways(self):
         result = self.run_convert(["2023-03-22", "2024-02-10"])
@@ -431,21 +426,29 @@ class OfficialTest(FileTest):
     """The official calendar: the published dates the model gets wrong."""
 
     def test_convert_gives_the_published_dates(self):
-        result = run_cli(["convert", "--calendar=official", "2016-02-08", "2033-09-08"], self.folder)
-        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
-        self.assertEqual(result.stdout, "2016-02-08\t음력 2016년 1월 1일\n"
-                                        "2033-09-08\t음력 2033년 8월 15일\n")
+        for options in ([], ["--calendar=official"]):  # the default and by name
+            result = run_cli(["convert", *options, "2016-02-08", "2033-09-08"], self.folder)
+            self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+            self.assertEqual(result.stdout, "2016-02-08\t음력 2016년 1월 1일\n"
+                                            "2033-09-08\t음력 2033년 8월 15일\n")
         result = run_cli(["convert", "--lunar", "--calendar", "official", "2033-윤11-01"], self.folder)
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
         self.assertTrue(result.stdout.startswith("음력 2033년 윤11월 1일\t"))
 
     def test_years_before_1900_are_refused(self):
-        for years in (["1899", "1900"], ["2298", "2299"]):
-            result = run_cli(["--calendar=official", *years], self.folder)
+        for options in ([], ["--calendar=official"], ["--holidays"]):
+            for years in (["1899", "1900"], ["2298", "2299"]):
+                with self.subTest(options=options, years=years):
+                    result = run_cli([*options, *years], self.folder)
+                    self.assertEqual(result.returncode, EXIT_USAGE)
+                    self.assertEqual(len(result.stdout.splitlines()), 1, result.stdout)
+                    self.assertIn("공식 음력은 1900~2298년만 계산합니다", result.stdout)
+                    self.assertIn("--calendar=model", result.stdout)
+        for options in ([], ["--calendar=official"]):
+            result = run_cli(["convert", *options, "1899-12-31"], self.folder)
             self.assertEqual(result.returncode, EXIT_USAGE)
-            self.assertIn("공식 음력은 1900~2298년만 계산합니다", result.stdout)
-        result = run_cli(["convert", "--calendar=official", "1899-12-31"], self.folder)
-        self.assertEqual(result.returncode, EXIT_USAGE)
+            self.assertEqual(result.stdout, "")
+            self.assertIn("1900-01-01~2298-12-31", result.stderr)
         self.assertEqual(os.listdir(self.folder), [])
 
     def test_compare_counts_the_differing_days(self):

@@ -135,7 +135,8 @@ class EventsFileTest(HostileTest):
             self.skipTest("a sanitized build cannot run under an address-space cap")
         events = self.write("family.txt", "".join(f"{1 + i % 12}.{1 + i % 30} 이름{i:05d}번\n"
                                                   for i in range(1000)).encode())
-        result = run_cli(["--threads=2", "--events", events, "--years-per-file", "100", "1", "2298"],
+        result = run_cli(["--calendar=model", "--threads=2", "--events", events, "--years-per-file", "100", "1",
+                          "2298"],
                          self.folder, preexec_fn=lambda: capped_memory(256 << 20))
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
         self.assertEqual(len(self.calendars()), 23)
@@ -151,7 +152,7 @@ class EventsFileTest(HostileTest):
                 self.assertTrue(calendar.startswith(b"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:"))
                 self.assertIn(b"\r\nUID:", calendar)
                 # Its year rules too: nothing before year 1.
-                result = run_cli(["--events", events, "--", "-100", "-99"], self.folder)
+                result = run_cli(["--calendar=model", "--events", events, "--", "-100", "-99"], self.folder)
                 self.assertEqual(result.returncode, EXIT_USAGE)
                 self.assertIn("iCalendar에는 1년 이전의 날짜가 없어", result.stdout)
                 self.assertFalse(os.path.exists(self.path(file_name(-100, -99))))
@@ -270,8 +271,8 @@ class OutputTest(HostileTest):
 
     def test_killed_run_leaves_nothing_for_the_next(self):
         name = file_name(-2085, 2298)
-        run = subprocess.Popen([CLI, "-2085", "2298"], cwd=self.folder, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+        run = subprocess.Popen([CLI, "--calendar=model", "-2085", "2298"], cwd=self.folder,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         temporaries = []
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline and run.poll() is None:
@@ -331,9 +332,6 @@ class RangeEdgeTest(HostileTest):
                      ("official", "1900-01-01", "2298-12-31",
                       "공식 음력은 양력 1900-01-01~2298-12-31만 변환합니다.")]
         for calendar, first, last, message in calendars:
-            probe = self.convert(calendar, first)
-            if calendar == "official" and "공식 음력이 들어 있지 않습니다" in probe.stdout:
-                continue  # a build without the official calendar
             for solar in (first, last):
                 with self.subTest(calendar=calendar, solar=solar):
                     there = self.convert(calendar, solar)
@@ -365,18 +363,17 @@ class RangeEdgeTest(HostileTest):
 
     def test_published_edges(self):
         cases = [
+            (["convert", "--calendar=model", "--lunar", "2298-12-29"], EXIT_USAGE, ""),
+            (["convert", "--calendar=model", "2299-01-31"], EXIT_USAGE, ""),
+            (["convert", "--calendar=model", "0001-01-01"], EXIT_WRITTEN, "0001-01-01\t음력 0000년 "),
             (["convert", "--lunar", "2298-12-29"], EXIT_USAGE, ""),
             (["convert", "2299-01-31"], EXIT_USAGE, ""),
-            (["convert", "0001-01-01"], EXIT_WRITTEN, "0001-01-01\t음력 0000년 "),
+            (["convert", "0001-01-01"], EXIT_USAGE, ""),  # the default is the official calendar
+            (["convert", "--calendar=official", "1900-01-01"], EXIT_WRITTEN,
+             "1900-01-01\t음력 1899년 12월 1일\n"),
+            (["convert", "--calendar=official", "--lunar", "1899-12-01"], EXIT_WRITTEN,
+             "음력 1899년 12월 1일\t1900-01-01\n"),
         ]
-        probe = run_cli(["convert", "--calendar=official", "1900-01-01"], self.folder)
-        if probe.returncode == EXIT_WRITTEN:
-            cases += [
-                (["convert", "--calendar=official", "1900-01-01"], EXIT_WRITTEN,
-                 "1900-01-01\t음력 1899년 12월 1일\n"),
-                (["convert", "--calendar=official", "--lunar", "1899-12-01"], EXIT_WRITTEN,
-                 "음력 1899년 12월 1일\t1900-01-01\n"),
-            ]
         for arguments, status, output in cases:
             with self.subTest(arguments=arguments):
                 result = run_cli(arguments, self.folder)
@@ -386,10 +383,10 @@ class RangeEdgeTest(HostileTest):
     def test_model_range_message_names_its_range(self):
         for years in (["2299", "2299"], ["--", "-2086", "2298"]):
             with self.subTest(years=years):
-                result = run_cli(years, self.folder)
+                result = run_cli(["--calendar=model", *years], self.folder)
                 self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
                 self.assertTrue(result.stdout.startswith("-2085~2298년 사이의 연도만 입력 가능합니다."))
-        result = run_cli(["--", "-2085", "-2085"], self.folder)
+        result = run_cli(["--calendar=model", "--", "-2085", "-2085"], self.folder)
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
 
 

@@ -44,14 +44,16 @@ tree=$scratch/tree
 dpkg-deb -x "$library" "$tree"
 dpkg-deb -x "$program" "$tree"
 mkdir "$scratch/unpacked" "$scratch/built"
-(cd "$scratch/unpacked" && "$tree/usr/bin/moonsheet-cli" 2025 2026)
-(cd "$scratch/built" && "$reference_cli" 2025 2026 >/dev/null)
+# The model's file, which needs the library (the official calendar is a table
+# in the program).
+(cd "$scratch/unpacked" && "$tree/usr/bin/moonsheet-cli" --calendar=model 2025 2026)
+(cd "$scratch/built" && "$reference_cli" --calendar=model 2025 2026 >/dev/null)
 name='음력calendar2025년01월~2026년12월.ics'
 cmp "$scratch/unpacked/$name" "$scratch/built/$name"
 echo "the unpacked moonsheet-cli wrote the build's $(wc -c <"$scratch/built/$name")-byte file"
 # It used the unpacked library: without it, it writes nothing.
 rm "$tree"/usr/lib/*/libselenday.so.1*
-if (cd "$scratch/unpacked" && "$tree/usr/bin/moonsheet-cli" 2025 2026 >/dev/null); then
+if (cd "$scratch/unpacked" && "$tree/usr/bin/moonsheet-cli" --calendar=model 2025 2026 >/dev/null); then
   echo "moonsheet-cli wrote a file without the unpacked library" >&2
   exit 1
 fi

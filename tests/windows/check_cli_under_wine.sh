@@ -3,15 +3,16 @@
 # moonsheet-cli.exe under wine64 against the Linux moonsheet-cli:
 # check_cli_under_wine.sh LINUX_CLI WINE_RUN WINDOWS_CLI
 #  - both write the file for 2023 to 2024 under its Korean name, byte for byte
-#    the same;
+#    the same, and print the same lines, in the default calendar and in each
+#    calendar named;
 #  - the Windows program loads Selenday.dll from its own directory only: a
 #    copy without the library beside it fails to load one that lies in the
 #    current directory, and writes nothing;
 #  - a file of family days with a Hangul name given on the command line is the
 #    Linux program's but for the time stamps, and convert reads 윤 in a lunar
 #    date: the arguments reach the program as UTF-8;
-#  - the official calendar, which the Windows build lacks, is refused with
-#    exit status 2 and no file.
+#  - the official calendar's family days, convert and compare print the Linux
+#    program's lines.
 set -euo pipefail
 linux_cli=$1 wine_run=$2 windows_cli=$3
 file_name="음력calendar2023년01월~2024년12월.ics"
@@ -32,20 +33,46 @@ check() {  # check DESCRIPTION COMMAND...
   fi
 }
 
-mkdir "$work/linux" "$work/windows"
-(cd "$work/linux" && "$linux_cli" 2023 2024 >/dev/null)
-(cd "$work/windows" && "$wine_run" "$windows_cli" 2023 2024 >/dev/null)
-check "the Windows program writes \"$file_name\"" test -f "$work/windows/$file_name"
-check "and nothing else" test "$(ls -A "$work/windows")" = "$file_name"
-check "the file equals the Linux program's byte for byte" \
-  cmp "$work/linux/$file_name" "$work/windows/$file_name"
+# The Windows program's standard output, with its CR LF line ends as LF.
+windows_lines() {
+  "$wine_run" "$windows_cli" "$@" | tr -d '\r'
+}
+
+differ() {  # differ FILE FILE: true when the two files are not the same bytes
+  ! cmp -s "$1" "$2"
+}
+
+# 2023 to 2024 in the default calendar and in each named one; 2033 to 2034,
+# where the two calendars differ (the model's leap 7th month, the official
+# 11th), in each named one.
+for run in "default 2023 2024" "model 2023 2024" "official 2023 2024" "model 2033 2034" \
+  "official 2033 2034"; do
+  read -r calendar first last <<<"$run"
+  options=()
+  [ "$calendar" = default ] || options=(--calendar="$calendar")
+  name="음력calendar${first}년01월~${last}년12월.ics"
+  mkdir "$work/linux-$calendar-$first" "$work/windows-$calendar-$first"
+  linux_output=$(cd "$work/linux-$calendar-$first" && "$linux_cli" "${options[@]}" "$first" "$last")
+  windows_output=$(cd "$work/windows-$calendar-$first" &&
+    windows_lines "${options[@]}" "$first" "$last")
+  check "$run: the Windows program writes \"$name\"" test -f "$work/windows-$calendar-$first/$name"
+  check "$run: and nothing else" test "$(ls -A "$work/windows-$calendar-$first")" = "$name"
+  check "$run: the file equals the Linux program's byte for byte" \
+    cmp "$work/linux-$calendar-$first/$name" "$work/windows-$calendar-$first/$name"
+  check "$run: the lines printed are the Linux program's" test "$windows_output" = "$linux_output"
+done
+check "the two calendars' files of 2033 to 2034 differ" \
+  differ "$work/linux-model-2033/음력calendar2033년01월~2034년12월.ics" \
+  "$work/linux-official-2033/음력calendar2033년01월~2034년12월.ics"
 
 # A program directory without the library, and the library in the current
 # directory instead.
 mkdir "$work/program" "$work/current"
 cp "$windows_cli" "$work/program/"
 cp "$(dirname "$windows_cli")/Selenday.dll" "$work/current/"
-output=$(cd "$work/current" && "$wine_run" "$work/program/$(basename "$windows_cli")" 2023 2024 || true)
+# The model is the calendar that the library serves.
+output=$(cd "$work/current" &&
+  "$wine_run" "$work/program/$(basename "$windows_cli")" --calendar=model 2023 2024 || true)
 check "a library in the current directory is not loaded" grep -qF "$not_loaded_text" <<<"$output"
 check "and no file is written" test ! -e "$work/current/$file_name"
 
@@ -62,12 +89,25 @@ check "convert --lunar reads 윤 as the Linux program does" \
   test "$("$wine_run" "$windows_cli" convert --lunar 2023-윤02-01 | tr -d '\r')" = \
   "$("$linux_cli" convert --lunar 2023-윤02-01)"
 
-mkdir "$work/official"
-status=0
-output=$(cd "$work/official" && "$wine_run" "$windows_cli" --calendar=official 2023 2024) || status=$?
-check "--calendar=official is refused with exit status 2" test "$status" -eq 2
-check "saying the program lacks it" grep -qF "공식 음력이 들어 있지 않습니다" <<<"$output"
-check "and no file is written" test -z "$(ls -A "$work/official")"
+# The official calendar: family days with its own solar terms, single dates
+# both ways, and the comparison with the model.
+mkdir "$work/official-linux" "$work/official-windows"
+official=(--calendar=official --holidays --terms --mark-leap 2033 2034)
+official_name="음력calendar2033년01월~2034년12월.ics"
+(cd "$work/official-linux" && "$linux_cli" "${official[@]}" >/dev/null)
+(cd "$work/official-windows" && windows_lines "${official[@]}" >/dev/null)
+check "an official file of family days equals the Linux program's but for DTSTAMP" \
+  cmp <(grep -v '^DTSTAMP:' "$work/official-linux/$official_name") \
+  <(grep -v '^DTSTAMP:' "$work/official-windows/$official_name")
+for arguments in "convert --calendar=official 1900-01-31 2016-02-08 2033-12-22 2298-12-31" \
+  "convert --lunar --calendar=official 2033-윤11-01 2023-윤02-01 2016-01-01" \
+  "compare 2030 2035"; do
+  read -r -a words <<<"$arguments"
+  linux_output=$("$linux_cli" "${words[@]}")
+  check "$arguments prints the Linux program's lines" \
+    test "$(windows_lines "${words[@]}")" = "$linux_output"
+  check "$arguments prints something" test -n "$linux_output"
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
