@@ -83,6 +83,9 @@ family=(--holidays --mark-leap --event "할머니 기일=윤2.1" 2023 2024)
 family_name="음력calendar2023년01월~2024년12월_가족_명절.ics"
 (cd "$work/family-linux" && "$linux_cli" "${family[@]}" >/dev/null)
 (cd "$work/family-windows" && "$wine_run" "$windows_cli" "${family[@]}" >/dev/null)
+# Both files exist, so that the comparison below compares something.
+check "both programs write the file of family days" \
+  test -s "$work/family-linux/$family_name" -a -s "$work/family-windows/$family_name"
 check "a file of family days equals the Linux program's but for DTSTAMP" \
   cmp <(grep -v '^DTSTAMP:' "$work/family-linux/$family_name") \
   <(grep -v '^DTSTAMP:' "$work/family-windows/$family_name")
@@ -98,6 +101,8 @@ official=(--calendar=official --holidays --terms --mark-leap 2033 2034)
 official_name="음력calendar2033년01월~2034년12월_명절_절기.ics"
 (cd "$work/official-linux" && "$linux_cli" "${official[@]}" >/dev/null)
 (cd "$work/official-windows" && windows_lines "${official[@]}" >/dev/null)
+check "both programs write the official file" \
+  test -s "$work/official-linux/$official_name" -a -s "$work/official-windows/$official_name"
 check "an official file of family days equals the Linux program's but for DTSTAMP" \
   cmp <(grep -v '^DTSTAMP:' "$work/official-linux/$official_name") \
   <(grep -v '^DTSTAMP:' "$work/official-windows/$official_name")
