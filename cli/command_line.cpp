@@ -11,6 +11,13 @@
 namespace moonsheet::cli {
 namespace {
 
+// A message in both languages; empty when nothing is wrong.
+struct Message {
+  std::string english;
+  std::string korean;
+  bool empty() const { return english.empty(); }
+};
+
 // A signed decimal integer: one optional sign, + or -, then digits only.
 bool IsSignedDecimal(std::string_view text) {
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -39,16 +46,18 @@ YearReading ParseYear(std::string_view text, int32_t& year) {
 }
 
 // Reads FIRST and LAST into the line; the message of what is wrong, or empty.
-std::string ParseTwoYears(std::span<const std::string_view> years, CommandLine& line) {
+Message ParseTwoYears(std::span<const std::string_view> years, CommandLine& line) {
   int32_t* const targets[2] = {&line.startYear, &line.endYear};
   for (std::size_t i = 0; i < 2; ++i) {
     switch (ParseYear(years[i], *targets[i])) {
       case YearReading::Read:
         break;
       case YearReading::NotANumber:
-        return "a year must be a whole number: " + SafeText(years[i]);
+        return {"a year must be a whole number: " + SafeText(years[i]),
+                "연도는 정수여야 합니다: " + SafeText(years[i])};
       case YearReading::OutOfRange:
-        return "a year is out of range (-2147483648 to 2147483647): " + SafeText(years[i]);
+        return {"a year is out of range (-2147483648 to 2147483647): " + SafeText(years[i]),
+                "연도가 범위(-2147483648~2147483647)를 벗어났습니다: " + SafeText(years[i])};
     }
   }
   return {};
@@ -73,15 +82,24 @@ constexpr std::string_view kEventOption = "--event";
 constexpr std::string_view kEventsOption = "--events";
 constexpr std::string_view kOutputOption = "--output";
 constexpr std::string_view kYearsPerFileOption = "--years-per-file";
+constexpr std::string_view kRemindOption = "--remind";
+constexpr std::string_view kDaysOption = "--days";
+constexpr std::string_view kOutputFileOption = "--output-file";
+constexpr std::string_view kOutputFileShortOption = "-o";
 // More years per file than the whole accepted range cannot make a difference.
 constexpr int32_t kMaxYearsPerFile = 10000;
 
+constexpr std::string_view kTodayOption = "--today";
+constexpr std::string_view kYearOption = "--year";
+
 constexpr std::string_view kConvertCommand = "convert";
+constexpr std::string_view kTodayCommand = "today";
 constexpr std::string_view kCompareCommand = "compare";
 
 // The options that take a value, as --name=VALUE or --name VALUE.
-constexpr std::string_view kValueOptions[] = {kCalendarOption, kEventOption, kEventsOption,
-                                              kOutputOption, kYearsPerFileOption};
+constexpr std::string_view kValueOptions[] = {
+    kCalendarOption, kEventOption,      kEventsOption, kOutputOption, kYearsPerFileOption,
+    kRemindOption,   kOutputFileOption, kDaysOption,   kTodayOption,  kYearOption};
 
 // The option name of "--name=VALUE" or "--name" when it takes a value.
 std::optional<std::string_view> ValueOptionName(std::string_view argument) {
@@ -115,39 +133,83 @@ std::optional<int32_t> ParseYearsPerFile(std::string_view text) {
 }
 
 // Applies the value of an option that takes one; an error text, or empty.
-std::string ApplyValueOption(std::string_view option, std::string_view value, CommandLine& line) {
+Message ApplyValueOption(std::string_view option, std::string_view value, CommandLine& line) {
   if (option == kCalendarOption) {
     const std::optional<CalendarChoice> calendar = ParseCalendar(value);
     if (!calendar) {
-      return "--calendar takes model or official";
+      return {"--calendar takes model or official: " + SafeText(value),
+              "--calendar에는 model이나 official을 씁니다: " + SafeText(value)};
     }
     line.calendar = *calendar;
   } else if (option == kEventOption) {
     line.events.push_back({false, std::string(value)});
   } else if (option == kEventsOption) {
     if (value.empty()) {
-      return "--events takes a file name";
+      return {"--events takes a file name", "--events에는 파일 이름을 씁니다"};
     }
     line.events.push_back({true, std::string(value)});
   } else if (option == kOutputOption) {
     if (value.empty()) {
-      return "--output takes a folder";
+      return {"--output takes a folder", "--output에는 폴더를 씁니다"};
     }
     line.outputDirectory = std::string(value);
   } else if (option == kYearsPerFileOption) {
     const std::optional<int32_t> years = ParseYearsPerFile(value);
     if (!years) {
-      return "--years-per-file takes a whole number from 1 to " + std::to_string(kMaxYearsPerFile);
+      return {"--years-per-file takes a whole number from 1 to " + std::to_string(kMaxYearsPerFile),
+              "--years-per-file에는 1부터 " + std::to_string(kMaxYearsPerFile) +
+                  "까지의 정수를 씁니다"};
     }
     line.yearsPerFile = *years;
+  } else if (option == kRemindOption) {
+    const std::optional<std::vector<int32_t>> reminders = ParseReminderList(value);
+    if (!reminders) {
+      return {"--remind takes days before the event, 0 to " + std::to_string(kMaxReminderDays) +
+                  ", at most " + std::to_string(kMaxReminders) +
+                  " (for example 7,1), or none: " + SafeText(value),
+              "--remind에는 며칠 전인지를 0부터 " + std::to_string(kMaxReminderDays) + "까지 " +
+                  std::to_string(kMaxReminders) +
+                  "개까지(예: 7,1), 또는 none을 씁니다: " + SafeText(value)};
+    }
+    line.reminders = *reminders;
+  } else if (option == kDaysOption) {
+    const std::optional<DayMarkerChoice> days = ParseDayMarkerList(value);
+    if (!days) {
+      return {
+          "--days takes lunar days 1 to 30 and last, comma-separated (for example "
+          "1,15,last), or none: " +
+              SafeText(value),
+          "--days에는 음력 날 1~30과 last를 쉼표로 나누어(예: 1,15,last), 또는 none을 "
+          "씁니다: " +
+              SafeText(value)};
+    }
+    line.dayMarkers = *days;
+  } else if (option == kTodayOption) {
+    if (value.empty()) {
+      return {"--today takes a date, YYYY-MM-DD", "--today에는 날짜(YYYY-MM-DD)를 씁니다"};
+    }
+    line.today = std::string(value);
+  } else if (option == kYearOption) {
+    int32_t year = 0;
+    if (ParseYear(value, year) != YearReading::Read) {
+      return {"--year takes a whole number: " + SafeText(value),
+              "--year에는 정수를 씁니다: " + SafeText(value)};
+    }
+    line.lunarYear = year;
+  } else if (option == kOutputFileOption) {
+    if (value.empty()) {
+      return {"--output-file takes a file name", "--output-file에는 파일 이름을 씁니다"};
+    }
+    line.outputFile = std::string(value);
   }
   return {};
 }
 
-CommandLine Invalid(std::string error) {
+CommandLine Invalid(Message error) {
   CommandLine line;
   line.action = Action::Invalid;
-  line.error = std::move(error);
+  line.error = std::move(error.english);
+  line.koreanError = std::move(error.korean);
   return line;
 }
 
@@ -158,7 +220,7 @@ CommandLine ParseConvertCommand(std::span<const std::string_view> arguments) {
   bool awaitingCalendar = false;
   for (const std::string_view argument : arguments) {
     if (awaitingCalendar) {
-      if (std::string error = ApplyValueOption(kCalendarOption, argument, line); !error.empty()) {
+      if (Message error = ApplyValueOption(kCalendarOption, argument, line); !error.empty()) {
         return Invalid(std::move(error));
       }
       awaitingCalendar = false;
@@ -173,21 +235,23 @@ CommandLine ParseConvertCommand(std::span<const std::string_view> arguments) {
       line.lunarInput = true;
     } else if (argument == kCalendarOption) {
       awaitingCalendar = true;
-    } else if (ValueOptionName(argument) == kCalendarOption) {
-      if (std::string error =
-              ApplyValueOption(kCalendarOption, argument.substr(kCalendarOption.size() + 1), line);
+    } else if (const std::optional<std::string_view> option = ValueOptionName(argument);
+               option && argument.size() > option->size() &&
+               (*option == kCalendarOption || *option == kYearOption || *option == kTodayOption)) {
+      if (Message error = ApplyValueOption(*option, argument.substr(option->size() + 1), line);
           !error.empty()) {
         return Invalid(std::move(error));
       }
     } else {
-      return Invalid("unknown option of convert: " + SafeText(argument));
+      return Invalid({"unknown option of convert: " + SafeText(argument),
+                      "convert에 없는 옵션입니다: " + SafeText(argument)});
     }
   }
   if (awaitingCalendar) {
-    return Invalid("--calendar takes a value");
+    return Invalid({"--calendar takes a value", "--calendar에는 값을 씁니다"});
   }
   if (line.dates.empty()) {
-    return Invalid("convert expects at least one date");
+    return Invalid({"convert expects at least one date", "convert에는 날짜를 하나 이상 씁니다"});
   }
   line.action = Action::Convert;
   return line;
@@ -205,19 +269,23 @@ CommandLine ParseCompareCommand(std::span<const std::string_view> arguments) {
     if (argument.starts_with(kThreadsOption)) {
       const std::optional<unsigned> threads = ParseThreads(argument.substr(kThreadsOption.size()));
       if (!threads) {
-        return Invalid("--threads takes a whole number from 0 to " + std::to_string(kMaxThreads));
+        return Invalid(
+            {"--threads takes a whole number from 0 to " + std::to_string(kMaxThreads),
+             "--threads에는 0부터 " + std::to_string(kMaxThreads) + "까지의 정수를 씁니다"});
       }
       line.threads = *threads;
     } else if (argument.size() > 1 && argument.front() == '-' && !IsSignedDecimal(argument)) {
-      return Invalid("unknown option of compare: " + SafeText(argument));
+      return Invalid({"unknown option of compare: " + SafeText(argument),
+                      "compare에 없는 옵션입니다: " + SafeText(argument)});
     } else {
       years.push_back(argument);
     }
   }
   if (years.size() != 2) {
-    return Invalid("compare expects two years, FIRST and LAST");
+    return Invalid(
+        {"compare expects two years, FIRST and LAST", "compare에는 두 해, FIRST와 LAST를 씁니다"});
   }
-  if (std::string error = ParseTwoYears(years, line); !error.empty()) {
+  if (Message error = ParseTwoYears(years, line); !error.empty()) {
     return Invalid(std::move(error));
   }
   line.action = Action::Compare;
@@ -225,9 +293,52 @@ CommandLine ParseCompareCommand(std::span<const std::string_view> arguments) {
   return line;
 }
 
+// today [--calendar=C] [--events FILE] [--event NAME=M.D] [--holidays] [--today=DATE]
+CommandLine ParseTodayCommand(std::span<const std::string_view> arguments) {
+  CommandLine line;
+  std::optional<std::string_view> awaitingValue;
+  for (const std::string_view argument : arguments) {
+    if (awaitingValue) {
+      if (Message error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
+        return Invalid(std::move(error));
+      }
+      awaitingValue.reset();
+      continue;
+    }
+    const std::optional<std::string_view> option = ValueOptionName(argument);
+    const bool todayOption = option && (*option == kCalendarOption || *option == kEventOption ||
+                                        *option == kEventsOption || *option == kTodayOption);
+    if (argument == "--help" || argument == "-h") {
+      line.action = Action::ShowHelp;
+      return line;
+    } else if (argument == "--holidays") {
+      line.holidays = true;
+    } else if (todayOption && argument.size() == option->size()) {
+      awaitingValue = option;
+    } else if (todayOption) {
+      if (Message error = ApplyValueOption(*option, argument.substr(option->size() + 1), line);
+          !error.empty()) {
+        return Invalid(std::move(error));
+      }
+    } else {
+      return Invalid({"unknown argument of today: " + SafeText(argument),
+                      "today에 없는 인수입니다: " + SafeText(argument)});
+    }
+  }
+  if (awaitingValue) {
+    return Invalid({std::string(*awaitingValue) + " takes a value",
+                    std::string(*awaitingValue) + "에는 값을 씁니다"});
+  }
+  line.action = Action::Today;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
+  if (!arguments.empty() && arguments.front() == kTodayCommand) {
+    return ParseTodayCommand(arguments.subspan(1));
+  }
   if (!arguments.empty() && arguments.front() == kConvertCommand) {
     return ParseConvertCommand(arguments.subspan(1));
   }
@@ -240,7 +351,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   std::optional<std::string_view> awaitingValue;  // an option whose value is the next argument
   for (const std::string_view argument : arguments) {
     if (awaitingValue) {
-      if (std::string error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
+      if (Message error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
         return Invalid(std::move(error));
       }
       awaitingValue.reset();
@@ -264,7 +375,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     } else if (argument.starts_with(kThreadsOption)) {
       const std::optional<unsigned> threads = ParseThreads(argument.substr(kThreadsOption.size()));
       if (!threads) {
-        return Invalid("--threads takes a whole number from 0 to " + std::to_string(kMaxThreads));
+        return Invalid(
+            {"--threads takes a whole number from 0 to " + std::to_string(kMaxThreads),
+             "--threads에는 0부터 " + std::to_string(kMaxThreads) + "까지의 정수를 씁니다"});
       }
       line.threads = *threads;
     } else if (argument == "--holidays") {
@@ -273,36 +386,124 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       line.terms = true;
     } else if (argument == "--mark-leap") {
       line.markLeap = true;
-    } else if (const std::optional<std::string_view> option = ValueOptionName(argument)) {
+    } else if (argument == kOutputFileShortOption) {
+      awaitingValue = kOutputFileOption;
+    } else if (const std::optional<std::string_view> option = ValueOptionName(argument);
+               option && *option != kTodayOption && *option != kYearOption) {
       if (argument.size() == option->size()) {
         awaitingValue = option;
-      } else if (std::string error =
+      } else if (Message error =
                      ApplyValueOption(*option, argument.substr(option->size() + 1), line);
                  !error.empty()) {
         return Invalid(std::move(error));
       }
     } else {
-      return Invalid("unknown option " + SafeText(argument));
+      return Invalid(
+          {"unknown option " + SafeText(argument), "없는 옵션입니다: " + SafeText(argument)});
     }
   }
   if (awaitingValue) {
-    return Invalid(std::string(*awaitingValue) + " takes a value");
+    return Invalid({std::string(*awaitingValue) + " takes a value",
+                    std::string(*awaitingValue) + "에는 값을 씁니다"});
   }
   if (years.size() != 2) {
-    return Invalid("expected two years, FIRST and LAST");
+    return Invalid({"expected two years, FIRST and LAST", "두 해, FIRST와 LAST를 씁니다"});
   }
-  if (std::string error = ParseTwoYears(years, line); !error.empty()) {
+  if (Message error = ParseTwoYears(years, line); !error.empty()) {
     return Invalid(std::move(error));
+  }
+  if (!line.outputFile.empty() && line.yearsPerFile != 0) {
+    return Invalid({"--output-file names one file and cannot go with --years-per-file",
+                    "--output-file은 파일 하나라 --years-per-file과 함께 쓸 수 없습니다"});
+  }
+  if (!line.outputFile.empty() && !line.outputDirectory.empty()) {
+    return Invalid({"--output-file names the whole path and cannot go with --output",
+                    "--output-file은 경로 전체라 --output과 함께 쓸 수 없습니다"});
   }
   line.action = Action::Generate;
   return line;
 }
 
-std::string UsageText() {
+namespace {
+
+// --help in Korean, the default language.
+std::string KoreanUsageText() {
+  return "사용법: moonsheet-cli [옵션] FIRST LAST\n"
+         "       moonsheet-cli convert [--calendar=C] YYYY-MM-DD...\n"
+         "       moonsheet-cli convert --lunar [--calendar=C] YYYY-MM-DD|YYYY-윤MM-DD...\n"
+         "       moonsheet-cli convert --lunar [--calendar=C] [--year=Y] M.D|윤M.D...\n"
+         "       moonsheet-cli compare [--threads=N] FIRST LAST\n"
+         "       moonsheet-cli today [--calendar=C] [--events FILE] [--event NAME=M.D]\n"
+         "                           [--holidays] [--today=YYYY-MM-DD]\n"
+         "양력 FIRST년부터 LAST년까지의 음력 날짜를 종일 일정으로 현재 폴더의\n"
+         "\"음력calendarFIRST년01월~LAST년12월.ics\"에 씁니다. --calendar=model(-2085~2298년)을\n"
+         "주지 않으면 공식 음력(1900~2298년)을 씁니다.\n"
+         "명령의 메시지는 한 줄씩 표준 출력에 나옵니다. 종료 상태는 파일을 썼을 때만 0,\n"
+         "쓰지 못했거나 표준 출력에 쓰지 못했으면 1, 받아들일 수 없는 인수나 입력이면\n"
+         "2입니다.\n"
+         "\n"
+         "  --calendar=C        official(기본값: 공식 음력, 1900~2298년) 또는 model(Selenday의\n"
+         "                      모델, -2085~2298년: 1.2.0 전의 기본 파일과 같은 바이트);\n"
+         "                      모델은 실제 명절을 틀리므로(2016년 설날은 하루 늦게, 2033년\n"
+         "                      추석은 한 달 늦게) 공식 음력이 기본값입니다\n"
+         "  --strict            VERSION, PRODID와 일정마다 UID, DTSTAMP를 넣습니다\n"
+         "  --event NAME=M.D    해마다 음력 M월 D일의 기념일; 윤달은 윤M.D; 여러 번 가능\n"
+         "  --events FILE       UTF-8 파일의 기념일, 한 줄에 \"M.D 이름\" 또는 \"윤M.D 이름\";\n"
+         "                      #로 시작하는 줄은 주석\n"
+         "  --holidays          설날(섣달 그믐, 1.1, 1.2), 정월대보름(1.15), 부처님오신날(4.8),\n"
+         "                      단오(5.5), 칠석(7.7), 추석(8.14~8.16), 동지(동짓날);\n"
+         "                      양력 법을 따르는 대체 공휴일은 넣지 않습니다\n"
+         "  --terms             24절기(입춘~대한)를 한국 시각의 그날에 넣습니다\n"
+         "  --mark-leap         윤달의 날짜 표시를 윤M.D로 씁니다\n"
+         "  --remind=LIST       모든 기념일의 알림, 며칠 전 오전 9시(예: 7,1; 0은 그날;\n"
+         "                      none이면 없음)\n"
+         "  --days=LIST         날짜 표시를 붙일 음력 날, 1~30과 last(그달 마지막 날),\n"
+         "                      예: 1,15; none이면 날짜 표시 없음\n"
+         "  --output DIR        현재 폴더 대신 DIR에 씁니다\n"
+         "  -o, --output-file=FILE  정확히 FILE에 씁니다(--years-per-file, --output과 함께 불가)\n"
+         "  --years-per-file N  양력 N년마다 파일 하나, 파일마다 그 해들로 이름을 붙입니다;\n"
+         "                      첫 파일을 쓰기 전에 모든 대상을 검사합니다\n"
+         "  --threads=N         N개의 스레드로 변환(기본 0: 모든 코어); 파일은 같습니다\n"
+         "  --help              이 도움말을 보여 줍니다\n"
+         "  --version           버전을 보여 줍니다\n"
+         "\n"
+         "기념일: 그해 29일까지인 달의 30일은 29일에 둡니다. 윤M.D는 윤M월이 있는 해에는\n"
+         "그 윤달에, 없는 해에는 M월에 둡니다. M.D는 늘 평달 M월입니다. 날짜 뒤에 빗금으로\n"
+         "옵션을 붙일 수 있습니다: /전날은 전날 저녁에 지내는 날(제목에 \"(기일 전날)\"),\n"
+         "/알림:LIST는 그 줄의 알림(알림:없음이면 없음). 예: \"11.30/전날/알림:7,1 할아버지\n"
+         "제사\", --event \"제사=11.30/전날\". 기념일마다 설명에 음력 날짜, 역법, 옮긴\n"
+         "까닭을 적습니다.\n"
+         "가족 기념일이나 고른 날짜 표시가 든 파일은 이름에 그것을 붙입니다:\n"
+         "음력calendarFIRST년01월~LAST년12월_가족_명절_절기_날짜1-15.ics.\n"
+         "--strict나 --event, --events, --holidays, --terms, --mark-leap, --days 가운데\n"
+         "하나라도 쓰면 달력 프로그램용 올바른 iCalendar 파일이 됩니다: UTF-8, 일정마다\n"
+         "UID, DTSTAMP, TRANSP:TRANSPARENT, 달력 이름(X-WR-CALNAME), 75옥텟에서 접은 줄,\n"
+         "네 자리 연도; 이런 파일은 1년부터 시작합니다.\n"
+         "\n"
+         "convert는 양력 날짜마다 YYYY-MM-DD<탭>음력 YYYY년 M월 D일을 출력합니다(윤달이면\n"
+         "달 앞에 윤). --lunar이면 음력 날짜를 읽어 음력 YYYY년 M월 D일<탭>YYYY-MM-DD를\n"
+         "출력합니다. 없는 음력 날짜는 거부합니다. 모델은 양력 0001-01-01~2298-12-31,\n"
+         "공식 음력은 1900-01-01~2298-12-31을 두 방향으로 변환합니다. convert도\n"
+         "--calendar=model을 주지 않으면 공식 음력을 씁니다.\n"
+         "연도 없는 음력 날짜(M.D, 윤M.D)는 올해 음력 해의 날짜, --year=Y이면 Y년의\n"
+         "날짜입니다.\n"
+         "today는 오늘(컴퓨터의 지역 시각)의 날짜, 음력 날짜, 간지와 띠(병오년 말띠)를\n"
+         "출력하고, --events, --event, --holidays가 있으면 한 해 안의 다음 날짜를 남은\n"
+         "날수와 함께 출력합니다(D-12, 오늘이면 D-DAY).\n"
+         "--today=YYYY-MM-DD는 그 날을 오늘로 삼습니다(스크립트와 시험용).\n"
+         "compare는 양력 FIRST년~LAST년에서 모델과 공식 음력의 첫날이나 번호가 다른\n"
+         "음력 달을 나열하고, 음력 날짜가 다른 날의 수를 셉니다.\n";
+}
+
+// --help in English.
+std::string EnglishUsageText() {
   return "Usage: moonsheet-cli [OPTIONS] FIRST LAST\n"
          "       moonsheet-cli convert [--calendar=C] YYYY-MM-DD...\n"
          "       moonsheet-cli convert --lunar [--calendar=C] YYYY-MM-DD|YYYY-윤MM-DD...\n"
+         "       moonsheet-cli convert --lunar [--calendar=C] [--year=Y] M.D|윤M.D...\n"
          "       moonsheet-cli compare [--threads=N] FIRST LAST\n"
+         "       moonsheet-cli today [--calendar=C] [--events FILE] [--event NAME=M.D]\n"
+         "                           [--holidays] [--today=YYYY-MM-DD]\n"
          "Writes the lunar dates of the solar years FIRST to LAST as all-day events to\n"
          "\"음력calendarFIRST년01월~LAST년12월.ics\" in the current directory, from the official\n"
          "calendar (1900 to 2298) unless --calendar=model (-2085 to 2298) is given.\n"
@@ -328,7 +529,12 @@ std::string UsageText() {
          "                      which follow solar-calendar law, are left out\n"
          "  --terms             the 24 solar terms, 입춘 to 대한, on their day in Korean time\n"
          "  --mark-leap         title the days of a leap month 윤M.D\n"
+         "  --remind=LIST       reminders for every anniversary, days before it at 09:00\n"
+         "                      (for example 7,1; 0 is the day itself; none for none)\n"
+         "  --days=LIST         the lunar days that get a day marker, 1 to 30 and last (the\n"
+         "                      month's last day), for example 1,15; none for no markers\n"
          "  --output DIR        write into DIR instead of the current directory\n"
+         "  -o, --output-file=FILE  write exactly FILE (not with --years-per-file or --output)\n"
          "  --years-per-file N  one file per N solar years, each named after its years;\n"
          "                      every target is checked before the first is written\n"
          "  --threads=N         convert on N threads (default 0: every core); the file is the "
@@ -338,8 +544,15 @@ std::string UsageText() {
          "\n"
          "Anniversaries: day 30 of a month that has 29 days that year falls on day 29;\n"
          "윤M.D falls in the leap month M in the years that have one and in month M\n"
-         "otherwise; M.D always falls in the ordinary month M.\n"
-         "With --strict or any of --event, --events, --holidays, --terms and --mark-leap the\n"
+         "otherwise; M.D always falls in the ordinary month M. The date may carry options,\n"
+         "each after a slash: /전날 keeps the day on the evening before (the title gets\n"
+         "\"(기일 전날)\"), /알림:LIST sets its own reminders (알림:없음 for none), for example\n"
+         "\"11.30/전날/알림:7,1 할아버지 제사\" or --event \"제사=11.30/전날\". Each "
+         "anniversary's\n"
+         "description gives the lunar date, the calendar and why a day was moved.\n"
+         "A file with family days or chosen day markers is named after them:\n"
+         "음력calendarFIRST년01월~LAST년12월_가족_명절_절기_날짜1-15.ics.\n"
+         "With --strict or any of --event, --events, --holidays, --terms, --mark-leap and --days\n"
          "file is valid iCalendar for calendar programs: UTF-8, a UID, DTSTAMP and\n"
          "TRANSP:TRANSPARENT in every event, the calendar's name (X-WR-CALNAME), lines folded\n"
          "at 75 octets and four-digit years; such a file starts at year 1 at the earliest.\n"
@@ -352,9 +565,30 @@ std::string UsageText() {
          "convert uses the official calendar unless --calendar=model is given. The model\n"
          "converts the solar days 0001-01-01 to 2298-12-31, the official calendar\n"
          "1900-01-01 to 2298-12-31, both ways.\n"
+         "A lunar date without a year (M.D or 윤M.D) is one of this lunar year, or of Y\n"
+         "with --year=Y.\n"
+         "today prints today's date (the local clock), its lunar date, and the lunar\n"
+         "year's name and animal (병오년 말띠); with --events, --event or --holidays, the next\n"
+         "day of each within a year with the days left (D-12, D-DAY for today).\n"
+         "--today=YYYY-MM-DD takes that date as today, for scripts and tests.\n"
          "compare lists each lunar month whose first day or number differs between the model\n"
          "and the official calendar in the solar years FIRST to LAST, then the number of days\n"
          "whose lunar dates differ.\n";
+}
+
+}  // namespace
+
+std::string UsageText(Language language) {
+  return language == Language::English ? EnglishUsageText() : KoreanUsageText();
+}
+
+const std::string& ErrorText(const CommandLine& line, Language language) {
+  return language == Language::English ? line.error : line.koreanError;
+}
+
+std::string_view SeeHelpText(Language language) {
+  return language == Language::English ? "Try 'moonsheet-cli --help' for more."
+                                       : "자세한 것은 'moonsheet-cli --help'를 보십시오.";
 }
 
 }  // namespace moonsheet::cli

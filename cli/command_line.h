@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "family_days.h"
+#include "message_texts.h"
 
 namespace moonsheet::cli {
 
@@ -17,6 +21,7 @@ enum class Action {
   Invalid,      // error holds what is wrong
   Convert,      // convert: single dates from one calendar to the other
   Compare,      // compare: the months where the model and the official calendar differ
+  Today,        // today: today's lunar date and the next family days
 };
 
 // --calendar: which calendar the file or the conversion follows.
@@ -36,9 +41,10 @@ struct CommandLine {
   Action action = Action::Invalid;
   int32_t startYear = 0;
   int32_t endYear = 0;
-  bool strict = false;   // --strict: the properties strict calendar clients require
-  unsigned threads = 0;  // --threads=N: threads that convert days; 0: every core
-  std::string error;
+  bool strict = false;      // --strict: the properties strict calendar clients require
+  unsigned threads = 0;     // --threads=N: threads that convert days; 0: every core
+  std::string error;        // in English
+  std::string koreanError;  // the same in Korean
 
   CalendarChoice calendar = CalendarChoice::Official;  // --calendar=official|model
   std::vector<EventSource> events;                     // --event and --events
@@ -49,6 +55,11 @@ struct CommandLine {
   int32_t yearsPerFile = 0;                            // --years-per-file N; 0: one file
   bool lunarInput = false;                             // convert --lunar
   std::vector<std::string> dates;                      // convert's dates, as given
+  std::vector<int32_t> reminders;                      // --remind=LIST: days before
+  DayMarkerChoice dayMarkers;                          // --days=LIST
+  std::string outputFile;                              // -o FILE; empty: the named file
+  std::string today;                                   // --today=YYYY-MM-DD; empty: the clock's
+  std::optional<int32_t> lunarYear;                    // convert --year=Y for M.D dates
 };
 
 // Reads the arguments after the program name: [OPTIONS] FIRST LAST, or
@@ -57,7 +68,13 @@ struct CommandLine {
 // + or -, then digits), so -50 is a year and not an option; "--" ends the options.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
-// The text of --help.
-std::string UsageText();
+// The text of --help in the language.
+std::string UsageText(Language language = Language::Korean);
+
+// What is wrong with an Invalid line, in the language.
+const std::string& ErrorText(const CommandLine& line, Language language);
+
+// The line after the message of arguments that cannot be read.
+std::string_view SeeHelpText(Language language);
 
 }  // namespace moonsheet::cli

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // moonsheet-cli: the generate command without the dialog.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -28,6 +31,7 @@
 #include "progress_bar.h"
 #include "safe_text.h"
 #include "standard_streams.h"
+#include "today.h"
 
 namespace {
 
@@ -102,6 +106,19 @@ std::string Utf8(const std::filesystem::path& path) {
 constexpr std::string_view kModelName = "모델 음력";
 constexpr std::string_view kOfficialName = "공식 음력";
 
+// The language of this run, from the locale variables.
+moonsheet::Language RunLanguage() {
+  return moonsheet::LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                       std::getenv("LANG"));
+}
+
+const moonsheet::CommandTexts& Texts() { return moonsheet::TextsFor(RunLanguage()); }
+
+// The text in the language of this run.
+std::string_view Say(std::string_view english, std::string_view korean) {
+  return RunLanguage() == moonsheet::Language::English ? english : korean;
+}
+
 void PrintLine(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
@@ -134,13 +151,68 @@ std::unique_ptr<moonsheet::LunarCalendar> OpenCalendar(moonsheet::cli::CalendarC
   const std::filesystem::path library = moonsheet::DefaultLibraryPath();
   const moonsheet::SelendayBinding binding = moonsheet::BindSolarToLunar(library);
   if (binding.result != moonsheet::BindingResult::Bound) {
-    PrintLine(std::string(moonsheet::kLibraryNotLoadedText));
-    std::fprintf(stderr, "moonsheet-cli: cannot load the conversion library %s\n",
+    PrintLine(std::string(Texts().libraryNotLoaded));
+    std::fprintf(stderr, "moonsheet-cli: %s %s\n",
+                 std::string(Say("cannot load the conversion library",
+                                 "변환 라이브러리를 불러올 수 없습니다:"))
+                     .c_str(),
                  Utf8(library).c_str());
     exitStatus = kExitNotWritten;
     return nullptr;
   }
   return std::make_unique<moonsheet::ModelCalendar>(binding.solarToLunar, threads);
+}
+
+// Today's date on the machine's local clock, or the date of --today; nothing,
+// after a message, when --today is not a date.
+std::optional<moonsheet::SolarDate> Today(const moonsheet::cli::CommandLine& line) {
+  if (!line.today.empty()) {
+    const std::optional<moonsheet::SolarDate> date = moonsheet::ParseSolarDate(line.today);
+    if (!date) {
+      std::fprintf(stderr, "moonsheet-cli: %s %s\n",
+                   std::string(Say("--today takes a date, YYYY-MM-DD:",
+                                   "--today에는 날짜(YYYY-MM-DD)를 씁니다:"))
+                       .c_str(),
+                   moonsheet::SafeText(line.today).c_str());
+    }
+    return date;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  const bool read = localtime_s(&local, &now) == 0;
+#else
+  const bool read = localtime_r(&now, &local) != nullptr;
+#endif
+  if (!read) {
+    std::fprintf(
+        stderr, "moonsheet-cli: %s\n",
+        std::string(Say("the local date cannot be read", "오늘 날짜를 읽을 수 없습니다")).c_str());
+    return std::nullopt;
+  }
+  constexpr int kTmYearBase = 1900;  // tm_year counts from 1900, tm_mon from 0
+  return moonsheet::SolarDate{local.tm_year + kTmYearBase, static_cast<int16_t>(local.tm_mon + 1),
+                              static_cast<int16_t>(local.tm_mday)};
+}
+
+// The lunar year of today, for convert's dates without a year.
+std::optional<int32_t> LunarYearOfToday(const moonsheet::cli::CommandLine& line,
+                                        moonsheet::DateConverter& converter,
+                                        std::vector<std::string>& errors) {
+  if (line.lunarYear) {
+    return line.lunarYear;
+  }
+  const std::optional<moonsheet::SolarDate> today = Today(line);
+  if (!today) {
+    errors.emplace_back(Say("today's date is not known", "오늘 날짜를 알 수 없습니다"));
+    return std::nullopt;
+  }
+  auto lunar = converter.ToLunar(*today);
+  if (auto* date = std::get_if<moonsheet::LunarDate>(&lunar)) {
+    return date->year;
+  }
+  errors.push_back(std::get<std::string>(lunar));
+  return std::nullopt;
 }
 
 // convert: every date is read and converted before anything is printed, so
@@ -149,18 +221,26 @@ int Convert(const moonsheet::cli::CommandLine& line) {
   std::vector<std::string> errors;
   std::vector<moonsheet::SolarDate> solarDates;
   std::vector<moonsheet::LunarDate> lunarDates;
+  std::vector<moonsheet::Anniversary> monthDays;  // lunar dates without a year
   for (const std::string& text : line.dates) {
     if (line.lunarInput) {
       if (const auto date = moonsheet::ParseLunarDate(text)) {
         lunarDates.push_back(*date);
+      } else if (const auto monthDay = moonsheet::ParseMonthDayText(text)) {
+        monthDays.push_back(*monthDay);
       } else {
-        errors.push_back("not a lunar date (YYYY-MM-DD or YYYY-윤MM-DD): " +
-                         moonsheet::SafeText(text));
+        errors.push_back(
+            std::string(Say("not a lunar date (YYYY-MM-DD, YYYY-윤MM-DD, M.D or 윤M.D): ",
+                            "음력 날짜(YYYY-MM-DD, YYYY-윤MM-DD, M.D, 윤M.D)가 "
+                            "아닙니다: ")) +
+            moonsheet::SafeText(text));
       }
     } else if (const auto date = moonsheet::ParseSolarDate(text)) {
       solarDates.push_back(*date);
     } else {
-      errors.push_back("not a date (YYYY-MM-DD): " + moonsheet::SafeText(text));
+      errors.push_back(
+          std::string(Say("not a date (YYYY-MM-DD): ", "날짜(YYYY-MM-DD)가 아닙니다: ")) +
+          moonsheet::SafeText(text));
     }
   }
   std::vector<std::string> lines;
@@ -173,6 +253,13 @@ int Convert(const moonsheet::cli::CommandLine& line) {
     const bool official = line.calendar == moonsheet::cli::CalendarChoice::Official;
     moonsheet::DateConverter converter(*calendar,
                                        std::string(official ? kOfficialName : kModelName));
+    if (!monthDays.empty()) {
+      if (const std::optional<int32_t> year = LunarYearOfToday(line, converter, errors)) {
+        for (const moonsheet::Anniversary& monthDay : monthDays) {
+          lunarDates.push_back({*year, monthDay.month, monthDay.leap, monthDay.day});
+        }
+      }
+    }
     for (const moonsheet::SolarDate& date : solarDates) {
       auto result = converter.ToLunar(date);
       if (auto* lunar = std::get_if<moonsheet::LunarDate>(&result)) {
@@ -207,8 +294,7 @@ int Convert(const moonsheet::cli::CommandLine& line) {
 // compare: the months of the model that the official calendar has otherwise.
 int Compare(const moonsheet::cli::CommandLine& line) {
   if (line.startYear > line.endYear) {
-    PrintLine(
-        moonsheet::FormatYearsText(moonsheet::kFirstAfterLastText, line.startYear, line.endYear));
+    PrintLine(moonsheet::FormatYearsText(Texts().firstAfterLast, line.startYear, line.endYear));
     return kExitUsage;
   }
   int exitStatus = kExitUsage;
@@ -218,8 +304,7 @@ int Compare(const moonsheet::cli::CommandLine& line) {
     return exitStatus;
   }
   if (line.startYear < official->FirstYear() || line.endYear > official->LastYear()) {
-    PrintLine(
-        moonsheet::FormatYearsText(moonsheet::kOfficialRangeText, line.startYear, line.endYear));
+    PrintLine(moonsheet::FormatYearsText(Texts().officialRange, line.startYear, line.endYear));
     return kExitUsage;
   }
   const auto model = OpenCalendar(moonsheet::cli::CalendarChoice::Model, line.threads, exitStatus);
@@ -236,6 +321,87 @@ int Compare(const moonsheet::cli::CommandLine& line) {
   return kExitWritten;
 }
 
+// After a file of the model: one line on standard error with the number of
+// days of the years that the official calendar also serves whose lunar dates
+// differ, when the build carries the official calendar. Nothing when none do.
+void NoteWhereTheModelDiffers(const moonsheet::cli::CommandLine& line) {
+  int exitStatus = kExitWritten;
+  const std::unique_ptr<moonsheet::LunarCalendar> official =
+      moonsheet::MakeOfficialCalendar(line.threads);
+  if (!official) {
+    return;
+  }
+  const int32_t first = std::max(line.startYear, official->FirstYear());
+  const int32_t last = std::min(line.endYear, official->LastYear());
+  if (first > last) {
+    return;
+  }
+  const auto model = OpenCalendar(moonsheet::cli::CalendarChoice::Model, line.threads, exitStatus);
+  if (!model) {
+    return;
+  }
+  const moonsheet::CalendarComparison comparison =
+      moonsheet::CompareCalendars(*model, "", *official, "", first, last);
+  if (comparison.differingDays == 0) {
+    return;
+  }
+  const std::string note = moonsheet::FormatText(
+      Texts().modelDiffers,
+      {std::to_string(first), std::to_string(last), std::to_string(comparison.differingDays)});
+  std::fprintf(stderr, "%s\n", note.c_str());
+}
+
+// today: today's solar and lunar date with the year's 간지 name and 띠, then
+// the next day of each anniversary and holiday within a year.
+int ShowToday(const moonsheet::cli::CommandLine& line) {
+  moonsheet::FamilyDayOptions family;
+  if (!ReadAnniversaries(line, family.anniversaries)) {
+    return kExitUsage;
+  }
+  family.holidays = line.holidays;
+  const std::optional<moonsheet::SolarDate> today = Today(line);
+  if (!today) {
+    return kExitUsage;
+  }
+  int exitStatus = kExitUsage;
+  const auto calendar = OpenCalendar(line.calendar, 1, exitStatus);
+  if (!calendar) {
+    return exitStatus;
+  }
+  const bool official = line.calendar == moonsheet::cli::CalendarChoice::Official;
+  moonsheet::DateConverter converter(*calendar, std::string(official ? kOfficialName : kModelName));
+  auto result = converter.ToLunar(*today);
+  const auto* lunar = std::get_if<moonsheet::LunarDate>(&result);
+  if (lunar == nullptr) {
+    std::fprintf(stderr, "moonsheet-cli: %s\n", std::get<std::string>(result).c_str());
+    return kExitUsage;
+  }
+  PrintLine(moonsheet::FormatSolarDate(*today) + "\t" + moonsheet::FormatLunarDate(*lunar) + "\t" +
+            moonsheet::GanjiYearName(lunar->year) + " " + moonsheet::ZodiacName(lunar->year));
+  if (family.anniversaries.empty() && !family.holidays) {
+    return kExitWritten;
+  }
+  // This year and the next, as far as the calendar serves them.
+  const int32_t lastYear = std::min(today->year + 1, calendar->LastYear());
+  const std::vector<moonsheet::LunarMonthSpan> months =
+      calendar->MonthsCovering(today->year, lastYear);
+  std::vector<moonsheet::SolarTermDay> terms;
+  if (family.holidays) {
+    for (int32_t year = today->year; year <= lastYear; ++year) {
+      const std::vector<moonsheet::SolarTermDay> ofYear = calendar->TermsOfYear(year);
+      terms.insert(terms.end(), ofYear.begin(), ofYear.end());
+    }
+  }
+  const std::vector<moonsheet::DayEvent> events =
+      moonsheet::LunarFileEvents(months, terms, {}, today->year, lastYear, family);
+  for (const moonsheet::UpcomingDay& day :
+       moonsheet::UpcomingDays(events, moonsheet::DayNumber(*today))) {
+    PrintLine(moonsheet::DaysLeftText(day.daysLeft) + "\t" +
+              moonsheet::FormatSolarDate(moonsheet::CivilFromDays(day.day)) + "\t" + day.title);
+  }
+  return kExitWritten;
+}
+
 // True, after the one line that names the model's option, when the official
 // calendar is asked for (as it is by default) and does not serve the years.
 // The calendar is never switched without being asked.
@@ -247,8 +413,8 @@ bool RefuseYearsOutsideOfficial(const moonsheet::cli::CommandLine& line) {
   if (line.startYear >= official->FirstYear() && line.endYear <= official->LastYear()) {
     return false;
   }
-  PrintLine(moonsheet::FormatYearsText(moonsheet::kOfficialRangeModelOptionText, line.startYear,
-                                       line.endYear));
+  PrintLine(
+      moonsheet::FormatYearsText(Texts().officialRangeModelOption, line.startYear, line.endYear));
   return true;
 }
 
@@ -257,6 +423,7 @@ int Generate(const moonsheet::cli::CommandLine& line) {
     return kExitUsage;
   }
   moonsheet::GenerateOptions options;
+  options.language = RunLanguage();
   // Chosen here, so that the messages below can name the file that was tried.
   options.libraryPath = moonsheet::DefaultLibraryPath();
   options.strict = line.strict;
@@ -273,6 +440,9 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   options.family.anniversariesGiven = !line.events.empty();
   options.outputDirectory = PathFromUtf8(line.outputDirectory);
   options.yearsPerFile = line.yearsPerFile;
+  options.family.reminders = line.reminders;
+  options.family.dayMarkers = line.dayMarkers;
+  options.outputFile = PathFromUtf8(line.outputFile);
 
   std::optional<moonsheet::cli::ProgressBar> bar;
   const int64_t years = int64_t{line.endYear} - line.startYear + 1;
@@ -300,12 +470,22 @@ int Generate(const moonsheet::cli::CommandLine& line) {
                                   ? std::string("(the program's own path is unknown)")
                                   : Utf8(options.libraryPath);
   if (outcome == moonsheet::GenerateOutcome::LibraryNotLoaded) {
-    std::fprintf(stderr, "moonsheet-cli: cannot load the conversion library %s\n", library.c_str());
+    std::fprintf(stderr, "moonsheet-cli: %s %s\n",
+                 std::string(Say("cannot load the conversion library",
+                                 "변환 라이브러리를 불러올 수 없습니다:"))
+                     .c_str(),
+                 library.c_str());
   }
   if (outcome == moonsheet::GenerateOutcome::ExportMissing) {
     // The command itself shows nothing more in this case.
-    std::fprintf(stderr, "moonsheet-cli: the conversion library %s does not export SolarToLunar\n",
-                 library.c_str());
+    std::fprintf(
+        stderr, "moonsheet-cli: %s %s %s\n",
+        std::string(Say("the conversion library", "변환 라이브러리")).c_str(), library.c_str(),
+        std::string(Say("does not export SolarToLunar", "에 SolarToLunar가 없습니다")).c_str());
+  }
+  if (outcome == moonsheet::GenerateOutcome::Written &&
+      options.calendar == moonsheet::CalendarKind::Model) {
+    NoteWhereTheModelDiffers(line);
   }
   switch (outcome) {
     case moonsheet::GenerateOutcome::Written:
@@ -324,25 +504,31 @@ int CheckStandardOutput(int status, bool outputOpen) {
   if (outputOpen && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
     return status;
   }
-  std::fputs("moonsheet-cli: cannot write to standard output\n", stderr);
+  std::fprintf(
+      stderr, "moonsheet-cli: %s\n",
+      std::string(Say("cannot write to standard output", "표준 출력에 쓸 수 없습니다")).c_str());
   return kExitNotWritten;
 }
 
 int RunCommand(const moonsheet::cli::CommandLine& line) {
   switch (line.action) {
     case moonsheet::cli::Action::ShowHelp:
-      std::fputs(moonsheet::cli::UsageText().c_str(), stdout);
+      std::fputs(moonsheet::cli::UsageText(RunLanguage()).c_str(), stdout);
       return kExitWritten;
     case moonsheet::cli::Action::ShowVersion:
       std::fputs("moonsheet-cli " MOONSHEET_VERSION "\n", stdout);
       return kExitWritten;
     case moonsheet::cli::Action::Invalid:
-      std::fprintf(stderr, "moonsheet-cli: %s\n\n%s", line.error.c_str(),
-                   moonsheet::cli::UsageText().c_str());
+      // One line on what is wrong and one on where to read more: a typo
+      // should not bury its own message under the whole help.
+      std::fprintf(stderr, "moonsheet-cli: %s\n%s\n",
+                   moonsheet::cli::ErrorText(line, RunLanguage()).c_str(),
+                   std::string(moonsheet::cli::SeeHelpText(RunLanguage())).c_str());
       return kExitUsage;
     case moonsheet::cli::Action::Generate:
     case moonsheet::cli::Action::Convert:
     case moonsheet::cli::Action::Compare:
+    case moonsheet::cli::Action::Today:
       break;
   }
   // An interrupted run leaves no half-written temporary file behind.
@@ -353,6 +539,9 @@ int RunCommand(const moonsheet::cli::CommandLine& line) {
     }
     if (line.action == moonsheet::cli::Action::Compare) {
       return Compare(line);
+    }
+    if (line.action == moonsheet::cli::Action::Today) {
+      return ShowToday(line);
     }
     return Generate(line);
   } catch (const std::exception& error) {

@@ -5,8 +5,11 @@
 #include <array>
 #include <charconv>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "safe_text.h"
 #include "small_file_reading.h"
@@ -25,13 +28,23 @@ constexpr char kCommentMark = '#';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr int16_t kMonthsInYear = 12;
-constexpr int16_t kLongestMonth = 30;
+constexpr int16_t kLongestMonth = kLongestLunarMonth;
 // Digits a month or a day may have: more cannot be a month or a day.
 constexpr std::size_t kMaxNumberDigits = 2;
 
-// Day markers: lunar days 1, 5, 10, 15, 20, 25 and the month's last day.
-constexpr bool IsMarkedDay(int16_t day, int16_t monthLength) {
-  return day == 1 || day % 5 == 0 || day == monthLength;
+// Separates the options of an anniversary from its date and from each other.
+constexpr char kDateOptionSeparator = '/';
+// The option words of an anniversary's date, Korean and English alike.
+constexpr std::array<std::string_view, 2> kEveWords = {"전날", "eve"};
+constexpr std::array<std::string_view, 2> kReminderWords = {"알림:", "remind:"};
+// The words of an empty list, of --days and of reminders.
+constexpr std::array<std::string_view, 2> kNoneWords = {"none", "없음"};
+// The month's last day in --days.
+constexpr std::string_view kLastDayWord = "last";
+
+bool IsMarkedDay(int16_t day, int16_t monthLength, const DayMarkerChoice& choice) {
+  return ((choice.days >> static_cast<uint32_t>(day)) & 1U) != 0 ||
+         (choice.lastDay && day == monthLength);
 }
 
 // A lunar holiday on a month and day of the ordinary month. The day before
@@ -93,8 +106,71 @@ struct DateProblem {
   std::size_t offset = 0;  // of the fault, in bytes from the start of the text checked
 };
 
-// "M.D" or "윤M.D" into the anniversary's month, day and leap flag.
+// Comma-separated items, each given to read, which returns false for a bad one.
+template <typename ReadItem>
+bool ForEachListItem(std::string_view text, ReadItem readItem) {
+  while (true) {
+    const std::size_t comma = text.find(',');
+    if (!readItem(Trim(text.substr(0, comma)))) {
+      return false;
+    }
+    if (comma == std::string_view::npos) {
+      return true;
+    }
+    text.remove_prefix(comma + 1);
+  }
+}
+
+bool IsNoneWord(std::string_view text) {
+  return std::find(kNoneWords.begin(), kNoneWords.end(), text) != kNoneWords.end();
+}
+
+// The options after the date: /전날 and /알림:LIST, each at most once.
+std::optional<DateProblem> ParseDateOptions(std::string_view text, Anniversary& anniversary) {
+  while (!text.empty()) {
+    text.remove_prefix(1);  // the separator
+    const std::string_view option = text.substr(0, text.find(kDateOptionSeparator));
+    text.remove_prefix(option.size());
+    const auto reminderWord =
+        std::find_if(kReminderWords.begin(), kReminderWords.end(),
+                     [&](std::string_view word) { return option.starts_with(word); });
+    if (std::find(kEveWords.begin(), kEveWords.end(), option) != kEveWords.end() &&
+        !anniversary.eve) {
+      anniversary.eve = true;
+    } else if (reminderWord != kReminderWords.end() && !anniversary.reminders) {
+      anniversary.reminders = ParseReminderList(option.substr(reminderWord->size()));
+      if (!anniversary.reminders) {
+        return DateProblem{AnniversaryError::Option,
+                           "reminders are days before, 0 to " + std::to_string(kMaxReminderDays) +
+                               ", at most " + std::to_string(kMaxReminders) +
+                               " (알림:7,1), or 알림:없음"};
+      }
+    } else {
+      return DateProblem{AnniversaryError::Option,
+                         "after the date only /전날 and /알림:LIST may follow, once each"};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<DateProblem> ParseMonthDay(std::string_view text, Anniversary& anniversary);
+
+// "M.D" or "윤M.D", with its options, into the anniversary's month, day,
+// leap flag, eve and reminders.
 std::optional<DateProblem> ParseLunarMonthDay(std::string_view text, Anniversary& anniversary) {
+  // The date first, so that a date written otherwise (3/15) reads as one.
+  const std::size_t options = text.find(kDateOptionSeparator);
+  if (auto bad = ParseMonthDay(text.substr(0, options), anniversary)) {
+    return bad;
+  }
+  if (options == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return ParseDateOptions(text.substr(options), anniversary);
+}
+
+// "M.D" or "윤M.D" into the anniversary's month, day and leap flag.
+std::optional<DateProblem> ParseMonthDay(std::string_view text, Anniversary& anniversary) {
   anniversary.leap = text.starts_with(kLeapMark);
   if (anniversary.leap) {
     text.remove_prefix(kLeapMark.size());
@@ -171,6 +247,66 @@ std::string MonthDayTitle(int16_t month, int16_t day, bool leap) {
   title += '.';
   title += std::to_string(day);
   return title;
+}
+
+// Where an anniversary falls in a lunar year.
+struct Placement {
+  const LunarMonthSpan* month;  // the month it falls in
+  int16_t day;                  // its day there, after a day 30 moved to 29
+};
+
+std::optional<Placement> PlaceAnniversary(const std::vector<LunarMonthSpan>& months,
+                                          int32_t lunarYear, const Anniversary& anniversary) {
+  const LunarMonthSpan* month = nullptr;
+  if (anniversary.leap) {
+    month = FindMonth(months, lunarYear, anniversary.month, true);
+  }
+  if (month == nullptr) {
+    month = FindMonth(months, lunarYear, anniversary.month, false);
+  }
+  if (month == nullptr) {
+    return std::nullopt;
+  }
+  return Placement{month, std::min(anniversary.day, month->length)};
+}
+
+// "11월 30일", "윤6월 10일".
+std::string KoreanMonthDay(int16_t month, int16_t day, bool leap) {
+  std::string text = leap ? std::string(kLeapMark) : std::string();
+  text += std::to_string(month) + "월 " + std::to_string(day) + "일";
+  return text;
+}
+
+// What an anniversary's event stands for: the lunar date asked, why it was
+// moved when it was, the eve, and the calendar.
+std::string AnniversaryDescription(const Anniversary& anniversary, const Placement& placement,
+                                   std::string_view calendarLabel) {
+  std::string text =
+      "음력 " + KoreanMonthDay(anniversary.month, anniversary.day, anniversary.leap) + ".";
+  const bool leapMissing = anniversary.leap && !placement.month->leap;
+  const bool dayMoved = placement.day != anniversary.day;
+  const std::string placed =
+      KoreanMonthDay(placement.month->month, placement.day, placement.month->leap);
+  const std::string monthName = (placement.month->leap ? std::string(kLeapMark) : std::string()) +
+                                std::to_string(placement.month->month) + "월";
+  const std::string shortMonth = std::to_string(placement.month->length) + "일까지라 ";
+  if (leapMissing && dayMoved) {
+    text += " 올해는 윤" + std::to_string(anniversary.month) + "월이 없고 " + monthName + "은 " +
+            shortMonth + placed + "에 둡니다.";
+  } else if (leapMissing) {
+    text += " 올해는 윤" + std::to_string(anniversary.month) + "월이 없어 " + placed + "에 둡니다.";
+  } else if (dayMoved) {
+    text += " 올해 " + monthName + "은 " + shortMonth + placed + "에 둡니다.";
+  }
+  if (anniversary.eve) {
+    text += " 전날 저녁에 지내므로 하루 앞 날짜에 둡니다.";
+  }
+  if (!calendarLabel.empty()) {
+    text += " ";
+    text += calendarLabel;
+    text += "으로 계산했습니다.";
+  }
+  return text;
 }
 
 struct OrderedEvent {
@@ -263,6 +399,14 @@ std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& fi
                             shown + ": cannot be read: " + SafeText(read.detail)};
 }
 
+std::optional<Anniversary> ParseMonthDayText(std::string_view text) {
+  Anniversary date;
+  if (ParseMonthDay(text, date)) {
+    return std::nullopt;
+  }
+  return date;
+}
+
 std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
                                                    std::vector<Anniversary>& anniversaries) {
   const std::string source = "--event \"" + SafeText(text) + "\"";
@@ -293,18 +437,58 @@ std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
 
 std::optional<int64_t> AnniversaryDay(const std::vector<LunarMonthSpan>& months, int32_t lunarYear,
                                       const Anniversary& anniversary) {
-  const LunarMonthSpan* month = nullptr;
-  if (anniversary.leap) {
-    month = FindMonth(months, lunarYear, anniversary.month, true);
-  }
-  if (month == nullptr) {
-    month = FindMonth(months, lunarYear, anniversary.month, false);
-  }
-  if (month == nullptr) {
+  const std::optional<Placement> placement = PlaceAnniversary(months, lunarYear, anniversary);
+  if (!placement) {
     return std::nullopt;
   }
-  const int16_t day = std::min(anniversary.day, month->length);
-  return month->FirstDayNumber() + day - 1;
+  return placement->month->FirstDayNumber() + placement->day - 1;
+}
+
+std::optional<std::vector<int32_t>> ParseReminderList(std::string_view text) {
+  text = Trim(text);
+  if (IsNoneWord(text)) {
+    return std::vector<int32_t>{};
+  }
+  std::vector<int32_t> days;
+  const bool read = ForEachListItem(text, [&](std::string_view item) {
+    const std::optional<int> value = ParseSmallNumber(item);
+    if (!value || *value < 0 || *value > kMaxReminderDays) {
+      return false;
+    }
+    days.push_back(*value);
+    return true;
+  });
+  // Earliest reminder first: the most days before.
+  std::sort(days.begin(), days.end(), std::greater<>());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+  if (!read || days.size() > kMaxReminders) {
+    return std::nullopt;
+  }
+  return days;
+}
+
+std::optional<DayMarkerChoice> ParseDayMarkerList(std::string_view text) {
+  text = Trim(text);
+  DayMarkerChoice choice{0, false};
+  if (IsNoneWord(text)) {
+    return choice;
+  }
+  const bool read = ForEachListItem(text, [&](std::string_view item) {
+    if (item == kLastDayWord) {
+      choice.lastDay = true;
+      return true;
+    }
+    const std::optional<int> day = ParseSmallNumber(item);
+    if (!day || *day < 1 || *day > kLongestMonth) {
+      return false;
+    }
+    choice.days |= 1U << static_cast<uint32_t>(*day);
+    return true;
+  });
+  if (!read) {
+    return std::nullopt;
+  }
+  return choice;
 }
 
 std::string DayMarkerTitle(int16_t month, int16_t day, bool leap, bool markLeap) {
@@ -325,7 +509,8 @@ std::vector<DayEvent> DayMarkersOfDays(const std::vector<MarkedDay>& markedDays,
 }
 
 std::vector<DayEvent> DayMarkersOfMonths(const std::vector<LunarMonthSpan>& months,
-                                         int32_t firstYear, int32_t lastYear, bool markLeap) {
+                                         int32_t firstYear, int32_t lastYear, bool markLeap,
+                                         const DayMarkerChoice& choice) {
   const int64_t rangeFirst = DaysFromCivil(firstYear, 1, 1);
   const int64_t rangeEnd = DaysFromCivil(int64_t{lastYear} + 1, 1, 1);
   std::vector<DayEvent> markers;
@@ -333,7 +518,7 @@ std::vector<DayEvent> DayMarkersOfMonths(const std::vector<LunarMonthSpan>& mont
     const int64_t first = month.FirstDayNumber();
     for (int16_t day = 1; day <= month.length; ++day) {
       const int64_t solarDay = first + day - 1;
-      if (IsMarkedDay(day, month.length) && solarDay >= rangeFirst && solarDay < rangeEnd) {
+      if (IsMarkedDay(day, month.length, choice) && solarDay >= rangeFirst && solarDay < rangeEnd) {
         markers.push_back({solarDay, DayMarkerTitle(month.month, day, month.leap, markLeap),
                            DayMarkerUid(solarDay)});
       }
@@ -351,9 +536,13 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
   const auto inRange = [&](int64_t day) { return day >= rangeFirst && day < rangeEnd; };
 
   std::vector<OrderedEvent> events;
-  const auto add = [&](int64_t day, EventKind kind, std::string summary, std::string uid) {
+  const auto add = [&](int64_t day, EventKind kind, std::string summary, std::string uid,
+                       std::string description = {}, std::vector<int32_t> reminders = {}) {
     if (inRange(day)) {
-      events.push_back({{day, std::move(summary), std::move(uid)}, kind, events.size()});
+      events.push_back(
+          {{day, std::move(summary), std::move(uid), std::move(description), std::move(reminders)},
+           kind,
+           events.size()});
     }
   };
 
@@ -381,13 +570,24 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
         }
       }
       for (const Anniversary& anniversary : options.anniversaries) {
-        if (const auto day = AnniversaryDay(months, year, anniversary)) {
-          // The same name on another date is another anniversary.
-          const std::string key =
-              Hex(Fnv1a(anniversary.name + '\x1F' +
-                        MonthDayTitle(anniversary.month, anniversary.day, anniversary.leap)));
-          add(*day, EventKind::Anniversary, anniversary.name, Uid(*day, "event", key));
+        const std::optional<Placement> placement = PlaceAnniversary(months, year, anniversary);
+        if (!placement) {
+          continue;
         }
+        const int64_t day =
+            placement->month->FirstDayNumber() + placement->day - 1 - (anniversary.eve ? 1 : 0);
+        // The same name on another date is another anniversary; the eve of a
+        // date is another event than the date itself.
+        std::string identity = anniversary.name + '\x1F' +
+                               MonthDayTitle(anniversary.month, anniversary.day, anniversary.leap);
+        std::string title = anniversary.name;
+        if (anniversary.eve) {
+          identity += kEveTitleSuffix;
+          title += kEveTitleSuffix;
+        }
+        add(day, EventKind::Anniversary, std::move(title), Uid(day, "event", Hex(Fnv1a(identity))),
+            AnniversaryDescription(anniversary, *placement, options.calendarLabel),
+            anniversary.reminders.value_or(options.reminders));
       }
     }
   }
@@ -397,7 +597,8 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
     if (options.holidays && term.index == kWinterSolsticeTerm) {
       add(day, EventKind::Holiday, std::string(kDongjiTitle), Uid(day, "holiday", kDongjiKey));
     }
-    if (options.terms) {
+    // With the holidays, 동지 is already there as a holiday.
+    if (options.terms && !(options.holidays && term.index == kWinterSolsticeTerm)) {
       add(day, EventKind::Term, std::string(TermName(term.index)),
           Uid(day, "term", std::to_string(term.index)));
     }
@@ -414,10 +615,17 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
   });
   std::vector<DayEvent> result;
   result.reserve(events.size());
+  std::set<std::string> uids;
+  std::set<std::pair<int64_t, std::string>> anniversaryTitles;
   for (OrderedEvent& ordered : events) {
-    // The same anniversary given twice is written once.
-    if (!result.empty() && result.back().day == ordered.event.day &&
-        result.back().uid == ordered.event.uid) {
+    // The same anniversary given twice, or the same name on the same day
+    // (윤6.10 and 6.10 in a year without a leap 6th month), is written once:
+    // the first given.
+    if (ordered.kind == EventKind::Anniversary &&
+        !anniversaryTitles.emplace(ordered.event.day, ordered.event.summary).second) {
+      continue;
+    }
+    if (!uids.insert(ordered.event.uid).second) {
       continue;
     }
     result.push_back(std::move(ordered.event));

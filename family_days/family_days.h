@@ -23,13 +23,51 @@ namespace moonsheet {
 //  - A leap anniversary (윤M.D) falls in the leap month M in the years that
 //    have one, and in month M otherwise.
 //  - An ordinary anniversary (M.D) always falls in the ordinary month M.
+//  - An anniversary kept on the eve (M.D/전날) falls on the day before, and
+//    its title says so.
+// In an events file and in --event the date may carry options after it, each
+// after a slash: /전날 (or /eve) and /알림:LIST (or /remind:LIST), for
+// example 11.30/전날/알림:7,1; a line without them means what it always did.
 struct Anniversary {
   std::string name;   // UTF-8, not empty, none of the characters of IsRefusedNameCharacter
   int16_t month = 0;  // 1 to 12
   int16_t day = 0;    // 1 to 30
   bool leap = false;
+  bool eve = false;  // kept on the evening before: the event falls a day earlier
+  // Its own reminders, days before (see ParseReminderList), which override
+  // those of FamilyDayOptions; an empty list asks for none. Unset: the options'.
+  std::optional<std::vector<int32_t>> reminders = {};
   friend bool operator==(const Anniversary&, const Anniversary&) = default;
 };
+
+// The most days ahead a reminder can be set, and the most reminders an event
+// can have: enough for any preparation, few enough to keep files small.
+inline constexpr int32_t kMaxReminderDays = 90;
+inline constexpr std::size_t kMaxReminders = 5;
+
+// A list of reminders, days before the event, from "7,1" (comma-separated
+// whole numbers from 0, the day itself, to kMaxReminderDays; at most
+// kMaxReminders) or "none" / "없음" (no reminders). Sorted, earliest reminder
+// first, without repeats. Nothing when the text is not such a list.
+std::optional<std::vector<int32_t>> ParseReminderList(std::string_view text);
+
+// The last day a lunar month can have.
+inline constexpr int16_t kLongestLunarMonth = 30;
+
+// The lunar days that carry a day marker.
+struct DayMarkerChoice {
+  // Bit d set: lunar day d (1 to 30) is marked. By default 1, 5, 10, 15, 20,
+  // 25 and 30: the set the file has always had.
+  uint32_t days =
+      (1U << 1U) | (1U << 5U) | (1U << 10U) | (1U << 15U) | (1U << 20U) | (1U << 25U) | (1U << 30U);
+  bool lastDay = true;  // the month's last day, 29 or 30, is marked
+  bool IsDefault() const { return *this == DayMarkerChoice{}; }
+  friend bool operator==(const DayMarkerChoice&, const DayMarkerChoice&) = default;
+};
+
+// The day markers of --days: comma-separated days 1 to 30 and "last" (the
+// month's last day), or "none" for no day markers at all.
+std::optional<DayMarkerChoice> ParseDayMarkerList(std::string_view text);
 
 // What is wrong with an anniversary given by the user.
 enum class AnniversaryError {
@@ -41,6 +79,7 @@ enum class AnniversaryError {
   InvalidUtf8,       // the line is not UTF-8
   Unreadable,        // the file is missing, not a regular file or pipe, or cannot be read
   TooLong,           // the file or one of its lines is past its limit
+  Option,            // an option after the date that is unknown or badly written
 };
 
 // The largest events file read, and the longest line in it.
@@ -63,6 +102,10 @@ std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::st
 std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& file,
                                                  std::vector<Anniversary>& anniversaries);
 
+// "M.D" or "윤M.D" alone, as convert --lunar reads a date without a year: the
+// month, day and leap flag of the result, or nothing.
+std::optional<Anniversary> ParseMonthDayText(std::string_view text);
+
 // Parses the value of --event: "NAME=M.D" or "NAME=윤M.D" (the last = splits).
 std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
                                                    std::vector<Anniversary>& anniversaries);
@@ -82,6 +125,13 @@ struct FamilyDayOptions {
   bool holidays = false;  // --holidays
   bool terms = false;     // --terms
   bool markLeap = false;  // --mark-leap: leap-month day markers titled 윤M.D
+  // --remind: the reminders of every anniversary that sets none of its own.
+  std::vector<int32_t> reminders;
+  // --days: the lunar days that carry a day marker.
+  DayMarkerChoice dayMarkers;
+  // The calendar named in each anniversary's description ("공식 음력");
+  // empty: not named.
+  std::string calendarLabel;
   // --event or --events was given, even when they added no anniversary (an
   // events file of comments only): the file is a family file all the same.
   bool anniversariesGiven = false;
@@ -100,10 +150,17 @@ std::vector<DayEvent> DayMarkersOfDays(const std::vector<MarkedDay>& markedDays,
 // The day markers of the months (lunar days 1, 5, 10, 15, 20, 25 and each
 // month's last day) whose days lie in the solar years, in date order.
 std::vector<DayEvent> DayMarkersOfMonths(const std::vector<LunarMonthSpan>& months,
-                                         int32_t firstYear, int32_t lastYear, bool markLeap);
+                                         int32_t firstYear, int32_t lastYear, bool markLeap,
+                                         const DayMarkerChoice& choice = {});
+
+// The title suffix of an anniversary kept on the eve.
+inline constexpr std::string_view kEveTitleSuffix = " (기일 전날)";
 
 // The events of the solar years firstYear to lastYear, in date order: on each
-// day the day marker first, then holidays, terms and anniversaries. months
+// day the day marker first, then holidays, terms and anniversaries. Each
+// event is written once: one UID per file, one 동지 when both holidays and
+// terms are asked, and one event for the same anniversary title on the same
+// day, the first given. months
 // must cover the years (LunarCalendar::MonthsCovering); termsOfYears holds the
 // terms of the years, needed for holidays (동지) and terms; dayMarkers are the
 // day markers of the years.

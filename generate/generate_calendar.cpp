@@ -35,6 +35,29 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
+// Adds an item to a list of a file name, after a hyphen unless it is the first.
+void AppendListItem(std::string& list, std::string_view item) {
+  if (!list.empty()) {
+    list += '-';
+  }
+  list += item;
+}
+
+// Where a file of the years goes, and its name as the messages show it.
+struct FileTarget {
+  std::filesystem::path path;
+  std::string shownName;  // UTF-8
+};
+
+FileTarget TargetOf(const GenerateOptions& options, int32_t first, int32_t last) {
+  if (!options.outputFile.empty()) {
+    const std::u8string name = options.outputFile.u8string();
+    return {options.outputFile, std::string(name.begin(), name.end())};
+  }
+  std::string name = FileNameFor(options, first, last);
+  return {options.outputDirectory / PathFromUtf8(name), std::move(name)};
+}
+
 // A file on the disk in the output directory, replaced only when complete.
 class DiskFile final : public OutputFile {
  public:
@@ -51,11 +74,12 @@ class DiskFile final : public OutputFile {
 // The output of the file named fileName, as the options ask; null when it
 // cannot be created.
 std::unique_ptr<OutputFile> OpenOutput(const GenerateOptions& options,
+                                       const std::filesystem::path& path,
                                        const std::string& fileName) {
   if (options.openFile) {
     return options.openFile(fileName);
   }
-  auto file = std::make_unique<DiskFile>(options.outputDirectory / PathFromUtf8(fileName));
+  auto file = std::make_unique<DiskFile>(path);
   if (!file->Open()) {
     return nullptr;
   }
@@ -119,10 +143,10 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
                                int32_t endYear, const MessageSink& showMessage,
                                const GenerateOptions& options,
                                const std::function<void(int32_t yearDone)>& yearDone) {
-  const std::string fileName = FormatYearsText(kFileNamePattern, startYear, endYear);
-  const std::unique_ptr<OutputFile> file = OpenOutput(options, fileName);
+  const auto [path, fileName] = TargetOf(options, startYear, endYear);
+  const std::unique_ptr<OutputFile> file = OpenOutput(options, path, fileName);
   if (!file) {
-    showMessage(FormatText(kWriteFailedText, {fileName}));
+    showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
     return GenerateOutcome::WriteFailed;
   }
 
@@ -141,10 +165,10 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
     WriteCalendarEnd(writer);
   }
   if (!converted || !file->Commit()) {
-    showMessage(FormatText(kWriteFailedText, {fileName}));
+    showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
     return GenerateOutcome::WriteFailed;
   }
-  showMessage(FormatText(kDoneText, {fileName}));
+  showMessage(FormatText(TextsFor(options.language).done, {fileName}));
   return GenerateOutcome::Written;
 }
 
@@ -163,8 +187,11 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
       terms.insert(terms.end(), ofYear.begin(), ofYear.end());
     }
   }
+  FamilyDayOptions family = options.family;
+  family.calendarLabel =
+      options.calendar == CalendarKind::Official ? kOfficialCalendarLabel : kModelCalendarLabel;
   const std::vector<DayEvent> events =
-      LunarFileEvents(months, terms, std::move(dayMarkers), startYear, endYear, options.family);
+      LunarFileEvents(months, terms, std::move(dayMarkers), startYear, endYear, family);
 
   LunarFileStyle style;
   if (WantsValidFile(options)) {
@@ -176,22 +203,22 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
   }
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
-    const std::string fileName = FormatYearsText(kFileNamePattern, first, last);
-    const std::unique_ptr<OutputFile> file = OpenOutput(options, fileName);
+    const auto [path, fileName] = TargetOf(options, first, last);
+    const std::unique_ptr<OutputFile> file = OpenOutput(options, path, fileName);
     if (!file) {
-      showMessage(FormatText(kWriteFailedText, {fileName}));
+      showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
     IcalWriter writer(file->Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
     WriteLunarFile(writer, events, DaysFromCivil(first, 1, 1), DaysFromCivil(last, 12, 31), style);
     if (!file->Commit()) {
-      showMessage(FormatText(kWriteFailedText, {fileName}));
+      showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
     if (options.progress) {
       options.progress(int64_t{last} - startYear + 1, yearsTotal);
     }
-    showMessage(FormatText(kDoneText, {fileName}));
+    showMessage(FormatText(TextsFor(options.language).done, {fileName}));
   }
   return GenerateOutcome::Written;
 }
@@ -201,42 +228,76 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
 bool WantsValidFile(const GenerateOptions& options) {
   const FamilyDayOptions& family = options.family;
   return options.strict || family.anniversariesGiven || !family.anniversaries.empty() ||
-         family.holidays || family.terms || family.markLeap;
+         family.holidays || family.terms || family.markLeap || !family.dayMarkers.IsDefault();
+}
+
+std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear) {
+  std::string name = FormatYearsText(kFileNamePattern, firstYear, lastYear);
+  const FamilyDayOptions& family = options.family;
+  std::string parts;
+  if (family.anniversariesGiven || !family.anniversaries.empty()) {
+    parts += kFamilyNamePart;
+  }
+  if (family.holidays) {
+    parts += kHolidaysNamePart;
+  }
+  if (family.terms) {
+    parts += kTermsNamePart;
+  }
+  if (!family.dayMarkers.IsDefault()) {
+    parts += kDaysNamePart;
+    const DayMarkerChoice& days = family.dayMarkers;
+    if (days.days == 0 && !days.lastDay) {
+      parts += kNoDaysNamePart;
+    }
+    std::string list;
+    for (uint32_t day = 1; day <= kLongestLunarMonth; ++day) {
+      if (((days.days >> day) & 1U) != 0) {
+        AppendListItem(list, std::to_string(day));
+      }
+    }
+    if (days.lastDay) {
+      AppendListItem(list, kLastDayNamePart);
+    }
+    parts += list;
+  }
+  name.insert(name.size() - kFileNameExtension.size(), parts);
+  return name;
 }
 
 GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
                                  const GenerateOptions& options) {
   if (startYear > endYear) {
-    showMessage(FormatYearsText(kFirstAfterLastText, startYear, endYear));
+    showMessage(FormatYearsText(TextsFor(options.language).firstAfterLast, startYear, endYear));
     return GenerateOutcome::FirstAfterLast;
   }
   const bool official = options.calendar == CalendarKind::Official;
   // The official calendar's own range comes first, so that its years are
   // refused with its own text.
   if (!official && (!IsAcceptedYear(startYear) || !IsAcceptedYear(endYear))) {
-    showMessage(FormatYearsText(kOutOfRangeText, startYear, endYear));
+    showMessage(FormatYearsText(TextsFor(options.language).outOfRange, startYear, endYear));
     return GenerateOutcome::OutOfRange;
   }
   std::unique_ptr<LunarCalendar> officialCalendar;
   if (official) {
     officialCalendar = MakeOfficialCalendar(options.threads);
     if (startYear < officialCalendar->FirstYear() || endYear > officialCalendar->LastYear()) {
-      showMessage(FormatYearsText(kOfficialRangeText, startYear, endYear));
+      showMessage(FormatYearsText(TextsFor(options.language).officialRange, startYear, endYear));
       return GenerateOutcome::OutsideCalendar;
     }
   } else if (WantsValidFile(options) && startYear < ModelCalendar::kFirstYear) {
     // iCalendar dates have four-digit years from 1 on.
-    showMessage(FormatYearsText(kBeforeYearOneText, startYear, endYear));
+    showMessage(FormatYearsText(TextsFor(options.language).beforeYearOne, startYear, endYear));
     return GenerateOutcome::BeforeYearOne;
   }
-  showMessage(FormatYearsText(kProgressText, startYear, endYear));
+  showMessage(FormatYearsText(TextsFor(options.language).progress, startYear, endYear));
   // Every file of the run is checked before the first is written, so that a
   // refused one leaves all of them as they were. Files the caller opens
   // (in memory) have nothing on the disk to check.
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
-    const std::string fileName = FormatYearsText(kFileNamePattern, first, last);
-    if (!options.openFile && !CanReplace(options.outputDirectory / PathFromUtf8(fileName))) {
-      showMessage(FormatText(kWriteFailedText, {fileName}));
+    const auto [path, fileName] = TargetOf(options, first, last);
+    if (!options.openFile && !CanReplace(path)) {
+      showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
   }
@@ -258,8 +319,9 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
       const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(first, last);
       const GenerateOutcome outcome =
           WriteLunarFiles(*officialCalendar, months,
-                          DayMarkersOfMonths(months, first, last, options.family.markLeap), first,
-                          last, showMessage, pieceOptions);
+                          DayMarkersOfMonths(months, first, last, options.family.markLeap,
+                                             options.family.dayMarkers),
+                          first, last, showMessage, pieceOptions);
       if (outcome != GenerateOutcome::Written) {
         return outcome;
       }
@@ -272,7 +334,7 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
           : BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath()
                                                          : options.libraryPath);
   if (binding.result == BindingResult::NotLoaded) {
-    showMessage(std::string(kLibraryNotLoadedText));
+    showMessage(std::string(TextsFor(options.language).libraryNotLoaded));
     return GenerateOutcome::LibraryNotLoaded;
   }
   if (binding.result == BindingResult::ExportMissing) {
@@ -292,9 +354,15 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
               options.progress(int64_t{year} - startYear + 1, yearsTotal);
             }
           });
-      const GenerateOutcome outcome =
-          WriteLunarFiles(model, months, DayMarkersOfDays(markedDays, options.family.markLeap),
-                          first, last, showMessage, pieceOptions);
+      // Other days than the default set come from the months, which are the
+      // library's answers too.
+      std::vector<DayEvent> dayMarkers =
+          options.family.dayMarkers.IsDefault()
+              ? DayMarkersOfDays(markedDays, options.family.markLeap)
+              : DayMarkersOfMonths(months, first, last, options.family.markLeap,
+                                   options.family.dayMarkers);
+      const GenerateOutcome outcome = WriteLunarFiles(model, months, std::move(dayMarkers), first,
+                                                      last, showMessage, pieceOptions);
       if (outcome != GenerateOutcome::Written) {
         return outcome;
       }

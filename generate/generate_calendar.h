@@ -10,6 +10,7 @@
 
 #include "family_days.h"
 #include "library_binding.h"
+#include "message_texts.h"
 #include "output_file.h"
 
 namespace moonsheet {
@@ -44,6 +45,11 @@ struct GenerateOptions {
   // One file per this many solar years, each named after its own years; 0:
   // one file for the whole range.
   int32_t yearsPerFile = 0;
+  // The one file to write, exactly this path (not with yearsPerFile); empty:
+  // the file named by FileNameFor in outputDirectory.
+  std::filesystem::path outputFile;
+  // The language of the texts shown. The file itself does not depend on it.
+  Language language = Language::Korean;
   // Threads that convert days; 0 uses every core. The file does not depend on it.
   unsigned threads = 1;
   // Called now and then with the years done and the years in the range.
@@ -63,6 +69,13 @@ enum class GenerateOutcome {
 
 // True when the options ask for more than the plain file: a valid file.
 bool WantsValidFile(const GenerateOptions& options);
+
+// The name of the file of the years: 음력calendarFIRST년01월~LAST년12월.ics,
+// with the family days it carries before .ics (_가족 for anniversaries, _명절,
+// _절기, and _날짜1-15-말일 or _날짜없음 for day markers other than the
+// default), so that a file of family days is not replaced by a later plain
+// run. The plain and the strict file keep the name they always had.
+std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear);
 
 GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
                                  const GenerateOptions& options = {});

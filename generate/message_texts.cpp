@@ -2,6 +2,50 @@
 #include "message_texts.h"
 
 namespace moonsheet {
+namespace {
+
+constexpr CommandTexts kKoreanTexts = {
+    kFirstAfterLastText,   kOutOfRangeText,    kProgressText,
+    kLibraryNotLoadedText, kDoneText,          kWriteFailedText,
+    kBeforeYearOneText,    kOfficialRangeText, kOfficialRangeModelOptionText,
+    kModelDiffersText,
+};
+
+constexpr CommandTexts kEnglishTexts = {
+    "The first year cannot be after the last year.\n(first year: %d, last year: %d)",
+    "Only the years -2085 to 2298 can be written.\n(first year: %d, last year: %d)",
+    "First year: %d,\nlast year: %d.\n\nWriting the ics file...",
+    "The conversion library Selenday cannot be loaded. Please check it.",
+    "\"%s\" written.",
+    "\"%s\" cannot be saved. Please check the folder and its permissions.",
+    "iCalendar has no dates before the year 1, so this file cannot be written.\n"
+    "(first year: %d, last year: %d)",
+    "The official calendar serves the years 1900 to 2298 only; other calendars were kept "
+    "before 1900.\n(first year: %d, last year: %d)",
+    "The official calendar serves the years 1900 to 2298 only. Write other years with the "
+    "model (--calendar=model). (first year: %d, last year: %d)",
+    "Note: in %d to %d the model differs from the official calendar on %s days. "
+    "Give --calendar=official to write the official calendar.",
+};
+
+// The prefix of an English locale name (en, en_US.UTF-8, en_GB).
+constexpr std::string_view kEnglishPrefix = "en";
+
+}  // namespace
+
+Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+  for (const char* value : {lcAll, lcMessages, lang}) {
+    if (value != nullptr && *value != '\0') {
+      return std::string_view(value).starts_with(kEnglishPrefix) ? Language::English
+                                                                 : Language::Korean;
+    }
+  }
+  return Language::Korean;
+}
+
+const CommandTexts& TextsFor(Language language) {
+  return language == Language::English ? kEnglishTexts : kKoreanTexts;
+}
 
 std::string FormatText(std::string_view pattern,
                        std::initializer_list<std::string_view> arguments) {

@@ -45,8 +45,53 @@ inline constexpr std::string_view kOfficialRangeModelOptionText =
 // The name of a valid file's calendar, for each calendar.
 inline constexpr std::string_view kModelCalendarName = "음력";
 inline constexpr std::string_view kOfficialCalendarName = "음력 (공식)";
+// A file was written with the model for years the official calendar also
+// serves. Arguments: first, last (the years both serve), the days that differ.
+inline constexpr std::string_view kModelDiffersText =
+    "참고: %d~%d년에 모델 음력은 공식 음력과 %s일이 다릅니다. "
+    "공식 음력으로 쓰려면 --calendar=official을 주십시오.";
+// The calendar each anniversary's description names, for each calendar.
+inline constexpr std::string_view kModelCalendarLabel = "모델 음력";
+inline constexpr std::string_view kOfficialCalendarLabel = "공식 음력";
 // The output file's name. Arguments: first, last.
 inline constexpr std::string_view kFileNamePattern = "음력calendar%d년01월~%d년12월.ics";
+inline constexpr std::string_view kFileNameExtension = ".ics";
+// The parts a file of family days adds to its name, before the extension.
+inline constexpr std::string_view kFamilyNamePart = "_가족";    // anniversaries
+inline constexpr std::string_view kHolidaysNamePart = "_명절";  // --holidays
+inline constexpr std::string_view kTermsNamePart = "_절기";     // --terms
+inline constexpr std::string_view kDaysNamePart = "_날짜";      // --days, then the days
+inline constexpr std::string_view kNoDaysNamePart = "없음";     // --days=none
+inline constexpr std::string_view kLastDayNamePart = "말일";    // the month's last day
+
+// The language of a run's texts. The programs ship one small catalog of
+// their own, these texts in both languages, on every platform alike.
+enum class Language {
+  Korean,   // the default
+  English,  // when the locale asks for it
+};
+
+// The locale variables in the order they decide (LC_ALL, LC_MESSAGES, LANG):
+// the first that is set and not empty gives English when it begins with
+// "en", Korean otherwise; Korean when none is set.
+Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
+// The texts of the generate command in one language, each with the
+// arguments of the Korean constant of the same meaning above.
+struct CommandTexts {
+  std::string_view firstAfterLast;
+  std::string_view outOfRange;
+  std::string_view progress;
+  std::string_view libraryNotLoaded;
+  std::string_view done;
+  std::string_view writeFailed;
+  std::string_view beforeYearOne;
+  std::string_view officialRange;
+  std::string_view officialRangeModelOption;
+  std::string_view modelDiffers;
+};
+
+const CommandTexts& TextsFor(Language language);
 
 // Replaces each %d and %s of the pattern, from left to right, by the next
 // argument; any other character, % included, is copied as it is.

@@ -16,6 +16,10 @@ constexpr std::string_view kCalendarVersion = "2.0";
 // The days are marks on the calendar: they leave the time free.
 constexpr std::string_view kTransparent = "TRANSPARENT";
 
+// A reminder shows a message, the one action every client offers.
+constexpr std::string_view kReminderAction = "DISPLAY";
+constexpr int32_t kHoursPerDay = 24;
+
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kSecondsPerHour = 3600;
 constexpr int64_t kSecondsPerMinute = 60;
@@ -69,6 +73,37 @@ std::string UtcTimestamp(std::chrono::sys_seconds time) {
   return text;
 }
 
+std::string ReminderTrigger(int32_t daysBefore) {
+  // Hours from the start of the event (midnight) to the reminder.
+  const int64_t hours = int64_t{kReminderHour} - int64_t{daysBefore} * kHoursPerDay;
+  const int64_t size = hours < 0 ? -hours : hours;
+  std::string text = hours < 0 ? "-P" : "P";
+  if (size / kHoursPerDay != 0) {
+    text += std::to_string(size / kHoursPerDay);
+    text += 'D';
+  }
+  if (size % kHoursPerDay != 0 || size == 0) {
+    text += 'T';
+    text += std::to_string(size % kHoursPerDay);
+    text += 'H';
+  }
+  return text;
+}
+
+std::string ReminderDescription(std::string_view summary, int32_t daysBefore) {
+  std::string text(summary);
+  if (daysBefore == 0) {
+    text += ": 오늘";
+  } else if (daysBefore == 1) {
+    text += ": 내일";
+  } else {
+    text += ": ";
+    text += std::to_string(daysBefore);
+    text += "일 뒤";
+  }
+  return text;
+}
+
 std::string EventUid(const SolarDate& date) { return DateValue(date) + std::string(kUidDomain); }
 
 void WriteFileBegin(IcalWriter& writer, const FileForm& form) {
@@ -91,9 +126,19 @@ void WriteFileEvent(IcalWriter& writer, const FileEvent& event, const FileForm& 
   }
   if (valid) {
     writer.Write({"SUMMARY", {}, EscapeText(event.summary)});
+    if (!event.description.empty()) {
+      writer.Write({"DESCRIPTION", {}, EscapeText(event.description)});
+    }
     writer.Write({"DTSTART", kDateParameters, FourDigitDateValue(event.start)});
     writer.Write({"DTEND", kDateParameters, FourDigitDateValue(event.end)});
     writer.Write({"TRANSP", {}, kTransparent});
+    for (const int32_t daysBefore : event.reminders) {
+      writer.Write({"BEGIN", {}, "VALARM"});
+      writer.Write({"ACTION", {}, kReminderAction});
+      writer.Write({"DESCRIPTION", {}, EscapeText(ReminderDescription(event.summary, daysBefore))});
+      writer.Write({"TRIGGER", {}, ReminderTrigger(daysBefore)});
+      writer.Write({"END", {}, "VALARM"});
+    }
   } else {
     // The plain file: the form it has always had.
     writer.Write({"SUMMARY", {}, event.summary});
@@ -113,10 +158,10 @@ void WriteLunarFile(IcalWriter& writer, const std::vector<DayEvent>& events, int
       std::lower_bound(events.begin(), events.end(), firstDay,
                        [](const DayEvent& event, int64_t day) { return event.day < day; });
   for (auto event = first; event != events.end() && event->day <= lastDay; ++event) {
-    WriteFileEvent(
-        writer,
-        {CivilFromDays(event->day), CivilFromDays(event->day + 1), event->summary, event->uid},
-        form);
+    WriteFileEvent(writer,
+                   {CivilFromDays(event->day), CivilFromDays(event->day + 1), event->summary,
+                    event->uid, event->description, event->reminders},
+                   form);
   }
   WriteFileEnd(writer);
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,12 +51,29 @@ struct FileForm {
   std::optional<std::string_view> calendarName;
 };
 
+// The hour of the day at which a reminder goes off, in the calendar
+// client's local time: all-day events start at midnight, so a reminder's
+// trigger is this many hours after the start, less its days.
+inline constexpr int32_t kReminderHour = 9;
+
+// The TRIGGER value of a reminder daysBefore days before an all-day event,
+// at kReminderHour of that day, relative to the event's start: PT9H on the
+// day, -PT15H the day before, -P6DT15H seven days before.
+std::string ReminderTrigger(int32_t daysBefore);
+
+// The DESCRIPTION of a reminder's VALARM: the title and how far off it is.
+std::string ReminderDescription(std::string_view summary, int32_t daysBefore);
+
 // One all-day event as the file writes it.
 struct FileEvent {
   SolarDate start;
   SolarDate end;             // the day after the event
   std::string_view summary;  // not yet escaped
   std::string_view uid;      // written only when the form has a timestamp
+  // Written in a valid file only: a DESCRIPTION when not empty (not yet
+  // escaped), and a VALARM for each reminder (days before the event).
+  std::string_view description = {};
+  std::span<const int32_t> reminders = {};
 };
 
 void WriteFileBegin(IcalWriter& writer, const FileForm& form);
@@ -67,6 +85,10 @@ struct DayEvent {
   int64_t day = 0;      // DayNumber of its solar day
   std::string summary;  // the title, not yet escaped
   std::string uid;      // unique and stable across runs
+  // What the event stands for, not yet escaped; empty: no DESCRIPTION.
+  std::string description = {};
+  // Days before the event at which a reminder goes off; empty: none.
+  std::vector<int32_t> reminders = {};
 };
 
 // What a valid file carries beyond the plain one: VERSION, PRODID and the

@@ -6,8 +6,9 @@ import subprocess
 CLI = os.environ["MOONSHEET_CLI"]
 
 
-def file_name(first, last):
-    return f"음력calendar{first}년01월~{last}년12월.ics"
+def file_name(first, last, suffix=""):
+    """The file's default name; suffix names the family days it carries."""
+    return f"음력calendar{first}년01월~{last}년12월{suffix}.ics"
 
 
 def progress_text(first, last):

@@ -47,7 +47,22 @@ class CliTest(unittest.TestCase):
                 result = run_cli(arguments, self.folder)
                 self.assertEqual(result.returncode, EXIT_USAGE)
                 self.assertEqual(result.stdout, "")
-                self.assertIn("Usage:", result.stderr)
+                # One line naming what is wrong, one pointing to --help.
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 2, result.stderr)
+                self.assertTrue(lines[0].startswith("moonsheet-cli: "), lines[0])
+                self.assertIn("--help", lines[1])
+                self.assertNotIn("Usage:", result.stderr)
+        # A mistyped value is named with the values it could have been.
+        for arguments, accepted in ((["--calendar=offical", "2024", "2024"], "official"),
+                                    (["--days=1,32", "2024", "2024"], "last"),
+                                    (["--remind=soon", "2024", "2024"], "none")):
+            result = run_cli(arguments, self.folder)
+            self.assertEqual(result.returncode, EXIT_USAGE)
+            first, second = result.stderr.splitlines()
+            self.assertIn(arguments[0].split("=")[0], first)
+            self.assertIn(accepted, first)
+            self.assertIn("--help", second)
         self.assertEqual(os.listdir(self.folder), [])
 
     def test_rejected_ranges(self):
@@ -142,7 +157,7 @@ class CliTest(unittest.TestCase):
                          "Selenday.dll파일을 로드할 수 없습니다. 확인해 주세요.")
         tried = os.path.normpath(os.path.join(self.folder, os.environ["MOONSHEET_BINDIR_TO_LIBDIR"],
                                               "libselenday.so.1"))
-        self.assertEqual(result.stderr, f"moonsheet-cli: cannot load the conversion library {tried}\n")
+        self.assertEqual(result.stderr, f"moonsheet-cli: 변환 라이브러리를 불러올 수 없습니다: {tried}\n")
 
     def test_target_its_owner_may_not_write_is_kept(self):
         # Held to the mode bits even for the superuser, whom access() would let write.

@@ -61,10 +61,19 @@ class FileTest(unittest.TestCase):
     def tearDown(self):
         self.scratch.cleanup()
 
-    def generate(self, arguments, first, last, calendar_check=True):
+    def generate(self, arguments, first, last, calendar_check=True, name=None):
+        """Writes the file into a fresh folder; name is its expected name, by
+        default the one file there."""
+        for old in os.listdir(self.folder):
+            if old.endswith(".ics"):
+                os.remove(os.path.join(self.folder, old))
         result = run_cli([*arguments, str(first), str(last)], self.folder)
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stdout + result.stderr)
-        path = os.path.join(self.folder, file_name(first, last))
+        written = [n for n in os.listdir(self.folder) if n.endswith(".ics")]
+        self.assertEqual(len(written), 1, written)
+        if name is not None:
+            self.assertEqual(written[0], name)
+        path = os.path.join(self.folder, written[0])
         with open(path, "rb") as stream:
             content = stream.read()
         check_lines(self, content)
@@ -163,7 +172,9 @@ class FamilyFileTest(FileTest):
                 result = run_cli([*options, "--output", target, "--years-per-file", "2", "2024", "2028"],
                                  self.folder)
                 self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
-                names = [file_name(2024, 2025), file_name(2026, 2027), file_name(2028, 2028)]
+                suffix = "_명절" if options else ""
+                names = [file_name(2024, 2025, suffix), file_name(2026, 2027, suffix),
+                         file_name(2028, 2028, suffix)]
                 for name in names:
                     self.assertIn(f'"{name}"파일 생성 완료.', result.stdout)
                 self.assertEqual(sorted(os.listdir(target)), sorted(names))
@@ -213,6 +224,117 @@ class FamilyFileTest(FileTest):
         self.assertEqual([n for n in os.listdir(self.folder) if n.endswith(".ics")], [])
 
 
+class RemindersTest(FileTest):
+    def test_reminders_eve_and_no_day_markers_import_cleanly(self):
+        events_file = os.path.join(self.folder, "가족.txt")
+        with open(events_file, "w", encoding="utf-8") as stream:
+            stream.write("11.30/전날/알림:7,1 할아버지 제사\n"
+                         "윤6.10 할머니 생신\n"
+                         "3.3/알림:없음 조용한 날\n"
+                         "8.2/알림:0 당일 알림\n")
+        calendar = self.generate(["--events", events_file, "--remind=3", "--days=none",
+                                  "--holidays"], 2024, 2026,
+                                 name=file_name(2024, 2026, "_가족_명절_날짜없음"))
+        expected = {"할아버지 제사 (기일 전날)": [7, 1], "할머니 생신": [3], "조용한 날": [],
+                    "당일 알림": [0]}
+        seen = set()
+        for event in events_of(calendar):
+            title = str(event["SUMMARY"])
+            self.assertNotRegex(title, r"^윤?[0-9]+\.[0-9]+$")  # no day markers
+            alarms = [c for c in event.subcomponents if c.name == "VALARM"]
+            if title not in expected:
+                self.assertEqual(alarms, [], title)  # holidays get none
+                continue
+            seen.add(title)
+            self.assertIn("음력 ", str(event["DESCRIPTION"]))
+            self.assertEqual(len(alarms), len(expected[title]), title)
+            start = datetime.datetime.combine(event.decoded("DTSTART"), datetime.time())
+            for alarm, days in zip(alarms, expected[title]):
+                self.assertEqual(str(alarm["ACTION"]), "DISPLAY")
+                self.assertTrue(str(alarm["DESCRIPTION"]).startswith(title))
+                trigger = alarm.decoded("TRIGGER")
+                # 09:00 of the day that lies the given days before the event.
+                moment = start + trigger
+                self.assertEqual(moment.time(), datetime.time(9, 0), (title, trigger))
+                self.assertEqual((start.date() - moment.date()).days, days, (title, trigger))
+        self.assertEqual(seen, set(expected))
+        # 11.30 falls on 11.29 in 2024 (a 29-day month), the eve a day before.
+        rite = dates_titled(calendar, "할아버지 제사 (기일 전날)")
+        self.assertEqual(len(rite), 3)
+        for event in events_of(calendar):
+            if str(event["SUMMARY"]) == "할아버지 제사 (기일 전날)":
+                text = str(event["DESCRIPTION"])
+                self.assertTrue(text.startswith("음력 11월 30일."), text)
+                self.assertIn("전날 저녁", text)
+                self.assertIn("공식 음력", text)  # the default calendar
+
+    def test_output_file_is_exactly_the_path_given(self):
+        target = os.path.join(self.folder, "달력", "가족.ics")
+        os.mkdir(os.path.dirname(target))
+        with open(target, "wb") as stream:
+            stream.write(b"old")
+        os.chmod(target, 0o600)
+        for option in (["-o", target], [f"--output-file={target}"]):
+            with self.subTest(option=option):
+                result = run_cli([*option, "--days=1,15", "2025", "2025"], self.folder)
+                self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+                self.assertIn(f'"{target}"파일 생성 완료.', result.stdout)
+                self.assertEqual(os.listdir(os.path.dirname(target)), ["가족.ics"])
+                self.assertEqual(os.stat(target).st_mode & 0o777, 0o600)
+                with open(target, "rb") as stream:
+                    calendar = icalendar.Calendar.from_ical(stream.read())
+                titles = {str(e["SUMMARY"]).split(".")[1] for e in events_of(calendar)}
+                self.assertEqual(titles, {"1", "15"})
+        self.assertEqual([n for n in os.listdir(self.folder) if n.endswith(".ics")], [])
+        for refused in (["-o", target, "--years-per-file", "1"],
+                        ["-o", target, "--output", self.folder], ["-o"]):
+            result = run_cli([*refused, "2025", "2026"], self.folder)
+            self.assertEqual(result.returncode, EXIT_USAGE, refused)
+
+    def test_plain_and_family_files_have_their_own_names(self):
+        cases = [([], ""), (["--strict"], ""), (["--mark-leap"], ""),
+                 (["--event", "생일=1.1"], "_가족"), (["--terms"], "_절기"),
+                 (["--days=1,15,last"], "_날짜1-15-말일"),
+                 (["--event", "생일=1.1", "--holidays", "--terms", "--days=none"],
+                  "_가족_명절_절기_날짜없음")]
+        for options, suffix in cases:
+            with self.subTest(options=options):
+                self.generate(options, 2025, 2025, calendar_check=False,
+                              name=file_name(2025, 2025, suffix))
+
+
+class UidTableTest(FileTest):
+    """Every UID of a file is distinct, over every combination of the
+    family-day options on both calendars."""
+
+    def test_every_uid_distinct(self):
+        events_file = os.path.join(self.folder, "가족.txt")
+        with open(events_file, "w", encoding="utf-8") as stream:
+            # Duplicates apart, two names on one date, a leap date that falls
+            # on the ordinary one, an eve beside its day.
+            stream.write("3.5 할머니\n3.5 Grandpa\n3.5 할머니\n윤3.5 할머니\n"
+                         "11.30 제사\n11.30/전날 제사\n")
+        calendars = [["--calendar=model"], ["--calendar=official"]]
+        flags = ["--holidays", "--terms", "--mark-leap", "--strict"]
+        for calendar in calendars:
+            for events in ([], ["--events", events_file, "--event", "할머니=3.5"]):
+                for mask in range(1 << len(flags)):
+                    chosen = [flag for bit, flag in enumerate(flags) if mask >> bit & 1]
+                    for days in ([], ["--days=none"], ["--days=1,15,last"]):
+                        options = [*calendar, *events, *chosen, *days]
+                        if options == calendar:
+                            continue  # the plain file has no UIDs
+                        with self.subTest(options=options):
+                            parsed = self.generate(options, 2023, 2025, calendar_check=False)
+                            uids = [str(e["UID"]) for e in events_of(parsed)]
+                            empty = days == ["--days=none"] and not events and not (
+                                {"--holidays", "--terms"} & set(chosen))
+                            self.assertEqual(len(uids) == 0, empty)
+                            self.assertEqual(len(uids), len(set(uids)))
+                            dongji = dates_titled(parsed, "동지")
+                            self.assertEqual(len(dongji), len(set(dongji)))
+
+
 class ConvertTest(unittest.TestCase):
     def run_convert(self, arguments):
         with tempfile.TemporaryDirectory() as folder:
@@ -231,14 +353,73 @@ class ConvertTest(unittest.TestCase):
     def test_refuses_what_does_not_exist(self):
         for arguments, text in ((["--lunar", "2024-01-30"], "29일까지"),
                                 (["--lunar", "2024-윤02-01"], "윤2월이 없습니다"),
-                                (["2025-02-29"], "not a date"),
-                                (["--lunar", "2024-13-01"], "not a lunar date"),
+                                (["2025-02-29"], "날짜(YYYY-MM-DD)가 아닙니다"),
+                                (["--lunar", "2024-13-01"], "음력 날짜("),
                                 (["2299-01-01"], "양력 0001-01-01~2298-12-31만")):
             with self.subTest(arguments=arguments):
                 result = self.run_convert(arguments)
                 self.assertEqual(result.returncode, EXIT_USAGE)
                 self.assertEqual(result.stdout, "")
                 self.assertIn(text, result.stderr)
+
+
+class TodayTest(unittest.TestCase):
+    """today and convert --lunar M.D, with today fixed by --today."""
+
+    def run_in_scratch(self, arguments):
+        with tempfile.TemporaryDirectory() as folder:
+            return run_cli(arguments, folder)
+
+    def test_today_names_the_year_and_the_next_days(self):
+        result = self.run_in_scratch(["today", "--today=2026-02-17", "--holidays",
+                                      "--event", "아버지 생신=3.15",
+                                      "--event", "제사=1.10/전날"])
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(lines[0], "2026-02-17\t음력 2026년 1월 1일\t병오년 말띠")
+        self.assertIn("D-DAY\t2026-02-17\t설날", lines)
+        self.assertIn("D-14\t2026-03-03\t정월대보름", lines)
+        # The day before 1.10 (2026-02-26).
+        self.assertIn("D-8\t2026-02-25\t제사 (기일 전날)", lines)
+        # 3.15 of lunar 2026, by convert.
+        solar = self.run_in_scratch(["convert", "--lunar", "2026-03-15"]).stdout.split("\t")[1]
+        left = (datetime.date.fromisoformat(solar.strip()) - datetime.date(2026, 2, 17)).days
+        self.assertIn(f"D-{left}\t{solar.strip()}\t아버지 생신", lines)
+        days = [int(line.split("\t")[0][2:]) for line in lines[1:] if line[2:3] != "D"]
+        self.assertEqual(days, sorted(days))
+        self.assertLess(days[-1], 366)
+
+    def test_the_lunar_year_starts_at_its_first_day(self):
+        for today, line in (("2026-02-16", "2026-02-16\t음력 2025년 12월 29일\t을사년 뱀띠"),
+                            ("2026-02-17", "2026-02-17\t음력 2026년 1월 1일\t병오년 말띠")):
+            result = self.run_in_scratch(["today", f"--today={today}"])
+            self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+            self.assertEqual(result.stdout, line + "\n")
+
+    def test_today_without_a_fixed_date_reads_the_clock(self):
+        result = self.run_in_scratch(["today"])
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        day = result.stdout.split("\t")[0]
+        # The local date, read around the run.
+        self.assertIn(datetime.date.fromisoformat(day),
+                      (datetime.date.today(), datetime.date.today() - datetime.timedelta(days=1)))
+
+    def test_convert_lunar_month_and_day_of_this_or_another_year(self):
+        result = self.run_in_scratch(["convert", "--lunar", "--today=2025-05-01", "8.15",
+                                      "윤6.10"])
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        self.assertEqual(result.stdout, "음력 2025년 8월 15일\t2025-10-06\n"
+                                        "음력 2025년 윤6월 10일\t2025-08-03\n")
+        # Before 설날 the lunar year is still the one before.
+        result = self.run_in_scratch(["convert", "--lunar", "--today=2025-01-20", "8.15"])
+        self.assertEqual(result.stdout, "음력 2024년 8월 15일\t2024-09-17\n")
+        result = self.run_in_scratch(["convert", "--lunar", "--year=2030", "8.15"])
+        self.assertEqual(result.stdout, "음력 2030년 8월 15일\t2030-09-12\n")
+        for refused in (["--year=2026", "윤6.10"], ["--year=2024", "1.30"], ["--year=2026", "13.1"],
+                        ["--today=2025-02-30", "8.15"]):
+            result = self.run_in_scratch(["convert", "--lunar", *refused])
+            self.assertEqual(result.returncode, EXIT_USAGE, refused)
+            self.assertEqual(result.stdout, "")
 
 
 class OfficialTest(FileTest):
@@ -277,6 +458,24 @@ class OfficialTest(FileTest):
         self.assertEqual(lines[-1], "음력 날짜가 다른 날: 298일 (18263일 중)")
         self.assertTrue(any(line.startswith("음력 2033년 윤7월\t") for line in lines))
         self.assertTrue(any(line.startswith("음력 2016년 1월\t모델 2016-02-09") for line in lines))
+
+    def test_model_file_notes_the_days_that_differ(self):
+        plain = run_cli(["--calendar=model", "2033", "2033"], self.folder)
+        self.assertEqual(plain.returncode, EXIT_WRITTEN, plain.stderr)
+        note = plain.stderr.splitlines()
+        self.assertEqual(len(note), 1, plain.stderr)
+        # compare counts the same days over the same years.
+        compared = run_cli(["compare", "2033", "2033"], self.folder).stdout.splitlines()[-1]
+        days = compared.split(": ")[1].split("일")[0]
+        self.assertIn(f"2033~2033년에 모델 음력은 공식 음력과 {days}일이 다릅니다", note[0])
+        self.assertIn("--calendar=official", note[0])
+        self.assertEqual(plain.stdout.splitlines()[-1],
+                         f'"{file_name(2033, 2033)}"파일 생성 완료.')
+        # Years that agree, and years the official calendar does not serve: no note.
+        for years in (["2024", "2026"], ["1800", "1850"]):
+            quiet = run_cli(["--calendar=model", *years], self.folder)
+            self.assertEqual(quiet.returncode, EXIT_WRITTEN)
+            self.assertEqual(quiet.stderr, "", years)
 
     def test_plain_and_family_files(self):
         calendar = self.generate(["--calendar=official"], 2033, 2033, calendar_check=False)

@@ -100,7 +100,7 @@ class EventsFileTest(HostileTest):
                                 input="3.15 생일\n", capture_output=True, text=True, timeout=600,
                                 check=False)
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
-        self.assertIn("SUMMARY:생일", self.read(self.path(file_name(2024, 2024))).decode())
+        self.assertIn("SUMMARY:생일", self.read(self.path(file_name(2024, 2024, "_가족"))).decode())
 
     def test_size_and_line_limits(self):
         sparse = self.path("sparse.txt")
@@ -147,7 +147,8 @@ class EventsFileTest(HostileTest):
                 events = self.write("events.txt", content)
                 result = run_cli(["--events", events, "2024", "2024"], self.folder)
                 self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
-                calendar = self.read(self.path(file_name(2024, 2024)))
+                # Named as a file of family days, though it holds none.
+                calendar = self.read(self.path(file_name(2024, 2024, "_가족")))
                 self.assertTrue(calendar.startswith(b"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:"))
                 self.assertIn(b"\r\nUID:", calendar)
                 # Its year rules too: nothing before year 1.
@@ -155,7 +156,7 @@ class EventsFileTest(HostileTest):
                 self.assertEqual(result.returncode, EXIT_USAGE)
                 self.assertIn("iCalendar에는 1년 이전의 날짜가 없어", result.stdout)
                 self.assertFalse(os.path.exists(self.path(file_name(-100, -99))))
-                os.remove(self.path(file_name(2024, 2024)))
+                os.remove(self.path(file_name(2024, 2024, "_가족")))
 
 
 class MessageTest(HostileTest):
@@ -168,8 +169,8 @@ class MessageTest(HostileTest):
             (["--events", "FILE"], b"1.1 ok\n1.2 a\x00b\n", "FILE:2:6: the name holds a character"),
             (["--events", "FILE"], b"1.1 a\xffb\n", "FILE:1:6: not UTF-8 text"),
             (["--events", "FILE"], b"13.1 " + b"y" * 4000 + b"\n", "FILE:1:1: the month must be 1 to 12"),
-            (["convert", "2024-01-01\x1b[2J"], None, "not a date (YYYY-MM-DD): 2024-01-01\\x1b[2J"),
-            (["--bogus\x1b[31m", "2024", "2024"], None, "unknown option --bogus\\x1b[31m"),
+            (["convert", "2024-01-01\x1b[2J"], None, "날짜(YYYY-MM-DD)가 아닙니다: 2024-01-01\\x1b[2J"),
+            (["--bogus\x1b[31m", "2024", "2024"], None, "없는 옵션입니다: --bogus\\x1b[31m"),
         ]
         for arguments, content, text in cases:
             with self.subTest(arguments=arguments, content=content and content[:20]):
@@ -225,7 +226,7 @@ class OutputTest(HostileTest):
                                                 stderr=subprocess.PIPE, preexec_fn=preexec,
                                                 timeout=600, check=False)
                     self.assertEqual(result.returncode, EXIT_NOT_WRITTEN)
-                    self.assertIn(b"moonsheet-cli: cannot write to standard output", result.stderr)
+                    self.assertIn("moonsheet-cli: 표준 출력에 쓸 수 없습니다".encode(), result.stderr)
 
     def test_link_is_followed_and_its_file_replaced_in_its_folder(self):
         elsewhere = self.path("elsewhere")
@@ -295,8 +296,8 @@ class OutputTest(HostileTest):
         self.assertEqual(sorted(os.listdir(self.folder)), sorted([file_name(2024, 2024), alive, other]))
 
     def test_years_per_file_checks_every_target_before_the_first(self):
-        names = [file_name(year, year) for year in (2024, 2025, 2026)]
-        for options in ([], ["--holidays"]):
+        for options, suffix in (([], ""), (["--holidays"], "_명절")):
+            names = [file_name(year, year, suffix) for year in (2024, 2025, 2026)]
             with self.subTest(options=options):
                 for name in names:
                     self.write(name, b"an older calendar\n")
@@ -309,6 +310,8 @@ class OutputTest(HostileTest):
                     self.assertEqual(self.read(self.path(name)), b"an older calendar\n", name)
                 self.assertEqual(sorted(os.listdir(self.folder)), sorted(names))
                 os.chmod(self.path(names[-1]), 0o644)
+                for name in names:
+                    os.remove(self.path(name))
 
 
 def lunar_argument(text):

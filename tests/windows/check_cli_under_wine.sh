@@ -79,12 +79,17 @@ check "and no file is written" test ! -e "$work/current/$file_name"
 # Family days, with Hangul in the arguments.
 mkdir "$work/family-linux" "$work/family-windows"
 family=(--holidays --mark-leap --event "할머니 기일=윤2.1" 2023 2024)
+# A file of family days is named after what it carries.
+family_name="음력calendar2023년01월~2024년12월_가족_명절.ics"
 (cd "$work/family-linux" && "$linux_cli" "${family[@]}" >/dev/null)
 (cd "$work/family-windows" && "$wine_run" "$windows_cli" "${family[@]}" >/dev/null)
+# Both files exist, so that the comparison below compares something.
+check "both programs write the file of family days" \
+  test -s "$work/family-linux/$family_name" -a -s "$work/family-windows/$family_name"
 check "a file of family days equals the Linux program's but for DTSTAMP" \
-  cmp <(grep -v '^DTSTAMP:' "$work/family-linux/$file_name") \
-  <(grep -v '^DTSTAMP:' "$work/family-windows/$file_name")
-check "with the Hangul name in it" grep -q "SUMMARY:할머니 기일" "$work/family-windows/$file_name"
+  cmp <(grep -v '^DTSTAMP:' "$work/family-linux/$family_name") \
+  <(grep -v '^DTSTAMP:' "$work/family-windows/$family_name")
+check "with the Hangul name in it" grep -q "SUMMARY:할머니 기일" "$work/family-windows/$family_name"
 check "convert --lunar reads 윤 as the Linux program does" \
   test "$("$wine_run" "$windows_cli" convert --lunar 2023-윤02-01 | tr -d '\r')" = \
   "$("$linux_cli" convert --lunar 2023-윤02-01)"
@@ -93,9 +98,11 @@ check "convert --lunar reads 윤 as the Linux program does" \
 # both ways, and the comparison with the model.
 mkdir "$work/official-linux" "$work/official-windows"
 official=(--calendar=official --holidays --terms --mark-leap 2033 2034)
-official_name="음력calendar2033년01월~2034년12월.ics"
+official_name="음력calendar2033년01월~2034년12월_명절_절기.ics"
 (cd "$work/official-linux" && "$linux_cli" "${official[@]}" >/dev/null)
 (cd "$work/official-windows" && windows_lines "${official[@]}" >/dev/null)
+check "both programs write the official file" \
+  test -s "$work/official-linux/$official_name" -a -s "$work/official-windows/$official_name"
 check "an official file of family days equals the Linux program's but for DTSTAMP" \
   cmp <(grep -v '^DTSTAMP:' "$work/official-linux/$official_name") \
   <(grep -v '^DTSTAMP:' "$work/official-windows/$official_name")

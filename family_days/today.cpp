@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "today.h"
+
+#include <array>
+#include <set>
+#include <string_view>
+
+namespace moonsheet {
+namespace {
+
+// The ten heavenly stems and twelve earthly branches, in their cycle order,
+// and the animal of each branch.
+constexpr std::array<std::string_view, 10> kStems = {"갑", "을", "병", "정", "무",
+                                                     "기", "경", "신", "임", "계"};
+constexpr std::array<std::string_view, 12> kBranches = {"자", "축", "인", "묘", "진", "사",
+                                                        "오", "미", "신", "유", "술", "해"};
+constexpr std::array<std::string_view, 12> kAnimals = {"쥐", "소", "호랑이", "토끼", "용", "뱀",
+                                                       "말", "양", "원숭이", "닭",   "개", "돼지"};
+// The lunar year 4 was 갑자, the first of the sixty-year cycle.
+constexpr int64_t kCycleStartYear = 4;
+
+// The non-negative remainder: years before the cycle's start count back.
+constexpr std::size_t FloorModulo(int64_t value, int64_t divisor) {
+  const int64_t remainder = value % divisor;
+  return static_cast<std::size_t>(remainder < 0 ? remainder + divisor : remainder);
+}
+
+}  // namespace
+
+std::string GanjiYearName(int32_t lunarYear) {
+  const int64_t offset = int64_t{lunarYear} - kCycleStartYear;
+  return std::string(kStems[FloorModulo(offset, kStems.size())]) +
+         std::string(kBranches[FloorModulo(offset, kBranches.size())]) + "년";
+}
+
+std::string ZodiacName(int32_t lunarYear) {
+  const int64_t offset = int64_t{lunarYear} - kCycleStartYear;
+  return std::string(kAnimals[FloorModulo(offset, kAnimals.size())]) + "띠";
+}
+
+std::vector<UpcomingDay> UpcomingDays(const std::vector<DayEvent>& events, int64_t today) {
+  std::vector<UpcomingDay> upcoming;
+  std::set<std::string> seen;
+  for (const DayEvent& event : events) {
+    if (event.day < today || event.day >= today + kUpcomingHorizonDays) {
+      continue;
+    }
+    if (seen.insert(event.summary).second) {
+      upcoming.push_back({event.day, event.day - today, event.summary});
+    }
+  }
+  return upcoming;
+}
+
+std::string DaysLeftText(int64_t daysLeft) {
+  return daysLeft == 0 ? std::string("D-DAY") : "D-" + std::to_string(daysLeft);
+}
+
+}  // namespace moonsheet

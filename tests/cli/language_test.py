@@ -1,0 +1,74 @@
+# SPDX-License-Identifier: MIT
+"""One language per run: every message of moonsheet-cli in Korean by default
+and in English when the locale asks for English (LC_ALL, LC_MESSAGES or LANG,
+the first that is set). Each command of the table runs under both, and fails
+when a sentence of the other language appears. Names, dates and file names
+are data: Korean sentences are told by their endings, English ones by their
+words.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from cli_support import CLI
+
+# Korean sentence endings and phrases of the program's own texts.
+KOREAN_SENTENCE = re.compile(r"(니다|십시오|생성중|완료\.|해: |사용법|자세한 것은)")
+# English words that only the program's own sentences hold.
+ENGLISH_SENTENCE = re.compile(r"\b(the|cannot|written|Writing|Usage|Try|year|first)\b")
+
+COMMANDS = [
+    ["--help"],
+    ["2024", "2024"],
+    ["--holidays", "2024", "2024"],
+    ["3000", "2000"],
+    ["2299", "2299"],
+    ["--strict", "0", "5"],
+    ["--calendar=official", "1899", "1900"],
+    ["--calendar=model", "2033", "2033"],
+    ["--bogus", "2024", "2024"],
+    ["--calendar=offical", "2024", "2024"],
+    ["--days=0", "2024", "2024"],
+    ["convert", "--bogus"],
+    ["today", "--year=x"],
+]
+
+ENVIRONMENTS = {
+    "ko": [{}, {"LANG": "ko_KR.UTF-8"}, {"LC_ALL": "C.UTF-8", "LANG": "en_US.UTF-8"}],
+    "en": [{"LC_ALL": "en_US.UTF-8"}, {"LC_MESSAGES": "en_GB.UTF-8", "LANG": "ko_KR.UTF-8"},
+           {"LANG": "en_US.UTF-8"}],
+}
+
+
+def run(arguments, variables):
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("LC_ALL", "LC_MESSAGES", "LANG")}
+    environment.update(variables)
+    with tempfile.TemporaryDirectory() as folder:
+        return subprocess.run([CLI, *arguments], cwd=folder, capture_output=True, text=True,
+                              env=environment, timeout=600, check=False)
+
+
+class LanguageTest(unittest.TestCase):
+    def test_every_message_in_one_language(self):
+        for language, environments in ENVIRONMENTS.items():
+            own, other = ((KOREAN_SENTENCE, ENGLISH_SENTENCE) if language == "ko"
+                          else (ENGLISH_SENTENCE, KOREAN_SENTENCE))
+            for variables in environments:
+                for arguments in COMMANDS:
+                    with self.subTest(language=language, variables=variables,
+                                      arguments=arguments):
+                        result = run(arguments, variables)
+                        text = result.stdout + result.stderr
+                        self.assertRegex(text, own)
+                        for line in text.splitlines():
+                            # Option names and their values are the same in both.
+                            words = re.sub(r"--?[a-z][a-z-]*(=[A-Za-z0-9,]+)?", "", line)
+                            self.assertIsNone(other.search(words), line)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], *sys.argv[1:]])

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// What a family can ask of its days: reminders and their triggers, the eve,
+// the description of each anniversary, the chosen day markers, and one event
+// per identity in every file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "family_days.h"
+#include "lunar_calendar.h"
+#include "lunar_file.h"
+
+namespace moonsheet {
+namespace {
+
+TEST(ReminderTrigger, NineInTheMorningOfTheDayAsked) {
+  // The event starts at midnight: N days before at 09:00 is N*24-9 hours
+  // before the start.
+  const std::pair<int32_t, std::string> cases[] = {
+      {0, "PT9H"}, {1, "-PT15H"}, {2, "-P1DT15H"}, {7, "-P6DT15H"}, {90, "-P89DT15H"},
+  };
+  for (const auto& [days, trigger] : cases) {
+    EXPECT_EQ(ReminderTrigger(days), trigger) << days;
+  }
+}
+
+TEST(ReminderList, ReadsDaysOrNoneAndRefusesTheRest) {
+  EXPECT_EQ(ParseReminderList("1,7"), (std::vector<int32_t>{7, 1}));
+  EXPECT_EQ(ParseReminderList(" 7, 1 ,7 "), (std::vector<int32_t>{7, 1}));
+  EXPECT_EQ(ParseReminderList("0,90"), (std::vector<int32_t>{90, 0}));
+  EXPECT_EQ(ParseReminderList("none"), std::vector<int32_t>{});
+  EXPECT_EQ(ParseReminderList("없음"), std::vector<int32_t>{});
+  EXPECT_EQ(ParseReminderList("5,4,3,2,1"), (std::vector<int32_t>{5, 4, 3, 2, 1}));
+  for (const char* bad : {"", "91", "-1", "1,", ",1", "7;1", "6,5,4,3,2,1", "일주일", "1.5"}) {
+    EXPECT_EQ(ParseReminderList(bad), std::nullopt) << bad;
+  }
+}
+
+TEST(DayMarkerList, ReadsDaysLastOrNone) {
+  const std::optional<DayMarkerChoice> firstAndFull = ParseDayMarkerList("1,15");
+  ASSERT_TRUE(firstAndFull);
+  EXPECT_EQ(firstAndFull->days, (1U << 1U) | (1U << 15U));
+  EXPECT_FALSE(firstAndFull->lastDay);
+  const std::optional<DayMarkerChoice> usual = ParseDayMarkerList("1,5,10,15,20,25,30,last");
+  ASSERT_TRUE(usual);
+  EXPECT_TRUE(usual->IsDefault());
+  const std::optional<DayMarkerChoice> none = ParseDayMarkerList("none");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->days, 0U);
+  EXPECT_FALSE(none->lastDay);
+  for (const char* bad : {"", "0", "31", "1,,15", "first", "1-15"}) {
+    EXPECT_EQ(ParseDayMarkerList(bad), std::nullopt) << bad;
+  }
+}
+
+TEST(AnniversaryOptions, EveAndRemindersAfterTheDate) {
+  std::vector<Anniversary> anniversaries;
+  ASSERT_FALSE(
+      ParseEventsText("11.30/전날/알림:7,1 할아버지 제사\n"
+                      "윤6.10/알림:없음 할머니 생신\n"
+                      "3.5/remind:1/eve a/b\n"
+                      "3.5 옛 줄 /전날\n",
+                      "가족.txt", anniversaries));
+  ASSERT_EQ(anniversaries.size(), 4u);
+  EXPECT_TRUE(anniversaries[0].eve);
+  EXPECT_EQ(anniversaries[0].reminders, (std::vector<int32_t>{7, 1}));
+  EXPECT_EQ(anniversaries[0].name, "할아버지 제사");
+  EXPECT_TRUE(anniversaries[1].leap);
+  EXPECT_FALSE(anniversaries[1].eve);
+  EXPECT_EQ(anniversaries[1].reminders, std::vector<int32_t>{});
+  EXPECT_TRUE(anniversaries[2].eve);
+  EXPECT_EQ(anniversaries[2].name, "a/b");
+  // A slash in the name after a blank is part of the name, as it always was.
+  EXPECT_FALSE(anniversaries[3].eve);
+  EXPECT_EQ(anniversaries[3].reminders, std::nullopt);
+  EXPECT_EQ(anniversaries[3].name, "옛 줄 /전날");
+
+  ASSERT_FALSE(ParseEventOption("제사=11.30/전날/알림:3", anniversaries));
+  EXPECT_TRUE(anniversaries.back().eve);
+  EXPECT_EQ(anniversaries.back().reminders, std::vector<int32_t>{3});
+
+  for (const char* bad : {"3.5/ 생일", "3.5/전날/전날 생일", "3.5/알림:91 생일",
+                          "3.5/알림:1/알림:2 생일", "3.5/저녁 생일", "3.5/알림 생일"}) {
+    std::vector<Anniversary> refused;
+    const auto problem = ParseEventsText(bad, "가족.txt", refused);
+    ASSERT_TRUE(problem) << bad;
+    EXPECT_EQ(problem->error, AnniversaryError::Option) << bad;
+    EXPECT_TRUE(problem->message.starts_with("가족.txt:1:")) << problem->message;
+  }
+}
+
+// Lunar 2024's 11th month of 29 days and the 12th, 1st and 2nd around it.
+std::vector<LunarMonthSpan> WinterMonths() {
+  return {
+      {2024, 11, false, {2024, 12, 1}, 29},
+      {2024, 12, false, {2024, 12, 30}, 30},
+      {2025, 1, false, {2025, 1, 29}, 30},
+      {2025, 2, false, {2025, 2, 28}, 29},
+  };
+}
+
+const DayEvent* Titled(const std::vector<DayEvent>& events, std::string_view title) {
+  const auto found = std::find_if(events.begin(), events.end(),
+                                  [&](const DayEvent& event) { return event.summary == title; });
+  return found == events.end() ? nullptr : &*found;
+}
+
+TEST(AnniversaryEvents, EveFallsTheDayBeforeAndEveryEventSaysWhatItStandsFor) {
+  FamilyDayOptions options;
+  options.calendarLabel = "공식 음력";
+  options.reminders = {3};
+  Anniversary rite{"할아버지 제사", 11, 30, false};
+  rite.eve = true;
+  rite.reminders = std::vector<int32_t>{7, 1};
+  options.anniversaries = {rite, {"삼촌 생신", 11, 30, false}, {"설 준비", 1, 2, false}};
+  const auto events = LunarFileEvents(WinterMonths(), {}, {}, 2024, 2025, options);
+
+  // 11.30 falls on 11.29 (2024-12-29); its eve on 2024-12-28.
+  const DayEvent* eve = Titled(events, "할아버지 제사 (기일 전날)");
+  ASSERT_NE(eve, nullptr);
+  EXPECT_EQ(eve->day, DaysFromCivil(2024, 12, 28));
+  EXPECT_EQ(eve->reminders, (std::vector<int32_t>{7, 1}));
+  EXPECT_EQ(eve->description,
+            "음력 11월 30일. 올해 11월은 29일까지라 11월 29일에 둡니다. "
+            "전날 저녁에 지내므로 하루 앞 날짜에 둡니다. 공식 음력으로 계산했습니다.");
+  const DayEvent* birthday = Titled(events, "삼촌 생신");
+  ASSERT_NE(birthday, nullptr);
+  EXPECT_EQ(birthday->day, DaysFromCivil(2024, 12, 29));
+  EXPECT_EQ(birthday->reminders, std::vector<int32_t>{3});  // the option's
+  EXPECT_EQ(birthday->description,
+            "음력 11월 30일. 올해 11월은 29일까지라 11월 29일에 둡니다. 공식 음력으로 "
+            "계산했습니다.");
+  const DayEvent* unmoved = Titled(events, "설 준비");
+  ASSERT_NE(unmoved, nullptr);
+  EXPECT_EQ(unmoved->description, "음력 1월 2일. 공식 음력으로 계산했습니다.");
+}
+
+TEST(AnniversaryEvents, LeapBirthdayInAYearWithoutTheLeapMonthSaysSo) {
+  const std::vector<LunarMonthSpan> months = {{2026, 6, false, {2026, 7, 14}, 29}};
+  FamilyDayOptions options;
+  options.anniversaries = {{"할머니 생신", 6, 10, true}, {"할머니 제사", 6, 30, true}};
+  const auto events = LunarFileEvents(months, {}, {}, 2026, 2026, options);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].description, "음력 윤6월 10일. 올해는 윤6월이 없어 6월 10일에 둡니다.");
+  EXPECT_EQ(events[1].description,
+            "음력 윤6월 30일. 올해는 윤6월이 없고 6월은 29일까지라 6월 29일에 둡니다.");
+  // Holidays, terms and day markers carry no description and no reminders.
+  options.holidays = true;
+  options.reminders = {1};
+  const auto withHolidays = LunarFileEvents(months, {}, {}, 2026, 2026, options);
+  for (const DayEvent& event : withHolidays) {
+    if (event.summary.starts_with("할머니")) {
+      EXPECT_EQ(event.reminders, std::vector<int32_t>{1});
+    } else {
+      EXPECT_TRUE(event.description.empty()) << event.summary;
+      EXPECT_TRUE(event.reminders.empty()) << event.summary;
+    }
+  }
+}
+
+TEST(AnniversaryEvents, OneEventPerIdentityWhereverTheDuplicatesStand) {
+  // The same name and date given apart, with another name between them:
+  // one event each, as many UIDs as events.
+  const std::vector<LunarMonthSpan> months = {{2024, 3, false, {2024, 4, 9}, 30}};
+  FamilyDayOptions options;
+  options.anniversaries = {{"할머니", 3, 5, false},
+                           {"Grandpa", 3, 5, false},
+                           {"할머니", 3, 5, false},
+                           {"할머니", 3, 5, true}};
+  const auto events = LunarFileEvents(months, {}, {}, 2024, 2024, options);
+  std::vector<std::string> titles;
+  std::set<std::string> uids;
+  for (const DayEvent& event : events) {
+    titles.push_back(event.summary);
+    uids.insert(event.uid);
+  }
+  // 윤3.5 falls on 3.5 this year: the same name on the same day, once.
+  EXPECT_EQ(titles, (std::vector<std::string>{"할머니", "Grandpa"}));
+  EXPECT_EQ(uids.size(), events.size());
+}
+
+TEST(AnniversaryEvents, WinterSolsticeOnceWithHolidaysAndTerms) {
+  const std::vector<LunarMonthSpan> months = {{2025, 11, false, {2025, 11, 20}, 30}};
+  const std::vector<SolarTermDay> terms = {{kWinterSolsticeTerm, {2025, 12, 21}}};
+  for (const auto& [holidays, termsAsked] :
+       {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+    FamilyDayOptions options;
+    options.holidays = holidays;
+    options.terms = termsAsked;
+    const auto events = LunarFileEvents(months, terms, {}, 2025, 2025, options);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const DayEvent& event) { return event.summary == "동지"; }),
+              1)
+        << holidays << termsAsked;
+  }
+}
+
+TEST(DayMarkers, OnlyTheChosenDaysAndTheLastDay) {
+  const std::vector<LunarMonthSpan> months = {{2025, 1, false, {2025, 1, 29}, 30},
+                                              {2025, 2, false, {2025, 2, 28}, 29}};
+  const auto titles = [&](const DayMarkerChoice& choice) {
+    std::vector<std::string> result;
+    for (const DayEvent& marker : DayMarkersOfMonths(months, 2025, 2025, false, choice)) {
+      result.push_back(marker.summary);
+    }
+    return result;
+  };
+  EXPECT_EQ(titles(*ParseDayMarkerList("1,15")),
+            (std::vector<std::string>{"1.1", "1.15", "2.1", "2.15"}));
+  EXPECT_EQ(titles(*ParseDayMarkerList("last")), (std::vector<std::string>{"1.30", "2.29"}));
+  EXPECT_EQ(titles(*ParseDayMarkerList("30")), (std::vector<std::string>{"1.30"}));
+  EXPECT_TRUE(titles(*ParseDayMarkerList("none")).empty());
+  EXPECT_EQ(titles(DayMarkerChoice{}).size(), 14u);  // 1, 5 to 25 and the last day, twice
+}
+
+}  // namespace
+}  // namespace moonsheet
