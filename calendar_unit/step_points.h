@@ -23,12 +23,22 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace calendar_unit {
+
+// The object representation of a value as another type of the same size:
+// std::bit_cast, which the libc++ of the web build (emscripten 3.1.6) lacks.
+template <typename To, typename From>
+To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 class StepPoints {
  public:
@@ -43,12 +53,12 @@ class StepPoints {
   StepPoints(double start, double step) : step_(step), start_(start) {
     points_[0] = start;
     // The binade [low, 2 low) of |start|, for normal numbers only.
-    const auto bits = std::bit_cast<uint64_t>(std::fabs(start));
+    const auto bits = BitCast<uint64_t>(std::fabs(start));
     const uint64_t exponentBits = bits & kExponentMask;
     if (exponentBits == 0 || exponentBits == kExponentMask) {
       return;
     }
-    const double low = std::bit_cast<double>(exponentBits);
+    const double low = BitCast<double>(exponentBits);
     const double unit = low * 0x1p-52;  // exact: a power of two
     const double units = step / unit;   // exact: a power-of-two scaling
     if (std::fabs(units) >= 0x1p40 || std::fabs(units - std::trunc(units)) == 0.5) {

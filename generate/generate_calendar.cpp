@@ -58,6 +58,34 @@ FileTarget TargetOf(const GenerateOptions& options, int32_t first, int32_t last)
   return {options.outputDirectory / PathFromUtf8(name), std::move(name)};
 }
 
+// A file on the disk in the output directory, replaced only when complete.
+class DiskFile final : public OutputFile {
+ public:
+  explicit DiskFile(std::filesystem::path target) : file_(std::move(target)) {}
+  bool Open() { return file_.Open(); }
+  std::ostream& Stream() override { return file_.Stream(); }
+  bool Good() const override { return file_.Good(); }
+  bool Commit() override { return file_.Commit(); }
+
+ private:
+  ReplacingFile file_;
+};
+
+// The output of the file named fileName, as the options ask; null when it
+// cannot be created.
+std::unique_ptr<OutputFile> OpenOutput(const GenerateOptions& options,
+                                       const std::filesystem::path& path,
+                                       const std::string& fileName) {
+  if (options.openFile) {
+    return options.openFile(fileName);
+  }
+  auto file = std::make_unique<DiskFile>(path);
+  if (!file->Open()) {
+    return nullptr;
+  }
+  return file;
+}
+
 // Joins the converted years in order in the year table and writes the events
 // of each. A day whose long-month flag the library left unwritten takes the
 // flag of the day before it, which for the command's first day is 0.
@@ -116,14 +144,14 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
                                const GenerateOptions& options,
                                const std::function<void(int32_t yearDone)>& yearDone) {
   const auto [path, fileName] = TargetOf(options, startYear, endYear);
-  ReplacingFile file(path);
-  if (!file.Open()) {
+  const std::unique_ptr<OutputFile> file = OpenOutput(options, path, fileName);
+  if (!file) {
     showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
     return GenerateOutcome::WriteFailed;
   }
 
   const CalendarStyle style = StyleFor(options);
-  IcalWriter writer(file.Stream());
+  IcalWriter writer(file->Stream());
   WriteCalendarBegin(writer, style);
   CalendarYearWriter years(writer, style);
   const bool converted = ConvertYears(solarToLunar, startYear, endYear, options.threads,
@@ -131,12 +159,12 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
                                         years.Write(year);
                                         yearDone(year.year);
                                         // A file that already failed is not finished.
-                                        return file.Good();
+                                        return file->Good();
                                       });
   if (converted) {
     WriteCalendarEnd(writer);
   }
-  if (!converted || !file.Commit()) {
+  if (!converted || !file->Commit()) {
     showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
     return GenerateOutcome::WriteFailed;
   }
@@ -176,14 +204,14 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
     const auto [path, fileName] = TargetOf(options, first, last);
-    ReplacingFile file(path);
-    if (!file.Open()) {
+    const std::unique_ptr<OutputFile> file = OpenOutput(options, path, fileName);
+    if (!file) {
       showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
-    IcalWriter writer(file.Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
+    IcalWriter writer(file->Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
     WriteLunarFile(writer, events, DaysFromCivil(first, 1, 1), DaysFromCivil(last, 12, 31), style);
-    if (!file.Commit()) {
+    if (!file->Commit()) {
       showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
@@ -264,10 +292,11 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   }
   showMessage(FormatYearsText(TextsFor(options.language).progress, startYear, endYear));
   // Every file of the run is checked before the first is written, so that a
-  // refused one leaves all of them as they were.
+  // refused one leaves all of them as they were. Files the caller opens
+  // (in memory) have nothing on the disk to check.
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
     const auto [path, fileName] = TargetOf(options, first, last);
-    if (!CanReplace(path)) {
+    if (!options.openFile && !CanReplace(path)) {
       showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
@@ -300,7 +329,10 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
     return GenerateOutcome::Written;
   }
   const SelendayBinding binding =
-      BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath);
+      options.solarToLunar != nullptr
+          ? SelendayBinding{BindingResult::Bound, options.solarToLunar}
+          : BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath()
+                                                         : options.libraryPath);
   if (binding.result == BindingResult::NotLoaded) {
     showMessage(std::string(TextsFor(options.language).libraryNotLoaded));
     return GenerateOutcome::LibraryNotLoaded;

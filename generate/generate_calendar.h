@@ -11,6 +11,7 @@
 #include "family_days.h"
 #include "library_binding.h"
 #include "message_texts.h"
+#include "output_file.h"
 
 namespace moonsheet {
 
@@ -26,8 +27,14 @@ using MessageSink = std::function<void(const std::string& text)>;
 struct GenerateOptions {
   // The Selenday library to load, an absolute path. Empty: DefaultLibraryPath().
   std::filesystem::path libraryPath;
+  // The model's SolarToLunar where it is linked in (the web page): when set,
+  // no library is loaded.
+  SolarToLunarFunction solarToLunar = nullptr;
   // Where the file is written. Empty: the process's current directory.
   std::filesystem::path outputDirectory;
+  // Opens each file instead of a file in outputDirectory (MemoryFiles keeps
+  // them in memory). Empty: files on the disk, replaced safely.
+  OutputOpener openFile;
   // Adds VERSION, PRODID, UID and DTSTAMP for strict calendar clients.
   bool strict = false;
   // The calendar of the file. The official calendar serves 1900 to 2298.

@@ -44,8 +44,9 @@ class ConversionFloatingPoint {
   ConversionFloatingPoint& operator=(const ConversionFloatingPoint&) = delete;
 
  private:
-  uint16_t savedX87Control_ = 0;
-  uint32_t savedSseControl_ = 0;
+  // Used on x86 only: other processors (and WebAssembly) keep their defaults.
+  [[maybe_unused]] uint16_t savedX87Control_ = 0;
+  [[maybe_unused]] uint32_t savedSseControl_ = 0;
 };
 
 }  // namespace moonsheet::platform

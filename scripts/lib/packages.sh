@@ -78,3 +78,8 @@ WINDOWS_PACKAGES=(cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64
 # dpkg-buildflags, lintian, man to render the manual pages and appstreamcli
 # to validate the AppStream file.
 PACKAGING_PACKAGES=(dpkg-dev file lintian man-db groff-base appstream)
+
+# The web page: emscripten builds the core for the browser (python3 serves
+# it); the browser tests drive headless Chromium through chromedriver with
+# Selenium.
+WEB_PACKAGES=(cmake make python3 emscripten chromium chromium-driver python3-selenium)

@@ -268,6 +268,28 @@ TEST(GenerateCalendar, TwoRunsGiveTheSameBytesAndReplaceTheFile) {
   EXPECT_EQ(directory.Entries(), std::vector<std::string>{kName2024});
 }
 
+TEST(GenerateCalendar, FilesInMemoryAreTheBytesOfTheFilesOnTheDisk) {
+  ScratchDirectory onDisk;
+  GenerateOptions options = FixtureOptions(onDisk);
+  options.yearsPerFile = 2;
+  RunCommand(2021, 2024, options);
+
+  ScratchDirectory untouched;
+  options.outputDirectory = untouched.path();
+  std::vector<std::pair<std::string, std::string>> inMemory;
+  options.openFile = MemoryFiles([&inMemory](const std::string& name, std::string bytes) {
+    inMemory.emplace_back(name, std::move(bytes));
+  });
+  RunCommand(2021, 2024, options);
+
+  ASSERT_EQ(inMemory.size(), 2u);
+  EXPECT_EQ(onDisk.Entries(), (std::vector<std::string>{inMemory[0].first, inMemory[1].first}));
+  for (const auto& [name, bytes] : inMemory) {
+    EXPECT_EQ(bytes, ReadBytes(CalendarFile(onDisk.path(), name))) << name;
+  }
+  EXPECT_TRUE(untouched.Entries().empty());
+}
+
 TEST(GenerateCalendar, ReportsProgressYearByYear) {
   ScratchDirectory directory;
   GenerateOptions options = FixtureOptions(directory, 2);

@@ -1,0 +1,44 @@
+# SPDX-License-Identifier: MIT
+"""Pictures of the web page (scripts/screenshot-web): filled in with a few
+family days, after a run that made files of two years each."""
+
+import base64
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import web_support as web  # noqa: E402
+
+FAMILY = (("아버지 생신", 3, 15, False), ("할머니 제사", 11, 30, False), ("윤달 생일", 6, 1, True))
+# The file name and the browser width of each picture.
+PICTURES = (("web-desktop.png", 1200), ("web-phone.png", 375))
+
+
+def main():
+    folder = pathlib.Path(sys.argv[1])
+    with web.serve(web.site_folder()) as base:
+        for name, width in PICTURES:
+            with web.browser(width=width, height=800) as driver:
+                web.open_page(driver, base + "index.html")
+                web.fill_form(driver, first=2025, last=2030, family=FAMILY, holidays=True,
+                              terms=True, years_per_file=2)
+                web.generate(driver)
+                # The whole page at the width: the viewport stretched to its height.
+                height = driver.execute_script("return document.documentElement.scrollHeight")
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                if driver.execute_script(
+                        "return document.documentElement.scrollWidth > window.innerWidth"):
+                    raise SystemExit(f"the page is wider than {width} px")
+                driver.execute_script("document.activeElement.blur(); window.scrollTo(0, 0)")
+                height = driver.execute_script("return document.documentElement.scrollHeight")
+                picture = driver.execute_cdp_cmd("Page.captureScreenshot", {
+                    "format": "png", "captureBeyondViewport": True,
+                    "clip": {"x": 0, "y": 0, "width": width, "height": height, "scale": 1}})
+                path = folder / name
+                path.write_bytes(base64.b64decode(picture["data"]))
+                print(path)
+
+
+if __name__ == "__main__":
+    main()

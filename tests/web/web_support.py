@@ -1,0 +1,177 @@
+# SPDX-License-Identifier: MIT
+"""The web page in headless Chromium: a static server on 127.0.0.1 for the
+built site, the browser driven through chromedriver, and the form filled in
+as a user fills it. Used by the browser tests and by the scripts that
+measure the page and take its screenshots."""
+
+import contextlib
+import functools
+import http.server
+import os
+import pathlib
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+# How long a generate run, an import or a download may take in the tests.
+WAIT_SECONDS = 90
+# What the status line says while a run is going.
+RUNNING_TEXT = "파일을 만드는 중…"
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, format, *args):  # noqa: A002 - the base class's name
+        pass
+
+
+@contextlib.contextmanager
+def serve(site):
+    """Serves the folder on 127.0.0.1 (a free port) until the block ends."""
+    handler = functools.partial(QuietHandler, directory=str(site))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/"
+    finally:
+        server.shutdown()
+        server.server_close()
+        thread.join()
+
+
+@contextlib.contextmanager
+def browser(width=1200, height=900):
+    """Headless Chromium whose downloads land in a fresh folder (driver.downloads)."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                     "--disable-dev-shm-usage", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--disable-default-apps",
+                     f"--window-size={width},{height}"):
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    options.add_experimental_option("prefs", {
+        "profile.default_content_setting_values.automatic_downloads": 1})
+    with tempfile.TemporaryDirectory() as downloads:
+        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        try:
+            driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                   {"behavior": "allow", "downloadPath": downloads})
+            driver.downloads = pathlib.Path(downloads)
+            yield driver
+        finally:
+            driver.quit()
+
+
+def wait_for(condition, what, seconds=WAIT_SECONDS):
+    """Polls until condition() is true; fails naming what was awaited."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def downloaded(driver):
+    """The names of the files downloaded so far (complete or not)."""
+    return sorted(path.name for path in driver.downloads.iterdir())
+
+
+def wait_for_downloads(driver, names):
+    """The bytes of each named file once every download is complete."""
+    def complete():
+        present = set(downloaded(driver))
+        return set(names) <= present and not any(n.endswith(".crdownload") for n in present)
+
+    wait_for(complete, f"the downloads {names}")
+    return {name: (driver.downloads / name).read_bytes() for name in names}
+
+
+def set_value(driver, element_id, text):
+    element = driver.find_element(By.ID, element_id)
+    element.clear()
+    element.send_keys(str(text))
+
+
+def press(driver, element, key):
+    """Focuses the element and presses the key, as a keyboard user does. The
+    list of days to come at the top grows as rows are filled in, so a mouse
+    click could land where the element was a moment before."""
+    driver.execute_script("arguments[0].focus()", element)
+    ActionChains(driver).send_keys(key).perform()
+
+
+def set_checked(driver, element_id, checked):
+    element = driver.find_element(By.ID, element_id)
+    if element.is_selected() != checked:
+        press(driver, element, Keys.SPACE)
+
+
+def rows(driver):
+    return driver.find_elements(By.CSS_SELECTOR, "#rows > li")
+
+
+def fill_rows(driver, wanted):
+    """Replaces the family-day rows by rows of (name, month, day, leap)."""
+    for button in driver.find_elements(By.CSS_SELECTOR, "#rows [data-action=remove]"):
+        press(driver, button, Keys.ENTER)
+    for count, (name, month, day, leap) in enumerate(wanted, start=1):
+        press(driver, driver.find_element(By.ID, "add-row"), Keys.ENTER)
+        wait_for(lambda: len(rows(driver)) == count, "a new row")
+        row = rows(driver)[-1]
+        row.find_element(By.CSS_SELECTOR, "[data-field=name]").send_keys(name)
+        row.find_element(By.CSS_SELECTOR, "[data-field=month]").send_keys(str(month))
+        row.find_element(By.CSS_SELECTOR, "[data-field=day]").send_keys(str(day))
+        if leap:
+            press(driver, row.find_element(By.CSS_SELECTOR, "[data-field=leap]"), Keys.SPACE)
+
+
+def fill_form(driver, first, last, calendar="official", family=(), holidays=False,
+              terms=False, mark_leap=False, years_per_file=0):
+    set_value(driver, "first", first)
+    set_value(driver, "last", last)
+    radio = driver.find_element(By.ID, f"calendar-{calendar}")
+    if not radio.is_selected():
+        press(driver, radio, Keys.SPACE)
+    fill_rows(driver, family)
+    set_checked(driver, "holidays", holidays)
+    set_checked(driver, "terms", terms)
+    set_checked(driver, "mark-leap", mark_leap)
+    set_value(driver, "years-per-file", years_per_file)
+
+
+def generate(driver):
+    """Presses 만들기 and waits until the run has ended."""
+    button = driver.find_element(By.ID, "generate")
+    status = driver.find_element(By.ID, "status")
+    press(driver, button, Keys.ENTER)
+    wait_for(lambda: button.is_enabled() and status.text != RUNNING_TEXT, "the generate run")
+
+
+def download_links(driver):
+    """The download links the page offers: {file name: link}."""
+    return {link.get_attribute("download"): link
+            for link in driver.find_elements(By.CSS_SELECTOR, "#downloads a")}
+
+
+def open_page(driver, url):
+    driver.get(url)
+    wait_for(lambda: driver.execute_script("return document.readyState") == "complete",
+             "the page")
+
+
+def site_folder():
+    """The built site (scripts/web --build), from the test's environment."""
+    return pathlib.Path(os.environ["MOONSHEET_WEB_SITE"])

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// One request to the core, the same in the worker and in the page.
+'use strict';
+
+// request: {type: 'generate', options}, {type: 'today', options} or
+// {type: 'readEvents', text};
+// report(done, total) receives the progress of a generate request.
+function callCore(core, request, report) {
+  if (request.type === 'generate') {
+    return core.generate({ ...request.options, progress: report });
+  }
+  if (request.type === 'today') {
+    return core.today(request.options);
+  }
+  if (request.type === 'readEvents') {
+    return core.readEvents(request.text);
+  }
+  return { ok: false, row: -1, field: 'first', message: `unknown request ${request.type}` };
+}
