@@ -309,7 +309,7 @@ class WebPageTest(unittest.TestCase):
             press(Keys.ENTER)
             year = driver.find_element(By.ID, "first").get_attribute("value")
             last = driver.find_element(By.ID, "last").get_attribute("value")
-            name = f"음력calendar{year}년01월~{last}년12월.ics"
+            name = f"음력calendar{year}년01월~{last}년12월_가족.ics"
             web.wait_for_downloads(driver, [name])
 
     def test_no_request_leaves_the_origin(self):
@@ -317,7 +317,7 @@ class WebPageTest(unittest.TestCase):
             web.open_page(driver, self.url)
             web.fill_form(driver, first=2025, last=2026, family=FAMILY, holidays=True, terms=True)
             web.generate(driver)
-            web.wait_for_downloads(driver, ["음력calendar2025년01월~2026년12월.ics"])
+            web.wait_for_downloads(driver, ["음력calendar2025년01월~2026년12월_가족_명절_절기.ics"])
             requested = []
             for entry in driver.get_log("performance"):
                 message = json.loads(entry["message"])["message"]
