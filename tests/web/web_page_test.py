@@ -201,8 +201,8 @@ class WebPageTest(unittest.TestCase):
             with web.serve(site) as base, web.browser() as driver:
                 web.open_page(driver, base + "index.html")
                 # Asked of the worker before it failed, answered by the page.
-                today = driver.find_element(By.ID, "today-lunar")
-                web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d: 음력 \d+년", today.text),
+                web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d\t음력 \d+년",
+                                              self.today_shown(driver)[0]),
                              "today's lunar date", seconds=20)
                 web.fill_form(driver, **form)
                 web.generate(driver)
@@ -325,7 +325,7 @@ class WebPageTest(unittest.TestCase):
         # 2026-02-16 is the last day of lunar 2025 (12.29), the first of 설날: the
         # days to come reach into the next lunar year; 2033-08-25 is where the
         # two calendars disagree on the month.
-        family = FAMILY_OPTIONS + (("설 준비", 12, 29, False), ("아버지 생신", 3, 15, False))
+        family = FAMILY_OPTIONS + (("설 준비", 12, 29, False), ("고모 생신", 2, 1, False))
         with web.browser() as driver:
             for today, calendar, holidays in (("2026-02-16", "official", True),
                                               ("2026-02-16", "model", False),
