@@ -130,8 +130,9 @@ bool ReadAnniversaries(const moonsheet::cli::CommandLine& line,
                        std::vector<moonsheet::Anniversary>& anniversaries) {
   for (const moonsheet::cli::EventSource& source : line.events) {
     const std::optional<moonsheet::AnniversaryProblem> problem =
-        source.file ? moonsheet::ReadEventsFile(PathFromUtf8(source.value), anniversaries)
-                    : moonsheet::ParseEventOption(source.value, anniversaries);
+        source.file
+            ? moonsheet::ReadEventsFile(PathFromUtf8(source.value), anniversaries, RunLanguage())
+            : moonsheet::ParseEventOption(source.value, anniversaries, RunLanguage());
     if (problem) {
       std::fprintf(stderr, "moonsheet-cli: %s\n", problem->message.c_str());
       return false;
