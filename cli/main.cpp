@@ -103,8 +103,11 @@ std::string Utf8(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-using moonsheet::kModelConversionName;
-using moonsheet::kOfficialConversionName;
+// The calendars' names in the texts of convert, compare and today.
+constexpr std::string_view kModelName = moonsheet::kModelConversionName;
+constexpr std::string_view kOfficialName = moonsheet::kOfficialConversionName;
+constexpr std::string_view kEnglishModelName = "the model calendar";
+constexpr std::string_view kEnglishOfficialName = "the official calendar";
 
 // The language of this run, from the locale variables.
 moonsheet::Language RunLanguage() {
@@ -119,6 +122,17 @@ std::string_view Say(std::string_view english, std::string_view korean) {
   return RunLanguage() == moonsheet::Language::English ? english : korean;
 }
 
+// A converter of single dates whose refusals name the calendar in the
+// language of this run.
+moonsheet::DateConverter Converter(const moonsheet::LunarCalendar& calendar,
+                                   moonsheet::cli::CalendarChoice choice) {
+  const bool official = choice == moonsheet::cli::CalendarChoice::Official;
+  return moonsheet::DateConverter(calendar,
+                                  std::string(official ? Say(kEnglishOfficialName, kOfficialName)
+                                                       : Say(kEnglishModelName, kModelName)),
+                                  RunLanguage());
+}
+
 void PrintLine(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
@@ -130,8 +144,9 @@ bool ReadAnniversaries(const moonsheet::cli::CommandLine& line,
                        std::vector<moonsheet::Anniversary>& anniversaries) {
   for (const moonsheet::cli::EventSource& source : line.events) {
     const std::optional<moonsheet::AnniversaryProblem> problem =
-        source.file ? moonsheet::ReadEventsFile(PathFromUtf8(source.value), anniversaries)
-                    : moonsheet::ParseEventOption(source.value, anniversaries);
+        source.file
+            ? moonsheet::ReadEventsFile(PathFromUtf8(source.value), anniversaries, RunLanguage())
+            : moonsheet::ParseEventOption(source.value, anniversaries, RunLanguage());
     if (problem) {
       std::fprintf(stderr, "moonsheet-cli: %s\n", problem->message.c_str());
       return false;
@@ -250,9 +265,7 @@ int Convert(const moonsheet::cli::CommandLine& line) {
     if (!calendar) {
       return exitStatus;
     }
-    const bool official = line.calendar == moonsheet::cli::CalendarChoice::Official;
-    moonsheet::DateConverter converter(
-        *calendar, std::string(official ? kOfficialConversionName : kModelConversionName));
+    moonsheet::DateConverter converter = Converter(*calendar, line.calendar);
     if (!monthDays.empty()) {
       if (const std::optional<int32_t> year = LunarYearOfToday(line, converter, errors)) {
         for (const moonsheet::Anniversary& monthDay : monthDays) {
@@ -368,9 +381,8 @@ int ShowToday(const moonsheet::cli::CommandLine& line) {
   if (!calendar) {
     return exitStatus;
   }
-  const bool official = line.calendar == moonsheet::cli::CalendarChoice::Official;
-  const auto lines = moonsheet::TodayLines(
-      *calendar, official ? kOfficialConversionName : kModelConversionName, *today, family);
+  moonsheet::DateConverter converter = Converter(*calendar, line.calendar);
+  const auto lines = moonsheet::TodayLines(*calendar, converter, *today, family);
   if (const auto* refusal = std::get_if<std::string>(&lines)) {
     std::fprintf(stderr, "moonsheet-cli: %s\n", refusal->c_str());
     return kExitUsage;

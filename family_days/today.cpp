@@ -58,10 +58,9 @@ std::string DaysLeftText(int64_t daysLeft) {
 }
 
 std::variant<std::vector<std::string>, std::string> TodayLines(const LunarCalendar& calendar,
-                                                               std::string_view calendarName,
+                                                               DateConverter& converter,
                                                                const SolarDate& today,
                                                                const FamilyDayOptions& family) {
-  DateConverter converter(calendar, std::string(calendarName));
   auto converted = converter.ToLunar(today);
   const auto* lunar = std::get_if<LunarDate>(&converted);
   if (lunar == nullptr) {

@@ -44,11 +44,12 @@ std::string DaysLeftText(int64_t daysLeft);
 // What today shows, one line each: the day's solar and lunar date with the
 // lunar year's 간지 name and 띠 ("2026-02-17\t음력 2026년 1월 1일\t병오년
 // 말띠"), then, when the options hold anniversaries or holidays, the next day
-// of each within a year ("D-14\t2026-03-03\t정월대보름"). calendarName
-// names the calendar in the refusal (Korean) returned when it does not serve
-// the day. Only the options' anniversaries and holidays count.
+// of each within a year ("D-14\t2026-03-03\t정월대보름"). The converter,
+// of the same calendar, gives the lunar date, or the refusal (in its
+// language) returned when the calendar does not serve the day. Only the
+// options' anniversaries and holidays count.
 std::variant<std::vector<std::string>, std::string> TodayLines(const LunarCalendar& calendar,
-                                                               std::string_view calendarName,
+                                                               DateConverter& converter,
                                                                const SolarDate& today,
                                                                const FamilyDayOptions& family);
 

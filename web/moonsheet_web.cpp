@@ -346,9 +346,10 @@ val Today(const val& options) {
     }
   }
   family.holidays = BoolField(options, "holidays");
-  const auto lines = moonsheet::TodayLines(
-      *calendar, model ? moonsheet::kModelConversionName : moonsheet::kOfficialConversionName,
-      *today, family);
+  moonsheet::DateConverter converter(
+      *calendar,
+      std::string(model ? moonsheet::kModelConversionName : moonsheet::kOfficialConversionName));
+  const auto lines = moonsheet::TodayLines(*calendar, converter, *today, family);
   if (const auto* refusal = std::get_if<std::string>(&lines)) {
     result.set("ok", false);
     result.set("message", *refusal);
