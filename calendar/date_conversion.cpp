@@ -52,11 +52,35 @@ std::string PaddedYear(int32_t year) {
   return text;
 }
 
-std::string MonthVersion(const LunarMonthSpan* month) {
+// The lines of compare, in each language.
+struct ComparisonTexts {
+  std::string_view missing;     // a calendar without the month
+  std::string_view monthDays;   // Arguments: the month's first solar day, its days
+  std::string_view differDays;  // Arguments: the days that differ, the days compared
+};
+
+constexpr ComparisonTexts kKoreanComparisonTexts = {
+    "없음",
+    "%s (%s일)",
+    "음력 날짜가 다른 날: %s일 (%s일 중)",
+};
+
+constexpr ComparisonTexts kEnglishComparisonTexts = {
+    "none",
+    "%s (%s days)",
+    "Days whose lunar dates differ: %s (of %s)",
+};
+
+const ComparisonTexts& ComparisonTextsFor(Language language) {
+  return language == Language::English ? kEnglishComparisonTexts : kKoreanComparisonTexts;
+}
+
+std::string MonthVersion(const LunarMonthSpan* month, const ComparisonTexts& texts) {
   if (month == nullptr) {
-    return "없음";
+    return std::string(texts.missing);
   }
-  return FormatSolarDate(month->firstDay) + " (" + std::to_string(month->length) + "일)";
+  return FormatText(texts.monthDays,
+                    {FormatSolarDate(month->firstDay), std::to_string(month->length)});
 }
 
 // A converter's refusals, each a pattern of FormatText whose arguments come in
@@ -242,7 +266,7 @@ std::variant<SolarDate, std::string> DateConverter::ToSolar(const LunarDate& dat
 
 CalendarComparison CompareCalendars(const LunarCalendar& first, std::string_view firstName,
                                     const LunarCalendar& second, std::string_view secondName,
-                                    int32_t firstYear, int32_t lastYear) {
+                                    int32_t firstYear, int32_t lastYear, Language language) {
   // From the year before where both serve it, so that a month that meets the
   // range in one calendar is found in the other even if it starts earlier there.
   const int32_t fromYear =
@@ -274,6 +298,9 @@ CalendarComparison CompareCalendars(const LunarCalendar& first, std::string_view
       }
     }
   }
+  const ComparisonTexts& texts = ComparisonTextsFor(language);
+  comparison.summary = FormatText(texts.differDays, {std::to_string(comparison.differingDays),
+                                                     std::to_string(comparison.days)});
   std::vector<std::pair<int64_t, Label>> differing;
   for (const auto& [label, firstDay] : labels) {
     const auto& [year, number, leap] = label;
@@ -289,9 +316,14 @@ CalendarComparison CompareCalendars(const LunarCalendar& first, std::string_view
     const LunarMonthSpan* a = FindMonth(firstMonths, year, number, leap);
     const LunarMonthSpan* b = FindMonth(secondMonths, year, number, leap);
     const LunarMonthSpan& named = a != nullptr ? *a : *b;
-    comparison.monthLines.push_back(FormatLunarMonth(named) + "\t" + std::string(firstName) + " " +
-                                    MonthVersion(a) + "\t" + std::string(secondName) + " " +
-                                    MonthVersion(b));
+    const std::string title =
+        language == Language::English
+            ? FormatText(kEnglishLunarLabel,
+                         {LunarMonthInputForm(named.lunarYear, named.month, named.leap)})
+            : FormatLunarMonth(named);
+    comparison.monthLines.push_back(title + "\t" + std::string(firstName) + " " +
+                                    MonthVersion(a, texts) + "\t" + std::string(secondName) + " " +
+                                    MonthVersion(b, texts));
   }
   return comparison;
 }

@@ -70,12 +70,15 @@ struct CalendarComparison {
   std::vector<std::string> monthLines;
   int64_t differingDays = 0;  // solar days whose lunar dates differ
   int64_t days = 0;           // solar days compared
+  std::string summary;        // the line that counts them
 };
 
 // Compares the lunar dates of every day of the solar years in two calendars,
-// and lists the months that differ. Both calendars must serve the years.
+// and lists the months that differ, in the language. Both calendars must
+// serve the years.
 CalendarComparison CompareCalendars(const LunarCalendar& first, std::string_view firstName,
                                     const LunarCalendar& second, std::string_view secondName,
-                                    int32_t firstYear, int32_t lastYear);
+                                    int32_t firstYear, int32_t lastYear,
+                                    Language language = Language::Korean);
 
 }  // namespace moonsheet

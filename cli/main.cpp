@@ -326,12 +326,12 @@ int Compare(const moonsheet::cli::CommandLine& line) {
     return exitStatus;
   }
   const moonsheet::CalendarComparison comparison =
-      moonsheet::CompareCalendars(*model, "모델", *official, "공식", line.startYear, line.endYear);
+      moonsheet::CompareCalendars(*model, Say("model", "모델"), *official, Say("official", "공식"),
+                                  line.startYear, line.endYear, RunLanguage());
   for (const std::string& text : comparison.monthLines) {
     PrintLine(text);
   }
-  PrintLine("음력 날짜가 다른 날: " + std::to_string(comparison.differingDays) + "일 (" +
-            std::to_string(comparison.days) + "일 중)");
+  PrintLine(comparison.summary);
   return kExitWritten;
 }
 

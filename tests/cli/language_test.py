@@ -16,11 +16,11 @@ import unittest
 from cli_support import CLI
 
 # Korean sentence endings and phrases of the program's own texts.
-KOREAN_SENTENCE = re.compile(r"(니다|십시오|생성중|완료\.|해: |사용법|자세한 것은)")
+KOREAN_SENTENCE = re.compile(r"(니다|십시오|생성중|완료\.|해: |사용법|자세한 것은|다른 날)")
 # English words that only the program's own sentences hold.
 ENGLISH_SENTENCE = re.compile(
     r"\b(the|cannot|written|Writing|Usage|Try|year|first|expected|must|not|name|column|only|"
-    r"has|is|no|before)\b")
+    r"has|is|no|before|differ)\b")
 
 # Events files the commands below read, by name, in the folder they run in;
 # f7.txt is never there. Their names hold no word of either language.
@@ -47,6 +47,7 @@ COMMANDS = [
     ["--days=0", "2024", "2024"],
     ["convert", "--bogus"],
     ["today", "--year=x"],
+    ["compare", "2016", "2017"],
     # Events files and --event values that are refused.
     ["--events", "f1.txt", "2024", "2024"],
     ["--events", "f2.txt", "2024", "2024"],
