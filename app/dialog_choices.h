@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "family_days.h"
 #include "generate_calendar.h"
 #include "message_texts.h"
 
@@ -51,7 +52,11 @@ struct DialogChoices {
   friend bool operator==(const DialogChoices&, const DialogChoices&) = default;
 };
 
-// The events-file line of a row: [윤]M.D[/전날][/알림:LIST] NAME.
+// The events-file line of a row: [윤]M.D[/전날][/알림:LIST] NAME. Blanks in
+// the reminder list are dropped (they mean nothing there). A line break in
+// the name and a slash in the list, which would change the line's meaning,
+// are written as a vertical tab and a semicolon, which the events file
+// refuses: a row that holds them is refused, never read otherwise.
 std::string EventsLine(const FamilyRow& row);
 
 // The events file of the rows, one line each, LF line ends.
@@ -70,18 +75,38 @@ std::variant<std::vector<FamilyRow>, ChoicesProblem> ParseFamilyRows(std::string
                                                                      std::string_view source,
                                                                      Language language);
 
+// Where the dialog's family table is named in messages: "가족 목록:3:1: …"
+// names its third row as the third line of the events file it saves.
+std::string_view FamilyListSource(Language language);
+
+// The anniversaries of the rows, each row read as its line of the events
+// file with the command line's reading and messages; or the first problem,
+// naming its row.
+std::variant<std::vector<Anniversary>, ChoicesProblem> AnniversariesOfRows(
+    const std::vector<FamilyRow>& rows, Language language);
+
+// The row of an anniversary as the table shows it.
+FamilyRow RowOfAnniversary(const Anniversary& anniversary);
+
 // The generate command's options for the choices, as moonsheet-cli builds
 // them from the same options (libraryPath, progress and the like are the
 // caller's), or the first problem: a malformed row, day list or reminder list.
 std::variant<GenerateOptions, ChoicesProblem> OptionsForChoices(const DialogChoices& choices,
                                                                 Language language);
 
-// The choices as settings, key and value, to keep between runs.
+// The choices as settings, key and value, to keep between runs: calendar,
+// holidays, terms, markLeap, days, remind, folder, and family/count with
+// family/N/name, month, day, leap, eve and reminders for rows N = 1, 2, ...
+// Flags are "true" or "false"; the calendar is "official" or "model".
 std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogChoices& choices);
 
 // Choices from kept settings: lookup gives a key's value or nothing. A key
 // that is missing or unreadable keeps its default.
+// At most kMaxKeptFamilyRows rows are read back.
 using SettingLookup = std::function<std::optional<std::string>(std::string_view key)>;
 DialogChoices ChoicesFromSettings(const SettingLookup& lookup);
+
+// More rows than any family list needs; a damaged count reads no further.
+inline constexpr std::size_t kMaxKeptFamilyRows = 1000;
 
 }  // namespace moonsheet

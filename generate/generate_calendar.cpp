@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "official_source.h"
 #include "replace_check.h"
 #include "replacing_file.h"
+#include "safe_text.h"
 #include "year_conversion.h"
 #include "year_table.h"
 
@@ -49,13 +51,41 @@ struct FileTarget {
   std::string shownName;  // UTF-8
 };
 
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The path as the messages name it when they name the full path: absolute,
+// or as it is when the current directory cannot be read; the folder the user
+// chose is shown safely.
+std::string FullPathText(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return SafeText(Utf8(error ? path : absolute.lexically_normal()), kPathCharacters);
+}
+
 FileTarget TargetOf(const GenerateOptions& options, int32_t first, int32_t last) {
   if (!options.outputFile.empty()) {
-    const std::u8string name = options.outputFile.u8string();
-    return {options.outputFile, std::string(name.begin(), name.end())};
+    return {options.outputFile, options.fullPathInMessages ? FullPathText(options.outputFile)
+                                                           : Utf8(options.outputFile)};
   }
   std::string name = FileNameFor(options, first, last);
-  return {options.outputDirectory / PathFromUtf8(name), std::move(name)};
+  std::filesystem::path path = options.outputDirectory / PathFromUtf8(name);
+  if (options.fullPathInMessages) {
+    name = FullPathText(path);
+  }
+  return {std::move(path), std::move(name)};
+}
+
+bool CancelRequested(const GenerateOptions& options) {
+  return options.cancelRequested && options.cancelRequested();
+}
+
+// Ends a run that was asked to stop: its file was not committed.
+GenerateOutcome Cancel(const MessageSink& showMessage, const GenerateOptions& options) {
+  showMessage(std::string(TextsFor(options.language).cancelled));
+  return GenerateOutcome::Cancelled;
 }
 
 // A file on the disk in the output directory, replaced only when complete.
@@ -158,9 +188,13 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
                                       [&](const ConvertedYear& year) {
                                         years.Write(year);
                                         yearDone(year.year);
-                                        // A file that already failed is not finished.
-                                        return file->Good();
+                                        // A file that already failed or was
+                                        // cancelled is not finished.
+                                        return file->Good() && !CancelRequested(options);
                                       });
+  if (CancelRequested(options)) {
+    return Cancel(showMessage, options);
+  }
   if (converted) {
     WriteCalendarEnd(writer);
   }
@@ -211,6 +245,9 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
     }
     IcalWriter writer(file->Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
     WriteLunarFile(writer, events, DaysFromCivil(first, 1, 1), DaysFromCivil(last, 12, 31), style);
+    if (CancelRequested(options)) {
+      return Cancel(showMessage, options);
+    }
     if (!file->Commit()) {
       showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
@@ -263,6 +300,12 @@ std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32
   }
   name.insert(name.size() - kFileNameExtension.size(), parts);
   return name;
+}
+
+std::string FullFilePathFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear) {
+  GenerateOptions named = options;
+  named.fullPathInMessages = true;
+  return TargetOf(named, firstYear, lastYear).shownName;
 }
 
 GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
@@ -348,12 +391,17 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
       // The model's day markers are the library's own answers, day by day,
       // as in the plain file.
       std::vector<MarkedDay> markedDays;
-      const std::vector<LunarMonthSpan> months =
-          model.MonthsAndMarkedDays(first, last, markedDays, [&](int32_t year) {
+      const std::vector<LunarMonthSpan> months = model.MonthsAndMarkedDays(
+          first, last, markedDays,
+          [&](int32_t year) {
             if (options.progress) {
               options.progress(int64_t{year} - startYear + 1, yearsTotal);
             }
-          });
+          },
+          [&options] { return CancelRequested(options); });
+      if (CancelRequested(options)) {
+        return Cancel(showMessage, options);
+      }
       // Other days than the default set come from the months, which are the
       // library's answers too.
       std::vector<DayEvent> dayMarkers =
