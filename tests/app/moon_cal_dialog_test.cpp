@@ -27,8 +27,7 @@ namespace {
 // 2011-07-01 12:00 UTC: a day in 2011 in every time zone.
 constexpr std::time_t kMidYear2011 = 1309521600;
 
-const QString kHelpImportAdvice =
-    QStringLiteral("생성된 ics 파일은 구글 캘린더 설정-캘린더 가져오기에서 불러오시면 됩니다.");
+const QString kHelpImportAdvice = QStringLiteral("구글 캘린더로 가져오기:");
 
 // Template 310 in dialog units: the dialog, then each control's place.
 constexpr double kTemplateWidth = 345;
