@@ -12,7 +12,8 @@ BackgroundRun::~BackgroundRun() {
 
 void BackgroundRun::Start(int32_t startYear, int32_t endYear, GenerateOptions options) {
   Finish();
-  m_cancelled = false;
+  m_stop = std::stop_source();
+  options.cancelRequested = [stop = m_stop.get_token()] { return stop.stop_requested(); };
   options.progress = [this](int64_t done, int64_t total) {
     AddNews([&](RunNews& news) { news.progress = RunProgress{done, total}; });
   };
@@ -27,7 +28,7 @@ void BackgroundRun::Start(int32_t startYear, int32_t endYear, GenerateOptions op
   });
 }
 
-void BackgroundRun::Cancel() { m_cancelled = true; }
+void BackgroundRun::Cancel() { m_stop.request_stop(); }
 
 RunNews BackgroundRun::TakeNews() {
   const std::lock_guard lock(m_mutex);

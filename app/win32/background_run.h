@@ -7,11 +7,11 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,9 +45,11 @@ class BackgroundRun {
 
   bool Running() const { return m_thread.joinable(); }
 
-  // Starts the command for the years; the options' progress is the run's.
+  // Starts the command for the years; the options' progress and stop are
+  // the run's.
   void Start(int32_t startYear, int32_t endYear, GenerateOptions options);
-  // Asks the run to stop at its next step; it still ends with its message.
+  // Asks the run to stop at its next step; it drops the file it was making
+  // and ends with its message.
   void Cancel();
   // What the run reported since the last call.
   RunNews TakeNews();
@@ -60,7 +62,7 @@ class BackgroundRun {
 
   HWND m_dialog;
   std::thread m_thread;
-  std::atomic<bool> m_cancelled{false};
+  std::stop_source m_stop;
   std::mutex m_mutex;  // guards m_news
   RunNews m_news;
 };

@@ -60,6 +60,7 @@ void ChoicesForm::SetUp() {
 }
 
 void ChoicesForm::Show(const DialogChoices& choices) {
+  m_showing = true;
   SetChecked(Control(IDC_CALENDAR_OFFICIAL), choices.calendar == CalendarKind::Official);
   SetChecked(Control(IDC_CALENDAR_MODEL), choices.calendar == CalendarKind::Model);
   SetChecked(Control(IDC_HOLIDAYS), choices.holidays);
@@ -74,6 +75,7 @@ void ChoicesForm::Show(const DialogChoices& choices) {
   } else {
     SetText(Control(IDC_FOLDER), choices.folder);
   }
+  m_showing = false;
 }
 
 DialogChoices ChoicesForm::Read() const {

@@ -23,6 +23,9 @@ class ChoicesForm {
   void SetUp();
   // Shows the choices; the row fields are emptied.
   void Show(const DialogChoices& choices);
+  // True while Show puts the choices into the controls: their change
+  // notifications tell of no choice of the user's.
+  bool Showing() const { return m_showing; }
   // The choices the controls hold.
   DialogChoices Read() const;
   // The folder the file goes to: the field's, or the default one when the
@@ -51,6 +54,7 @@ class ChoicesForm {
   HWND m_dialog;
   std::filesystem::path m_defaultFolder;
   std::vector<FamilyRow> m_rows;
+  bool m_showing = false;
 };
 
 }  // namespace moonsheet::win32

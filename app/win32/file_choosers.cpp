@@ -9,6 +9,7 @@
 #include <string>
 
 #include "wide_text.h"
+#include "win32_texts.h"
 
 namespace moonsheet::win32 {
 namespace {
@@ -70,7 +71,7 @@ std::optional<std::filesystem::path> ChooseEventsFileToSave(HWND owner) {
 
 std::optional<std::filesystem::path> ChooseFolder(HWND owner,
                                                   const std::filesystem::path& current) {
-  const std::wstring title = Utf16FromUtf8("달력 파일을 저장할 폴더를 고르세요.");
+  const std::wstring title = Utf16FromUtf8(kChooseFolderTitle);
   const std::wstring start = current.wstring();
   BROWSEINFOW browse{};
   browse.hwndOwner = owner;

@@ -6,20 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <utility>
-#include <variant>
-#include <vector>
 
-#include "dialog_choices.h"
 #include "dialog_template.h"
 #include "dialog_texts.h"
-#include "family_days.h"
 #include "file_choosers.h"
-#include "integer_scan.h"
-#include "replacing_file.h"
 #include "resource_ids.h"
-#include "safe_text.h"
 #include "settings_store.h"
-#include "small_file_reading.h"
 #include "wide_text.h"
 #include "win32_texts.h"
 
@@ -57,11 +49,6 @@ void SetProgramIcon(HWND dialog, HINSTANCE instance) {
 }
 
 std::string Utf8Path(const std::filesystem::path& path) { return Utf8FromUtf16(path.wstring()); }
-
-// A path as messages show it: control characters escaped, a long one cut.
-std::string ShownPath(const std::filesystem::path& path) {
-  return SafeText(Utf8Path(path), kPathCharacters);
-}
 
 // Controls whose change changes the file's name or folder.
 bool ChangesFileName(int id) {
@@ -123,26 +110,35 @@ INT_PTR CALLBACK MainDialog::Procedure(HWND dialog, UINT message, WPARAM wParam,
 
 void MainDialog::OnInitDialog(HWND dialog) {
   m_dialog = dialog;
-  m_window.emplace(dialog);
-  m_form.emplace(dialog, DefaultFolder());
+  const std::filesystem::path defaultFolder = DefaultFolder();
+  m_form.emplace(dialog, defaultFolder);
+  m_window.emplace(dialog, *m_form);
   m_run.emplace(dialog);
-  m_logic.emplace(*m_window,
-                  [this](int32_t startYear, int32_t endYear, const MessageSink& showMessage) {
-                    StartRun(startYear, endYear, showMessage);
-                  });
-  SetProgramIcon(dialog, m_instance);
   m_form->SetUp();
-  m_form->Show(LoadKeptChoices());
+  m_logic.emplace(
+      *m_window,
+      [this](int32_t startYear, int32_t endYear, const GenerateOptions& options,
+             const MessageSink&) { StartRun(startYear, endYear, options); },
+      ChoicesSetup{LoadKeptChoices(), Utf8Path(defaultFolder)});
+  SetProgramIcon(dialog, m_instance);
   m_logic->OnInitDialog();
+  m_ready = true;
   SendDlgItemMessageW(dialog, IDC_PROGRESS, PBM_SETRANGE32, 0, kProgressSteps);
-  UpdateFileName();
   CenterOnWorkArea(dialog);
+}
+
+void MainDialog::OnChoiceChanged() {
+  // Changes the dialog makes itself while it opens or shows choices are not
+  // the user's: the logic shows the file once the choices are in place.
+  if (m_ready && !m_form->Showing()) {
+    m_logic->OnChoicesChanged();
+  }
 }
 
 bool MainDialog::OnCommand(int id, int code) {
   if (code == EN_CHANGE) {
     if (ChangesFileName(id)) {
-      UpdateFileName();
+      OnChoiceChanged();
     }
     return false;
   }
@@ -150,7 +146,7 @@ bool MainDialog::OnCommand(int id, int code) {
     return false;
   }
   if (ChangesFileName(id)) {
-    UpdateFileName();
+    OnChoiceChanged();
     return true;
   }
   switch (id) {
@@ -164,19 +160,14 @@ bool MainDialog::OnCommand(int id, int code) {
       return true;
     case IDC_ROW_ADD:
       m_form->AddRowFromFields();
-      UpdateFileName();
+      OnChoiceChanged();
       return true;
     case IDC_ROW_CHANGE:
-      if (!m_form->ChangeSelectedRow()) {
-        Show(std::string(kNoRowSelectedText));
-      }
-      UpdateFileName();
-      return true;
     case IDC_ROW_REMOVE:
-      if (!m_form->RemoveSelectedRow()) {
-        Show(std::string(kNoRowSelectedText));
+      if (!(id == IDC_ROW_CHANGE ? m_form->ChangeSelectedRow() : m_form->RemoveSelectedRow())) {
+        m_logic->ShowMessage(std::string(kNoRowSelectedText));
       }
-      UpdateFileName();
+      OnChoiceChanged();
       return true;
     case IDC_EVENTS_LOAD:
       LoadEvents();
@@ -188,8 +179,7 @@ bool MainDialog::OnCommand(int id, int code) {
       ChooseOutputFolder();
       return true;
     case IDC_RESET:
-      m_form->Show(DialogChoices{});
-      UpdateFileName();
+      m_logic->OnResetChoices();
       return true;
     case IDC_CANCEL_RUN:
       m_run->Cancel();
@@ -213,21 +203,9 @@ void MainDialog::OnListNotify(const NMHDR& header) {
   }
 }
 
-void MainDialog::StartRun(int32_t startYear, int32_t endYear, const MessageSink& showMessage) {
-  const DialogChoices choices = m_form->Read();
-  KeepOrComplain();
-  std::variant<GenerateOptions, ChoicesProblem> built =
-      OptionsForChoices(choices, Language::Korean);
-  if (const auto* problem = std::get_if<ChoicesProblem>(&built)) {
-    if (problem->row) {
-      m_form->SelectRow(*problem->row);
-    }
-    showMessage(problem->message);
-    return;
-  }
-  GenerateOptions options = std::get<GenerateOptions>(std::move(built));
-  // The folder as the system names it, not as UTF-8 bytes.
-  options.outputDirectory = m_form->Folder();
+void MainDialog::StartRun(int32_t startYear, int32_t endYear, GenerateOptions options) {
+  // Every core converts days; the file does not depend on how many.
+  options.threads = 0;
   SendDlgItemMessageW(m_dialog, IDC_PROGRESS, PBM_SETPOS, 0, 0);
   ShowRunning(true);
   m_run->Start(startYear, endYear, std::move(options));
@@ -241,7 +219,7 @@ void MainDialog::TakeRunNews() {
     SendDlgItemMessageW(m_dialog, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(step), 0);
   }
   for (const std::string& text : news.texts) {
-    Show(text);
+    m_logic->ShowMessage(text);
   }
 }
 
@@ -256,56 +234,16 @@ void MainDialog::ShowRunning(bool running) {
   EnableWindow(GetDlgItem(m_dialog, IDC_CANCEL_RUN), running ? TRUE : FALSE);
 }
 
-void MainDialog::UpdateFileName() {
-  const std::optional<int32_t> first = ScanInt32(m_window->ControlText(kIdStartYear));
-  const std::optional<int32_t> last = ScanInt32(m_window->ControlText(kIdEndYear));
-  std::variant<GenerateOptions, ChoicesProblem> built =
-      OptionsForChoices(m_form->Read(), Language::Korean);
-  std::wstring shown;
-  if (first && last && std::holds_alternative<GenerateOptions>(built)) {
-    const std::string name = FileNameFor(std::get<GenerateOptions>(built), *first, *last);
-    const std::filesystem::path path =
-        m_form->Folder() / std::filesystem::path(Utf16FromUtf8(name));
-    shown = Utf16FromUtf8(kFileNamePrefix) + path.wstring();
-  }
-  SetDlgItemTextW(m_dialog, IDC_FILE_NAME, shown.c_str());
-}
-
 void MainDialog::LoadEvents() {
-  const std::optional<std::filesystem::path> path = ChooseEventsFileToOpen(m_dialog);
-  if (!path) {
-    return;
+  if (const std::optional<std::filesystem::path> file = ChooseEventsFileToOpen(m_dialog)) {
+    m_logic->LoadFamilyFile(*file);
   }
-  const platform::SmallFile read = platform::ReadSmallFile(*path, kMaxEventsFileBytes);
-  if (read.result != platform::SmallFileResult::Read) {
-    Show(ShownPath(*path) + std::string(kEventsNotReadText));
-    return;
-  }
-  std::variant<std::vector<FamilyRow>, ChoicesProblem> rows =
-      ParseFamilyRows(read.content, Utf8Path(*path), Language::Korean);
-  if (const auto* problem = std::get_if<ChoicesProblem>(&rows)) {
-    Show(problem->message);  // the table stays as it was
-    return;
-  }
-  m_form->SetRows(std::get<std::vector<FamilyRow>>(std::move(rows)));
-  UpdateFileName();
-  Show(ShownPath(*path) + std::string(kEventsLoadedText) + std::to_string(m_form->Rows().size()));
 }
 
 void MainDialog::SaveEvents() {
-  const std::optional<std::filesystem::path> path = ChooseEventsFileToSave(m_dialog);
-  if (!path) {
-    return;
+  if (const std::optional<std::filesystem::path> file = ChooseEventsFileToSave(m_dialog)) {
+    m_logic->SaveFamilyFile(*file);
   }
-  ReplacingFile file(*path);
-  bool saved = file.Open();
-  if (saved) {
-    file.Stream() << EventsFileText(m_form->Rows());
-    saved = file.Good() && file.Commit();
-  }
-  Show(ShownPath(*path) +
-       (saved ? std::string(kEventsSavedText) + std::to_string(m_form->Rows().size())
-              : std::string(kEventsNotSavedText)));
 }
 
 void MainDialog::ChooseOutputFolder() {
@@ -315,18 +253,12 @@ void MainDialog::ChooseOutputFolder() {
   }
 }
 
-void MainDialog::KeepOrComplain() {
-  if (!KeepChoices(m_form->Read())) {
-    m_window->ShowMessageBox(std::string(kSettingsNotKeptText));
-  }
-}
-
 void MainDialog::Close() {
   if (m_run->Running()) {
     m_run->Cancel();
     m_run->Finish();
   }
-  KeepOrComplain();
+  m_window->KeepChoices(m_window->ReadChoices());
   EndDialog(m_dialog, IDCANCEL);
 }
 

@@ -31,25 +31,24 @@ class MainDialog {
   static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND dialog);
   bool OnCommand(int id, int code);
+  void OnChoiceChanged();
   void OnListNotify(const NMHDR& header);
-  void StartRun(int32_t startYear, int32_t endYear, const MessageSink& showMessage);
+  void StartRun(int32_t startYear, int32_t endYear, GenerateOptions options);
   void TakeRunNews();
   void OnRunEnded();
   void ShowRunning(bool running);
-  void UpdateFileName();
   void LoadEvents();
   void SaveEvents();
   void ChooseOutputFolder();
-  void KeepOrComplain();
   void Close();
-  void Show(const std::string& text) { m_logic->ShowMessage(text); }
 
   HINSTANCE m_instance;
   HWND m_dialog = nullptr;
-  std::optional<Win32DialogWindow> m_window;
   std::optional<ChoicesForm> m_form;
+  std::optional<Win32DialogWindow> m_window;
   std::optional<BackgroundRun> m_run;
   std::optional<creatMoonCal> m_logic;
+  bool m_ready = false;  // WM_INITDIALOG has shown the kept choices
 };
 
 }  // namespace moonsheet::win32

@@ -10,7 +10,8 @@
 #  - the choices and the family table are there again after a restart, and
 #    the model is one click away;
 #  - a malformed row is refused and no file is written; 초기화 restores the
-#    defaults; a damaged kept value opens the dialog with the defaults.
+#    defaults; a damaged kept value opens the dialog with the defaults;
+#  - a long run can be cancelled, and leaves no file.
 # The dialog runs on a virtual X display in a wine prefix of its own (beside
 # MOONSHEET_WINEPREFIX), so no user's settings are touched.
 set -euo pipefail
@@ -90,7 +91,7 @@ cli_files() {  # cli_files FOLDER ARGUMENT...: moonsheet-cli.exe's files in FOLD
 
 # No choices are kept in the new prefix.
 "$wine_run" reg delete 'HKCU\Software\Moonsheet' /f >/dev/null 2>&1 || true
-mkdir "$work/official" "$work/family" "$work/model" "$work/refused"
+mkdir "$work/official" "$work/family" "$work/model" "$work/refused" "$work/cancelled"
 plain_name="음력calendar2023년01월~2024년12월.ics"
 family_name="음력calendar2023년01월~2024년12월_가족_명절.ics"
 
@@ -122,6 +123,12 @@ check "the model's file of the kept row equals moonsheet-cli.exe's but for DTSTA
 check "the model's file differs from the official calendar's" \
   differ "$work/model/$family_name" "$work/family/$family_name"
 check "a malformed row writes no file" test -z "$(ls -A "$work/refused")"
+
+# Every year of the model, cancelled as soon as it runs.
+dialog "a long run is cancelled" click:model set:start=-2085 set:end=2298 \
+  "set:folder=$(windows_path "$work/cancelled")" start click:cancel wait \
+  "contains:message=생성을 취소했습니다." close
+check "a cancelled run writes no file" test -z "$(ls -A "$work/cancelled")"
 
 # A kept value the program did not write: of another type, then text that
 # does not parse.

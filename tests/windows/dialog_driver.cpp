@@ -5,6 +5,8 @@
 //   set:CONTROL=TEXT       puts TEXT in the control (WM_SETTEXT)
 //   click:CONTROL          clicks the button, radio button or check box (BM_CLICK)
 //   generate               clicks 생성 and waits until the run has ended
+//   start                  clicks 생성; the run goes on (생성 is disabled)
+//   wait                   waits until the run has ended
 //   text:CONTROL=TEXT      the control's text is TEXT
 //   contains:CONTROL=TEXT  the control's text holds TEXT
 //   checked:CONTROL=0|1    the check box or radio button is clear or checked
@@ -98,8 +100,9 @@ BOOL CALLBACK FindDialogOf(HWND window, LPARAM lParam) {
   GetWindowThreadProcessId(window, &processId);
   wchar_t className[16] = {};
   GetClassNameW(window, className, 16);
+  // The dialog shows itself once WM_INITDIALOG has filled its controls.
   if (processId == search->processId && std::wstring_view(className) == L"#32770" &&
-      GetDlgItem(window, IDC_START_YEAR) != nullptr) {
+      GetDlgItem(window, IDC_START_YEAR) != nullptr && IsWindowVisible(window)) {
     search->dialog = window;
     return FALSE;
   }
@@ -150,7 +153,14 @@ class Driver {
     const std::wstring_view value =
         equals == std::wstring_view::npos ? std::wstring_view() : rest.substr(equals + 1);
     if (verb == L"generate") {
-      return Generate();
+      return Click(Control(L"generate")) && WaitForRun();
+    }
+    if (verb == L"start") {
+      return Click(Control(L"generate")) &&
+             Expect(!IsWindowEnabled(Control(L"generate")), "the run goes on");
+    }
+    if (verb == L"wait") {
+      return WaitForRun();
     }
     if (verb == L"close") {
       return Close();
@@ -169,7 +179,7 @@ class Driver {
                     "the control took the text");
     }
     if (verb == L"click") {
-      return Expect(Answered(*control, BM_CLICK), "the click was answered");
+      return Click(*control);
     }
     if (verb == L"text") {
       return Expect(Text(*control) == value, "the text is \"" + Utf8(Text(*control)) + "\"");
@@ -226,13 +236,12 @@ class Driver {
     return text;
   }
 
-  bool Generate() {
+  bool Click(HWND button) { return Expect(Answered(button, BM_CLICK), "the click was answered"); }
+
+  // A run that starts disables 생성 until it ends; one refused at once
+  // leaves it as it was.
+  bool WaitForRun() {
     const HWND button = Control(L"generate");
-    if (!Answered(button, BM_CLICK)) {
-      return Expect(false, "the click on 생성 was answered");
-    }
-    // A run that starts disables the button until it ends; one refused at
-    // once leaves it as it was.
     for (DWORD waited = 0; waited < kRunMilliseconds; waited += kPollMilliseconds) {
       if (IsWindowEnabled(button)) {
         Answered(m_dialog, WM_NULL);  // the dialog has taken the run's last news
