@@ -5,32 +5,24 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "dialog_texts.h"
 #include "wide_text.h"
 
 namespace moonsheet::win32 {
 namespace {
 
-struct Column {
-  std::string_view title;
-  int32_t widthUnits;  // in dialog units, so it scales with the font
-};
-
-// The columns in order; their widths fill the list's 331 units but for the
-// border and the vertical scroll bar.
-constexpr std::array<Column, 6> kColumns{{
-    {"이름", 120},
-    {"월", 28},
-    {"일", 28},
-    {"윤달", 32},
-    {"전날", 32},
-    {"알림", 72},
-}};
+// The columns' widths in dialog units (so they scale with the font), in the
+// order of their titles in kFamilyColumns; they fill the list's 331 units but
+// for the border and the vertical scroll bar.
+constexpr std::array<int32_t, 6> kColumnWidthUnits{120, 28, 28, 32, 32, 72};
+static_assert(kColumnWidthUnits.size() == std::size(kFamilyColumns));
 
 // What the leap and eve columns show for a row that has the mark.
-constexpr std::string_view kMarked = "예";
+constexpr std::string_view kMarked = "\u2713";  // a check mark, as the Qt table shows
 
 std::wstring CellText(const FamilyRow& row, std::size_t column) {
   switch (column) {
@@ -53,10 +45,10 @@ std::wstring CellText(const FamilyRow& row, std::size_t column) {
 
 void SetUpFamilyList(HWND dialog, HWND list) {
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  for (std::size_t i = 0; i < kColumns.size(); ++i) {
-    RECT width{0, 0, kColumns[i].widthUnits, 0};
+  for (std::size_t i = 0; i < kColumnWidthUnits.size(); ++i) {
+    RECT width{0, 0, kColumnWidthUnits[i], 0};
     MapDialogRect(dialog, &width);
-    std::wstring title = Utf16FromUtf8(kColumns[i].title);
+    std::wstring title = Utf16FromUtf8(kFamilyColumns[i]);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.cx = width.right;
@@ -70,7 +62,7 @@ void ShowFamilyRows(HWND list, const std::vector<FamilyRow>& rows) {
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   ListView_DeleteAllItems(list);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    for (std::size_t column = 0; column < kColumns.size(); ++column) {
+    for (std::size_t column = 0; column < kColumnWidthUnits.size(); ++column) {
       std::wstring text = CellText(rows[i], column);
       LVITEMW item{};
       item.mask = LVIF_TEXT;

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "dialog_texts.h"
 #include "wide_text.h"
-#include "win32_texts.h"
 
 namespace moonsheet::win32 {
 namespace {
@@ -33,7 +33,12 @@ std::wstring EventsFilter() {
 
 std::optional<std::filesystem::path> RunFileDialog(HWND owner, bool save) {
   std::wstring path(kPathCharacters, L'\0');
+  if (save) {
+    const std::wstring offered = Utf16FromUtf8(kFamilyFileName);
+    path.replace(0, offered.size(), offered);
+  }
   const std::wstring filter = EventsFilter();
+  const std::wstring title = Utf16FromUtf8(save ? kSaveFamilyTitle : kLoadFamilyTitle);
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = owner;
@@ -41,6 +46,7 @@ std::optional<std::filesystem::path> RunFileDialog(HWND owner, bool save) {
   dialog.lpstrFile = path.data();
   dialog.nMaxFile = static_cast<DWORD>(path.size());
   dialog.lpstrDefExt = L"txt";
+  dialog.lpstrTitle = title.c_str();
   dialog.Flags =
       OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
   const BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);

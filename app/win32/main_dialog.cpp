@@ -21,7 +21,7 @@ namespace {
 static_assert(IDC_START_YEAR == kIdStartYear && IDC_END_YEAR == kIdEndYear &&
               IDC_HELP_BUTTON == kIdHelp && IDC_MESSAGE == kIdMessage && IDOK == kIdGenerate);
 
-// The full length of the progress bar when a run has not told its total.
+// Steps of the progress bar: the years done are scaled to them.
 constexpr int kProgressSteps = 100;
 
 void CenterOnWorkArea(HWND dialog) {
@@ -50,8 +50,9 @@ void SetProgramIcon(HWND dialog, HINSTANCE instance) {
 
 std::string Utf8Path(const std::filesystem::path& path) { return Utf8FromUtf16(path.wstring()); }
 
-// Controls whose change changes the file's name or folder.
-bool ChangesFileName(int id) {
+// Controls whose change is a change of the years or the choices, which the
+// file shown before generating follows.
+bool ChangesChoices(int id) {
   switch (id) {
     case IDC_START_YEAR:
     case IDC_END_YEAR:
@@ -137,7 +138,7 @@ void MainDialog::OnChoiceChanged() {
 
 bool MainDialog::OnCommand(int id, int code) {
   if (code == EN_CHANGE) {
-    if (ChangesFileName(id)) {
+    if (ChangesChoices(id)) {
       OnChoiceChanged();
     }
     return false;
@@ -145,7 +146,7 @@ bool MainDialog::OnCommand(int id, int code) {
   if (code != BN_CLICKED) {
     return false;
   }
-  if (ChangesFileName(id)) {
+  if (ChangesChoices(id)) {
     OnChoiceChanged();
     return true;
   }

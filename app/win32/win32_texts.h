@@ -12,7 +12,5 @@ inline constexpr std::string_view kNoRowSelectedText = "가족 기념일 표에�
 // The choices could not be kept for the next run.
 inline constexpr std::string_view kSettingsNotKeptText =
     "설정을 저장할 수 없습니다. 다음 실행에서는 기본값으로 시작합니다.";
-// The title of the folder chooser.
-inline constexpr std::string_view kChooseFolderTitle = "달력 파일을 저장할 폴더를 고르세요.";
 
 }  // namespace moonsheet::win32
