@@ -59,6 +59,51 @@ std::string MonthVersion(const LunarMonthSpan* month) {
   return FormatSolarDate(month->firstDay) + " (" + std::to_string(month->length) + "일)";
 }
 
+// A converter's refusals, each a pattern of FormatText whose arguments come in
+// the same order in both languages.
+struct ConversionTexts {
+  std::string_view range;        // Arguments: the calendar's name, first and last solar day
+  std::string_view notFound;     // the calendar has no month for the day
+  std::string_view noLeapMonth;  // Arguments: the lunar year, the month
+  std::string_view shortMonth;   // Arguments: the month's label, its days
+};
+
+constexpr ConversionTexts kKoreanConversionTexts = {
+    "%s은 양력 %s~%s만 변환합니다.",
+    "음력 날짜를 찾을 수 없습니다.",
+    "음력 %s년에는 윤%s월이 없습니다.",
+    "%s은 %s일까지 있습니다.",
+};
+
+constexpr ConversionTexts kEnglishConversionTexts = {
+    "%s converts the solar days %s to %s only.",
+    "no lunar date was found.",
+    "the lunar year %s has no leap month %s.",
+    "%s has %s days only.",
+};
+
+// A lunar date or month as English messages name it, in the form convert
+// --lunar reads; Korean ones name it as the results write it. Argument: the form.
+constexpr std::string_view kEnglishLunarLabel = "lunar %s";
+
+const ConversionTexts& ConversionTextsFor(Language language) {
+  return language == Language::English ? kEnglishConversionTexts : kKoreanConversionTexts;
+}
+
+// A lunar month in the form convert --lunar reads: YYYY-MM or YYYY-윤MM.
+std::string LunarMonthInputForm(int32_t year, int16_t month, bool leap) {
+  std::string text = PaddedYear(year) + "-" + (leap ? std::string(kLeapMark) : "");
+  text += month < 10 ? "0" : "";
+  text += std::to_string(month);
+  return text;
+}
+
+// A lunar date in the same form: YYYY-MM-DD or YYYY-윤MM-DD.
+std::string LunarInputForm(const LunarDate& date) {
+  return LunarMonthInputForm(date.year, date.month, date.leap) + (date.day < 10 ? "-0" : "-") +
+         std::to_string(date.day);
+}
+
 bool MeetsRange(const LunarMonthSpan& month, int64_t rangeFirst, int64_t rangeEnd) {
   return month.FirstDayNumber() < rangeEnd && month.FirstDayNumber() + month.length > rangeFirst;
 }
@@ -131,8 +176,16 @@ const std::vector<LunarMonthSpan>& DateConverter::Months(int32_t firstYear, int3
 // The calendar's range is one span of solar days, from the first day of its
 // first year to the last day of its last year, for either way of converting.
 std::string DateConverter::RangeText() const {
-  return calendarName_ + "은 양력 " + FormatSolarDate({calendar_.FirstYear(), 1, 1}) + "~" +
-         FormatSolarDate({calendar_.LastYear(), 12, 31}) + "만 변환합니다.";
+  return FormatText(ConversionTextsFor(language_).range,
+                    {calendarName_, FormatSolarDate({calendar_.FirstYear(), 1, 1}),
+                     FormatSolarDate({calendar_.LastYear(), 12, 31})});
+}
+
+std::string DateConverter::LunarDateLabel(const LunarDate& date) const {
+  if (language_ == Language::English) {
+    return FormatText(kEnglishLunarLabel, {LunarInputForm(date)});
+  }
+  return FormatLunarDate(date);
 }
 
 bool DateConverter::InRange(int64_t dayNumber) const {
@@ -146,13 +199,14 @@ std::variant<LunarDate, std::string> DateConverter::ToLunar(const SolarDate& dat
   }
   const auto lunar = LunarDateOf(Months(date.year, date.year), DayNumber(date));
   if (!lunar) {
-    return FormatSolarDate(date) + ": 음력 날짜를 찾을 수 없습니다.";
+    return FormatSolarDate(date) + ": " + std::string(ConversionTextsFor(language_).notFound);
   }
   return *lunar;
 }
 
 std::variant<SolarDate, std::string> DateConverter::ToSolar(const LunarDate& date) {
-  const std::string label = FormatLunarDate(date);
+  const ConversionTexts& texts = ConversionTextsFor(language_);
+  const std::string label = LunarDateLabel(date);
   // A lunar year's months lie in its own solar year and the next, so the
   // lunar year before the first solar year still has days in the range.
   const int32_t firstYear = std::max(date.year, calendar_.FirstYear());
@@ -166,14 +220,18 @@ std::variant<SolarDate, std::string> DateConverter::ToSolar(const LunarDate& dat
   const LunarMonthSpan* month = FindMonth(months, date.year, date.month, date.leap);
   if (month == nullptr) {
     if (date.leap) {
-      return label + ": 음력 " + PaddedYear(date.year) + "년에는 윤" + std::to_string(date.month) +
-             "월이 없습니다.";
+      return label + ": " +
+             FormatText(texts.noLeapMonth, {PaddedYear(date.year), std::to_string(date.month)});
     }
     return label + ": " + RangeText();
   }
   if (date.day > month->length) {
-    return label + ": " + FormatLunarMonth(*month) + "은 " + std::to_string(month->length) +
-           "일까지 있습니다.";
+    const std::string monthLabel =
+        language_ == Language::English
+            ? FormatText(kEnglishLunarLabel,
+                         {LunarMonthInputForm(month->lunarYear, month->month, month->leap)})
+            : FormatLunarMonth(*month);
+    return label + ": " + FormatText(texts.shortMonth, {monthLabel, std::to_string(month->length)});
   }
   const int64_t day = month->FirstDayNumber() + date.day - 1;
   if (!InRange(day)) {

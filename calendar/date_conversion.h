@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "language.h"
 #include "lunar_calendar.h"
 
 namespace moonsheet {
@@ -35,17 +36,19 @@ std::string FormatLunarMonth(const LunarMonthSpan& month);
 // Converts dates one by one in a calendar, computing each range of months once.
 class DateConverter {
  public:
-  // calendarName names the calendar in messages ("공식 음력").
-  DateConverter(const LunarCalendar& calendar, std::string calendarName)
-      : calendar_(calendar), calendarName_(std::move(calendarName)) {}
+  // calendarName names the calendar in messages ("공식 음력", "the official
+  // calendar"), which are in the language given.
+  DateConverter(const LunarCalendar& calendar, std::string calendarName,
+                Language language = Language::Korean)
+      : calendar_(calendar), calendarName_(std::move(calendarName)), language_(language) {}
 
   // Both ways accept exactly the dates whose solar day lies from the first
   // day of the calendar's first year to the last day of its last year.
 
-  // The lunar date of the solar day, or a message (Korean) why there is none.
+  // The lunar date of the solar day, or a message why there is none.
   std::variant<LunarDate, std::string> ToLunar(const SolarDate& date);
 
-  // The solar day of the lunar date, or a message (Korean) why there is none:
+  // The solar day of the lunar date, or a message why there is none:
   // a year the calendar does not serve, a leap month the year does not have,
   // day 30 of a month of 29 days. Nothing is rolled over.
   std::variant<SolarDate, std::string> ToSolar(const LunarDate& date);
@@ -53,10 +56,12 @@ class DateConverter {
  private:
   const std::vector<LunarMonthSpan>& Months(int32_t firstYear, int32_t lastYear);
   std::string RangeText() const;
+  std::string LunarDateLabel(const LunarDate& date) const;
   bool InRange(int64_t dayNumber) const;
 
   const LunarCalendar& calendar_;
   std::string calendarName_;
+  Language language_;
   std::map<std::pair<int32_t, int32_t>, std::vector<LunarMonthSpan>> months_;
 };
 

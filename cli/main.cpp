@@ -107,6 +107,8 @@ std::string Utf8(const std::filesystem::path& path) {
 // The calendars' names in the texts of convert and compare.
 constexpr std::string_view kModelName = "모델 음력";
 constexpr std::string_view kOfficialName = "공식 음력";
+constexpr std::string_view kEnglishModelName = "the model calendar";
+constexpr std::string_view kEnglishOfficialName = "the official calendar";
 
 // The language of this run, from the locale variables.
 moonsheet::Language RunLanguage() {
@@ -121,6 +123,17 @@ std::string_view Say(std::string_view english, std::string_view korean) {
   return RunLanguage() == moonsheet::Language::English ? english : korean;
 }
 
+// A converter of single dates whose refusals name the calendar in the
+// language of this run.
+moonsheet::DateConverter Converter(const moonsheet::LunarCalendar& calendar,
+                                   moonsheet::cli::CalendarChoice choice) {
+  const bool official = choice == moonsheet::cli::CalendarChoice::Official;
+  return moonsheet::DateConverter(calendar,
+                                  std::string(official ? Say(kEnglishOfficialName, kOfficialName)
+                                                       : Say(kEnglishModelName, kModelName)),
+                                  RunLanguage());
+}
+
 void PrintLine(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
@@ -132,8 +145,9 @@ bool ReadAnniversaries(const moonsheet::cli::CommandLine& line,
                        std::vector<moonsheet::Anniversary>& anniversaries) {
   for (const moonsheet::cli::EventSource& source : line.events) {
     const std::optional<moonsheet::AnniversaryProblem> problem =
-        source.file ? moonsheet::ReadEventsFile(PathFromUtf8(source.value), anniversaries)
-                    : moonsheet::ParseEventOption(source.value, anniversaries);
+        source.file
+            ? moonsheet::ReadEventsFile(PathFromUtf8(source.value), anniversaries, RunLanguage())
+            : moonsheet::ParseEventOption(source.value, anniversaries, RunLanguage());
     if (problem) {
       std::fprintf(stderr, "moonsheet-cli: %s\n", problem->message.c_str());
       return false;
@@ -252,9 +266,7 @@ int Convert(const moonsheet::cli::CommandLine& line) {
     if (!calendar) {
       return exitStatus;
     }
-    const bool official = line.calendar == moonsheet::cli::CalendarChoice::Official;
-    moonsheet::DateConverter converter(*calendar,
-                                       std::string(official ? kOfficialName : kModelName));
+    moonsheet::DateConverter converter = Converter(*calendar, line.calendar);
     if (!monthDays.empty()) {
       if (const std::optional<int32_t> year = LunarYearOfToday(line, converter, errors)) {
         for (const moonsheet::Anniversary& monthDay : monthDays) {
@@ -370,8 +382,7 @@ int ShowToday(const moonsheet::cli::CommandLine& line) {
   if (!calendar) {
     return exitStatus;
   }
-  const bool official = line.calendar == moonsheet::cli::CalendarChoice::Official;
-  moonsheet::DateConverter converter(*calendar, std::string(official ? kOfficialName : kModelName));
+  moonsheet::DateConverter converter = Converter(*calendar, line.calendar);
   auto result = converter.ToLunar(*today);
   const auto* lunar = std::get_if<moonsheet::LunarDate>(&result);
   if (lunar == nullptr) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "event_texts.h"
 #include "safe_text.h"
 #include "small_file_reading.h"
 #include "text_characters.h"
@@ -126,7 +127,8 @@ bool IsNoneWord(std::string_view text) {
 }
 
 // The options after the date: /전날 and /알림:LIST, each at most once.
-std::optional<DateProblem> ParseDateOptions(std::string_view text, Anniversary& anniversary) {
+std::optional<DateProblem> ParseDateOptions(std::string_view text, Anniversary& anniversary,
+                                            const EventTexts& texts) {
   while (!text.empty()) {
     text.remove_prefix(1);  // the separator
     const std::string_view option = text.substr(0, text.find(kDateOptionSeparator));
@@ -141,71 +143,71 @@ std::optional<DateProblem> ParseDateOptions(std::string_view text, Anniversary& 
       anniversary.reminders = ParseReminderList(option.substr(reminderWord->size()));
       if (!anniversary.reminders) {
         return DateProblem{AnniversaryError::Option,
-                           "reminders are days before, 0 to " + std::to_string(kMaxReminderDays) +
-                               ", at most " + std::to_string(kMaxReminders) +
-                               " (알림:7,1), or 알림:없음"};
+                           FormatText(texts.reminders, {std::to_string(kMaxReminderDays),
+                                                        std::to_string(kMaxReminders)})};
       }
     } else {
-      return DateProblem{AnniversaryError::Option,
-                         "after the date only /전날 and /알림:LIST may follow, once each"};
+      return DateProblem{AnniversaryError::Option, std::string(texts.dateOption)};
     }
   }
   return std::nullopt;
 }
 
-std::optional<DateProblem> ParseMonthDay(std::string_view text, Anniversary& anniversary);
+std::optional<DateProblem> ParseMonthDay(std::string_view text, Anniversary& anniversary,
+                                         const EventTexts& texts);
 
 // "M.D" or "윤M.D", with its options, into the anniversary's month, day,
 // leap flag, eve and reminders.
-std::optional<DateProblem> ParseLunarMonthDay(std::string_view text, Anniversary& anniversary) {
+std::optional<DateProblem> ParseLunarMonthDay(std::string_view text, Anniversary& anniversary,
+                                              const EventTexts& texts) {
   // The date first, so that a date written otherwise (3/15) reads as one.
   const std::size_t options = text.find(kDateOptionSeparator);
-  if (auto bad = ParseMonthDay(text.substr(0, options), anniversary)) {
+  if (auto bad = ParseMonthDay(text.substr(0, options), anniversary, texts)) {
     return bad;
   }
   if (options == std::string_view::npos) {
     return std::nullopt;
   }
-  return ParseDateOptions(text.substr(options), anniversary);
+  return ParseDateOptions(text.substr(options), anniversary, texts);
 }
 
 // "M.D" or "윤M.D" into the anniversary's month, day and leap flag.
-std::optional<DateProblem> ParseMonthDay(std::string_view text, Anniversary& anniversary) {
+std::optional<DateProblem> ParseMonthDay(std::string_view text, Anniversary& anniversary,
+                                         const EventTexts& texts) {
   anniversary.leap = text.starts_with(kLeapMark);
   if (anniversary.leap) {
     text.remove_prefix(kLeapMark.size());
   }
   const std::size_t dot = text.find('.');
   if (dot == std::string_view::npos) {
-    return DateProblem{AnniversaryError::Syntax, "expected M.D or 윤M.D"};
+    return DateProblem{AnniversaryError::Syntax, std::string(texts.syntax)};
   }
   const std::optional<int> month = ParseSmallNumber(text.substr(0, dot));
   const std::optional<int> day = ParseSmallNumber(text.substr(dot + 1));
   if (!month || !day) {
-    return DateProblem{AnniversaryError::Syntax, "expected M.D or 윤M.D"};
+    return DateProblem{AnniversaryError::Syntax, std::string(texts.syntax)};
   }
   if (*month < 1 || *month > kMonthsInYear) {
-    return DateProblem{AnniversaryError::Month, "the month must be 1 to 12"};
+    return DateProblem{AnniversaryError::Month, std::string(texts.month)};
   }
   if (*day < 1 || *day > kLongestMonth) {
-    return DateProblem{AnniversaryError::Day, "the day must be 1 to 30"};
+    return DateProblem{AnniversaryError::Day, std::string(texts.day)};
   }
   anniversary.month = static_cast<int16_t>(*month);
   anniversary.day = static_cast<int16_t>(*day);
   return std::nullopt;
 }
 
-std::optional<DateProblem> CheckName(std::string_view name) {
+std::optional<DateProblem> CheckName(std::string_view name, const EventTexts& texts) {
   if (name.empty()) {
-    return DateProblem{AnniversaryError::EmptyName, "the name is empty"};
+    return DateProblem{AnniversaryError::EmptyName, std::string(texts.emptyName)};
   }
   if (const std::optional<std::size_t> refused = FirstRefusedNameCharacter(name)) {
     const std::optional<DecodedCharacter> character = DecodeUtf8At(name, *refused);
     const std::size_t length = character ? character->length : 1;
-    return DateProblem{AnniversaryError::ControlCharacter,
-                       "the name holds a character names may not hold (" +
-                           SafeText(name.substr(*refused, length)) + ")",
-                       *refused};
+    return DateProblem{
+        AnniversaryError::ControlCharacter,
+        FormatText(texts.refusedCharacter, {SafeText(name.substr(*refused, length))}), *refused};
   }
   return std::nullopt;
 }
@@ -320,7 +322,9 @@ struct OrderedEvent {
 bool IsValidUtf8(std::string_view text) { return !FirstInvalidUtf8(text).has_value(); }
 
 std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::string_view source,
-                                                  std::vector<Anniversary>& anniversaries) {
+                                                  std::vector<Anniversary>& anniversaries,
+                                                  Language language) {
+  const EventTexts& texts = EventTextsFor(language);
   if (text.starts_with(kByteOrderMark)) {
     text.remove_prefix(kByteOrderMark.size());
   }
@@ -339,11 +343,11 @@ std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::st
     };
     if (rawLine.size() > kMaxEventsLineBytes) {
       return problem(AnniversaryError::TooLong,
-                     "the line is longer than " + std::to_string(kMaxEventsLineBytes) + " bytes",
+                     FormatText(texts.lineTooLong, {std::to_string(kMaxEventsLineBytes)}),
                      kMaxEventsLineBytes);
     }
     if (const std::optional<std::size_t> invalid = FirstInvalidUtf8(rawLine)) {
-      return problem(AnniversaryError::InvalidUtf8, "not UTF-8 text", *invalid);
+      return problem(AnniversaryError::InvalidUtf8, texts.notUtf8, *invalid);
     }
     const std::string_view line = Trim(rawLine);
     if (line.empty() || line.front() == kCommentMark) {
@@ -352,11 +356,11 @@ std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::st
     const auto lineStart = static_cast<std::size_t>(line.data() - rawLine.data());
     const std::size_t blank = std::find_if(line.begin(), line.end(), IsBlank) - line.begin();
     Anniversary anniversary;
-    if (auto bad = ParseLunarMonthDay(line.substr(0, blank), anniversary)) {
+    if (auto bad = ParseLunarMonthDay(line.substr(0, blank), anniversary, texts)) {
       return problem(bad->error, bad->what + ": " + SafeText(line), lineStart);
     }
     const std::string_view name = blank < line.size() ? Trim(line.substr(blank)) : "";
-    if (auto bad = CheckName(name)) {
+    if (auto bad = CheckName(name, texts)) {
       const std::size_t nameStart =
           name.empty() ? line.size() : static_cast<std::size_t>(name.data() - line.data());
       return problem(bad->error, bad->what + ": " + SafeText(line),
@@ -371,64 +375,70 @@ std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::st
 }
 
 std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& file,
-                                                 std::vector<Anniversary>& anniversaries) {
+                                                 std::vector<Anniversary>& anniversaries,
+                                                 Language language) {
+  const EventTexts& texts = EventTextsFor(language);
   const std::u8string utf8Name = file.u8string();
   const std::string source(utf8Name.begin(), utf8Name.end());
   const std::string shown = SafeText(source, kPathCharacters);
   const platform::SmallFile read = platform::ReadSmallFile(file, kMaxEventsFileBytes);
   switch (read.result) {
     case platform::SmallFileResult::Read:
-      return ParseEventsText(read.content, source, anniversaries);
+      return ParseEventsText(read.content, source, anniversaries, language);
     case platform::SmallFileResult::Missing:
     case platform::SmallFileResult::NoPermission:
       return AnniversaryProblem{AnniversaryError::Unreadable,
-                                shown + ": cannot be read (missing, or no permission)"};
+                                shown + ": " + std::string(texts.unreadable)};
     case platform::SmallFileResult::Folder:
-      return AnniversaryProblem{AnniversaryError::Unreadable, shown + ": is a folder, not a file"};
+      return AnniversaryProblem{AnniversaryError::Unreadable,
+                                shown + ": " + std::string(texts.folder)};
     case platform::SmallFileResult::NotAFile:
       return AnniversaryProblem{AnniversaryError::Unreadable,
-                                shown + ": is not a regular file or a pipe"};
+                                shown + ": " + std::string(texts.notAFile)};
     case platform::SmallFileResult::TooLarge:
       return AnniversaryProblem{
           AnniversaryError::TooLong,
-          shown + ": is larger than " + std::to_string(kMaxEventsFileBytes) + " bytes (1 MiB)"};
+          shown + ": " + FormatText(texts.tooLarge, {std::to_string(kMaxEventsFileBytes)})};
     case platform::SmallFileResult::ReadError:
       break;
   }
   return AnniversaryProblem{AnniversaryError::Unreadable,
-                            shown + ": cannot be read: " + SafeText(read.detail)};
+                            shown + ": " + FormatText(texts.readError, {SafeText(read.detail)})};
 }
 
 std::optional<Anniversary> ParseMonthDayText(std::string_view text) {
   Anniversary date;
-  if (ParseMonthDay(text, date)) {
+  if (ParseMonthDay(text, date, EventTextsFor(Language::Korean))) {
     return std::nullopt;
   }
   return date;
 }
 
 std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
-                                                   std::vector<Anniversary>& anniversaries) {
+                                                   std::vector<Anniversary>& anniversaries,
+                                                   Language language) {
+  const EventTexts& texts = EventTextsFor(language);
   const std::string source = "--event \"" + SafeText(text) + "\"";
+  const auto atColumn = [&](std::string_view what, std::size_t offset) {
+    return source + ": " +
+           FormatText(texts.atColumn, {what, std::to_string(ColumnAt(text, offset))});
+  };
   if (const std::optional<std::size_t> invalid = FirstInvalidUtf8(text)) {
-    return AnniversaryProblem{
-        AnniversaryError::InvalidUtf8,
-        source + ": not UTF-8 text at column " + std::to_string(ColumnAt(text, *invalid))};
+    return AnniversaryProblem{AnniversaryError::InvalidUtf8, atColumn(texts.notUtf8, *invalid)};
   }
   const std::size_t separator = text.rfind(kOptionSeparator);
   if (separator == std::string_view::npos) {
-    return AnniversaryProblem{AnniversaryError::Syntax, source + ": expected NAME=M.D"};
+    return AnniversaryProblem{AnniversaryError::Syntax,
+                              source + ": " + std::string(texts.optionSyntax)};
   }
   Anniversary anniversary;
-  if (auto bad = ParseLunarMonthDay(Trim(text.substr(separator + 1)), anniversary)) {
+  if (auto bad = ParseLunarMonthDay(Trim(text.substr(separator + 1)), anniversary, texts)) {
     return AnniversaryProblem{bad->error, source + ": " + bad->what};
   }
   const std::string_view name = Trim(text.substr(0, separator));
-  if (auto bad = CheckName(name)) {
+  if (auto bad = CheckName(name, texts)) {
     const auto nameStart = static_cast<std::size_t>(name.data() - text.data());
-    return AnniversaryProblem{bad->error,
-                              source + ": " + bad->what + " at column " +
-                                  std::to_string(ColumnAt(text, nameStart + bad->offset))};
+    return AnniversaryProblem{bad->error, atColumn(bad->what, nameStart + bad->offset)};
   }
   anniversary.name = std::string(name);
   anniversaries.push_back(std::move(anniversary));

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "language.h"
 #include "lunar_calendar.h"
 #include "lunar_file.h"
 
@@ -93,22 +94,28 @@ struct AnniversaryProblem {
 
 // Parses the text of an events file: one "M.D NAME" or "윤M.D NAME" per line,
 // blank lines and lines that start with # ignored, CR LF or LF line ends.
-// source names the file in messages. On success, appends to anniversaries.
+// source names the file in messages, which are in the language given. On
+// success, appends to anniversaries.
 std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::string_view source,
-                                                  std::vector<Anniversary>& anniversaries);
+                                                  std::vector<Anniversary>& anniversaries,
+                                                  Language language = Language::Korean);
 
 // Reads and parses an events file: a regular file or a pipe of at most
-// kMaxEventsFileBytes. Anything else, and a read error anywhere, is a problem.
+// kMaxEventsFileBytes. Anything else, and a read error anywhere, is a problem,
+// told in the language given.
 std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& file,
-                                                 std::vector<Anniversary>& anniversaries);
+                                                 std::vector<Anniversary>& anniversaries,
+                                                 Language language = Language::Korean);
 
 // "M.D" or "윤M.D" alone, as convert --lunar reads a date without a year: the
 // month, day and leap flag of the result, or nothing.
 std::optional<Anniversary> ParseMonthDayText(std::string_view text);
 
 // Parses the value of --event: "NAME=M.D" or "NAME=윤M.D" (the last = splits).
+// A problem is told in the language given.
 std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
-                                                   std::vector<Anniversary>& anniversaries);
+                                                   std::vector<Anniversary>& anniversaries,
+                                                   Language language = Language::Korean);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or
 // code points past U+10FFFF).

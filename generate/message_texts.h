@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "language.h"
 
 namespace moonsheet {
 
@@ -68,13 +69,6 @@ inline constexpr std::string_view kDaysNamePart = "_날짜";      // --days, the
 inline constexpr std::string_view kNoDaysNamePart = "없음";     // --days=none
 inline constexpr std::string_view kLastDayNamePart = "말일";    // the month's last day
 
-// The language of a run's texts. The programs ship one small catalog of
-// their own, these texts in both languages, on every platform alike.
-enum class Language {
-  Korean,   // the default
-  English,  // when the locale asks for it
-};
-
 // The locale variables in the order they decide (LC_ALL, LC_MESSAGES, LANG):
 // the first that is set and not empty gives English when it begins with
 // "en", Korean otherwise; Korean when none is set.
@@ -97,10 +91,6 @@ struct CommandTexts {
 };
 
 const CommandTexts& TextsFor(Language language);
-
-// Replaces each %d and %s of the pattern, from left to right, by the next
-// argument; any other character, % included, is copied as it is.
-std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
 // The pattern with its two %d replaced by the first and the last year.
 std::string FormatYearsText(std::string_view pattern, int32_t startYear, int32_t endYear);

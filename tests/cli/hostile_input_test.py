@@ -81,14 +81,14 @@ class EventsFileTest(HostileTest):
         result = subprocess.run([CLI, "--events", events, "2024", "2024"], cwd=self.folder,
                                 capture_output=True, text=True, env=environment, timeout=600,
                                 check=False)
-        self.assert_refused(result, f"{events}: cannot be read: Input/output error")
+        self.assert_refused(result, f"{events}: 읽을 수 없습니다: Input/output error")
 
     def test_only_regular_files_and_pipes_are_read(self):
         cases = [
-            ("/proc/self/mem", "cannot be read"),     # a regular file that fails to read
-            ("/dev/zero", "is not a regular file or a pipe"),
-            ("/dev/null", "is not a regular file or a pipe"),
-            ("/dev/tty", "is not a regular file or a pipe"),
+            ("/proc/self/mem", "읽을 수 없습니다"),     # a regular file that fails to read
+            ("/dev/zero", "일반 파일이나 파이프가 아닙니다"),
+            ("/dev/null", "일반 파일이나 파이프가 아닙니다"),
+            ("/dev/tty", "일반 파일이나 파이프가 아닙니다"),
         ]
         for events, text in cases:
             with self.subTest(events=events):
@@ -109,9 +109,9 @@ class EventsFileTest(HostileTest):
         just_over = self.write("over.txt", b"#" * EVENTS_FILE_LIMIT + b"\n")
         long_line = self.write("long.txt", b"1.1 " + b"x" * 5000 + b"\n")
         cases = [
-            (sparse, "is larger than 1048576 bytes"),
-            (just_over, "is larger than 1048576 bytes"),
-            (long_line, ":1:4097: the line is longer than 4096 bytes"),
+            (sparse, "1048576바이트(1 MiB)보다 큽니다"),
+            (just_over, "1048576바이트(1 MiB)보다 큽니다"),
+            (long_line, ":1:4097: 줄이 4096바이트보다 깁니다"),
         ]
         for events, text in cases:
             with self.subTest(events=os.path.basename(events)):
@@ -165,10 +165,10 @@ class MessageTest(HostileTest):
         cases = [
             # (arguments, file content or None, what stderr must hold)
             (["--event", f"{escape_title}=99.1"], None, "\\x1b]0;PWNED\\x07"),
-            (["--event", f"{escape_title}=1.1"], None, "(\\x1b) at column 1"),
-            (["--events", "FILE"], b"1.1 ok\n1.2 a\x00b\n", "FILE:2:6: the name holds a character"),
-            (["--events", "FILE"], b"1.1 a\xffb\n", "FILE:1:6: not UTF-8 text"),
-            (["--events", "FILE"], b"13.1 " + b"y" * 4000 + b"\n", "FILE:1:1: the month must be 1 to 12"),
+            (["--event", f"{escape_title}=1.1"], None, "(\\x1b)가 있습니다 (1번째 글자)"),
+            (["--events", "FILE"], b"1.1 ok\n1.2 a\x00b\n", "FILE:2:6: 이름에 쓸 수 없는 문자(\\x00)가 있습니다"),
+            (["--events", "FILE"], b"1.1 a\xffb\n", "FILE:1:6: UTF-8 텍스트가 아닙니다"),
+            (["--events", "FILE"], b"13.1 " + b"y" * 4000 + b"\n", "FILE:1:1: 월은 1부터 12까지입니다"),
             (["convert", "2024-01-01\x1b[2J"], None, "날짜(YYYY-MM-DD)가 아닙니다: 2024-01-01\\x1b[2J"),
             (["--bogus\x1b[31m", "2024", "2024"], None, "없는 옵션입니다: --bogus\\x1b[31m"),
         ]
@@ -198,12 +198,12 @@ class MessageTest(HostileTest):
         for character in refused:
             with self.subTest(character=f"U+{ord(character):04X}"):
                 result = run_cli(["--event", f"a{character}b=1.1", "2024", "2024"], self.folder)
-                self.assert_refused(result, "the name holds a character names may not hold")
+                self.assert_refused(result, "이름에 쓸 수 없는 문자(")
                 self.assertIn(f"\\u{ord(character):04x}" if ord(character) >= 0x100
                               else f"\\x{ord(character):02x}", result.stderr)
                 events = self.write("events.txt", f"1.1 a{character}b\n".encode())
                 result = run_cli(["--events", events, "2024", "2024"], self.folder)
-                self.assert_refused(result, f"{events}:1:6: the name holds")
+                self.assert_refused(result, f"{events}:1:6: 이름에 쓸 수 없는 문자(")
         # Tab, joiners and every script are names.
         events = self.write("events.txt", "1.1 할머니\t생신\n1.2 👨\u200d👩\u200d👧 가족\n1.3 عيد\n".encode())
         result = run_cli(["--events", events, "2024", "2024"], self.folder)

@@ -18,7 +18,20 @@ from cli_support import CLI
 # Korean sentence endings and phrases of the program's own texts.
 KOREAN_SENTENCE = re.compile(r"(니다|십시오|생성중|완료\.|해: |사용법|자세한 것은)")
 # English words that only the program's own sentences hold.
-ENGLISH_SENTENCE = re.compile(r"\b(the|cannot|written|Writing|Usage|Try|year|first)\b")
+ENGLISH_SENTENCE = re.compile(
+    r"\b(the|cannot|written|Writing|Usage|Try|year|first|expected|must|not|name|column|only|"
+    r"has|is|no|before)\b")
+
+# Events files the commands below read, by name, in the folder they run in;
+# f7.txt is never there. Their names hold no word of either language.
+EVENTS_FILES = {
+    "f1.txt": "3.15 생신\n13.1 기일\n",
+    "f2.txt": "3.15\n",
+    "f3.txt": "3.15/저녁 생신\n",
+    "f4.txt": "3.15/알림:91 생신\n",
+    "f5.txt": "3.15 생\x01신\n",
+    "f6.txt": "3.15 " + "가" * 2000 + "\n",
+}
 
 COMMANDS = [
     ["--help"],
@@ -34,6 +47,30 @@ COMMANDS = [
     ["--days=0", "2024", "2024"],
     ["convert", "--bogus"],
     ["today", "--year=x"],
+    # Events files and --event values that are refused.
+    ["--events", "f1.txt", "2024", "2024"],
+    ["--events", "f2.txt", "2024", "2024"],
+    ["--events", "f3.txt", "2024", "2024"],
+    ["--events", "f4.txt", "2024", "2024"],
+    ["--events", "f5.txt", "2024", "2024"],
+    ["--events", "f6.txt", "2024", "2024"],
+    ["--events", "f7.txt", "2024", "2024"],
+    ["--events", ".", "2024", "2024"],
+    ["--event", "생신", "2024", "2024"],
+    ["--event", "생신=3.31", "2024", "2024"],
+    ["--event", "생신=3", "2024", "2024"],
+    ["--event", "=3.15", "2024", "2024"],
+    ["--event", "생\x01신=3.15", "2024", "2024"],
+    ["today", "--event", "생신=3.15/저녁"],
+    # Dates that convert refuses: past the calendar's range, a leap month or
+    # a day the year does not have, text that is not a date.
+    ["convert", "1899-12-31"],
+    ["convert", "--calendar=model", "2299-01-01"],
+    ["convert", "--lunar", "2299-01-01"],
+    ["convert", "--lunar", "2024-윤02-01"],
+    ["convert", "--lunar", "2024-01-30"],
+    ["convert", "--lunar", "13.1"],
+    ["convert", "2024-02-30"],
 ]
 
 ENVIRONMENTS = {
@@ -48,6 +85,9 @@ def run(arguments, variables):
                    if k not in ("LC_ALL", "LC_MESSAGES", "LANG")}
     environment.update(variables)
     with tempfile.TemporaryDirectory() as folder:
+        for name, content in EVENTS_FILES.items():
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as stream:
+                stream.write(content)
         return subprocess.run([CLI, *arguments], cwd=folder, capture_output=True, text=True,
                               env=environment, timeout=600, check=False)
 

@@ -112,6 +112,69 @@ TEST(EventOption, ReadsNameEqualsMonthDay) {
   }
 }
 
+TEST(EventMessages, InTheLanguageAskedWithTheSamePlaceAndText) {
+  struct Case {
+    std::string line;
+    std::string korean;  // the message after the file, line and column
+    std::string english;
+  };
+  const Case cases[] = {
+      {"3/15 생일", "날짜는 M.D나 윤M.D로 씁니다: 3/15 생일", "expected M.D or 윤M.D: 3/15 생일"},
+      {"13.1 생일", "월은 1부터 12까지입니다: 13.1 생일", "the month must be 1 to 12: 13.1 생일"},
+      {"1.31 생일", "일은 1부터 30까지입니다: 1.31 생일", "the day must be 1 to 30: 1.31 생일"},
+      {"1.15", "이름이 없습니다: 1.15", "the name is empty: 1.15"},
+      {"1.15 생\x01일", "이름에 쓸 수 없는 문자(\\x01)가 있습니다: 1.15 생\\x01일",
+       "the name holds a character names may not hold (\\x01): 1.15 생\\x01일"},
+      {"1.15 \xFF", "UTF-8 텍스트가 아닙니다", "not UTF-8 text"},
+      {"3.5/저녁 생일", "날짜 뒤에는 /전날과 /알림:목록만 한 번씩 쓸 수 있습니다: 3.5/저녁 생일",
+       "after the date only /eve and /remind:LIST may follow, once each: 3.5/저녁 생일"},
+      {"3.5/알림:91 생일",
+       "알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): 3.5/알림:91 생일",
+       "reminders are days before, 0 to 90, at most 5 (remind:7,1), or remind:none: "
+       "3.5/알림:91 생일"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Anniversary> anniversaries;
+    const std::string text = "# 첫 줄\n" + c.line + "\n";
+    const auto korean = ParseEventsText(text, "가족.txt", anniversaries);
+    const auto english = ParseEventsText(text, "가족.txt", anniversaries, Language::English);
+    ASSERT_TRUE(korean && english) << c.line;
+    // The default is Korean; the place is the same in both.
+    EXPECT_EQ(korean->message.substr(korean->message.find(": ") + 2), c.korean);
+    EXPECT_EQ(english->message.substr(english->message.find(": ") + 2), c.english);
+    EXPECT_EQ(korean->message.substr(0, korean->message.find(": ")),
+              english->message.substr(0, english->message.find(": ")));
+    EXPECT_EQ(korean->error, english->error) << c.line;
+  }
+
+  std::vector<Anniversary> anniversaries;
+  const auto option = [&](std::string_view text, Language language) {
+    const auto problem = ParseEventOption(text, anniversaries, language);
+    return problem ? problem->message : std::string();
+  };
+  EXPECT_EQ(option("생신", Language::Korean), "--event \"생신\": 이름=M.D로 씁니다");
+  EXPECT_EQ(option("생신", Language::English), "--event \"생신\": expected NAME=M.D");
+  EXPECT_EQ(option("a\x1B=1.1", Language::Korean),
+            "--event \"a\\x1b=1.1\": 이름에 쓸 수 없는 문자(\\x1b)가 있습니다 (2번째 글자)");
+  EXPECT_EQ(option("a\x1B=1.1", Language::English),
+            "--event \"a\\x1b=1.1\": the name holds a character names may not hold (\\x1b) "
+            "at column 2");
+  EXPECT_EQ(option("가\xFF=1.1", Language::Korean),
+            "--event \"가\\xff=1.1\": UTF-8 텍스트가 아닙니다 (2번째 글자)");
+  EXPECT_EQ(option("가\xFF=1.1", Language::English),
+            "--event \"가\\xff=1.1\": not UTF-8 text at column 2");
+
+  ScratchDirectory directory;
+  const std::string folder = directory.path().string();
+  const auto file = [&](Language language) {
+    const auto problem = ReadEventsFile(directory.path(), anniversaries, language);
+    return problem ? problem->message : std::string();
+  };
+  EXPECT_EQ(file(Language::Korean), folder + ": 파일이 아니라 폴더입니다");
+  EXPECT_EQ(file(Language::English), folder + ": is a folder, not a file");
+  EXPECT_TRUE(anniversaries.empty());
+}
+
 // Lunar year 2025 with a leap 6th month of 29 days after an ordinary 6th
 // month of 29 days, and lunar year 2026 with no leap month; built by hand.
 std::vector<LunarMonthSpan> MonthsWithLeapSixth() {
