@@ -41,12 +41,20 @@ check() {  # check DESCRIPTION COMMAND...
 }
 
 # A display number that no other server holds, chosen by Xvfb itself.
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is missing: install the xvfb package" >&2
+  exit 1
+fi
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
   sleep 0.1
 done
+if [ ! -s "$work/display" ]; then
+  echo "Xvfb did not start" >&2
+  exit 1
+fi
 export DISPLAY=:$(head -n1 "$work/display")
 "$wine_run" --init
 
