@@ -107,7 +107,8 @@ void creatMoonCal::OnResetChoices() {
 
 bool creatMoonCal::LoadFamilyFile(const std::filesystem::path& file) {
   std::vector<Anniversary> anniversaries;
-  if (const std::optional<AnniversaryProblem> problem = ReadEventsFile(file, anniversaries)) {
+  if (const std::optional<AnniversaryProblem> problem =
+          ReadEventsFile(file, anniversaries, kDialogLanguage)) {
     ShowMessage(problem->message);
     return false;
   }

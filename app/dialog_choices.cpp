@@ -135,7 +135,7 @@ std::variant<std::vector<Anniversary>, ChoicesProblem> AnniversariesOfRows(
     // message names the line the row has in the saved file.
     const std::string text = std::string(i, '\n') + EventsLine(rows[i]);
     if (const std::optional<AnniversaryProblem> problem =
-            ParseEventsText(text, FamilyListSource(language), anniversaries)) {
+            ParseEventsText(text, FamilyListSource(language), anniversaries, language)) {
       return ChoicesProblem{problem->message, i};
     }
   }
@@ -161,10 +161,10 @@ FamilyRow RowOfAnniversary(const Anniversary& anniversary) {
 
 std::variant<std::vector<FamilyRow>, ChoicesProblem> ParseFamilyRows(std::string_view text,
                                                                      std::string_view source,
-                                                                     Language /*language*/) {
+                                                                     Language language) {
   std::vector<Anniversary> anniversaries;
   if (const std::optional<AnniversaryProblem> problem =
-          ParseEventsText(text, source, anniversaries)) {
+          ParseEventsText(text, source, anniversaries, language)) {
     return ChoicesProblem{problem->message, std::nullopt};
   }
   std::vector<FamilyRow> rows;

@@ -389,8 +389,8 @@ void ChoicesDialogTest::aBadRowIsRefusedAndNoFileIsWritten() {
   TypeRow({QStringLiteral("아버지"), 5, 1, false, false, QStringLiteral("91")});
   Find<QTableWidget>("family")->clearSelection();
   Click("generate");
-  QCOMPARE(Message(), QStringLiteral("가족 목록:2:1: reminders are days before, 0 to 90, at most 5 "
-                                     "(알림:7,1), or 알림:없음: 5.1/알림:91 아버지"));
+  QCOMPARE(Message(), QStringLiteral("가족 목록:2:1: 알림은 0~90일 전을 5개까지 씁니다 "
+                                     "(알림:7,1 또는 알림:없음): 5.1/알림:91 아버지"));
   QCOMPARE(Find<QTableWidget>("family")->currentRow(), 1);
   QVERIFY(QDir(m_folder.path()).isEmpty());
   // Mended in the editor, the row makes the file.
@@ -424,14 +424,14 @@ void ChoicesDialogTest::eventsFilesLoadAndSave() {
   const QString refused = m_folder.filePath(QStringLiteral("안됨.txt"));
   AcceptFileDialogWith(refused);
   Click("saveFamily");
-  QCOMPARE(Message(), QStringLiteral("가족 목록:4:4: the name is empty: 1.1"));
+  QCOMPARE(Message(), QStringLiteral("가족 목록:4:4: 이름이 없습니다: 1.1"));
   QVERIFY(!QFile::exists(refused));
 
   // A malformed file is refused with the command line's message.
   WriteFile(loaded, "3.15 어머니\n13.1 아버지\n");
   AcceptFileDialogWith(loaded);
   Click("loadFamily");
-  QCOMPARE(Message(), loaded + QStringLiteral(":2:1: the month must be 1 to 12: 13.1 아버지"));
+  QCOMPARE(Message(), loaded + QStringLiteral(":2:1: 월은 1부터 12까지입니다: 13.1 아버지"));
   QCOMPARE(table->rowCount(), 4);
 }
 

@@ -385,7 +385,7 @@ TEST_F(CreatMoonCalChoicesTest, ABadRowIsNamedAndSelectedAndNothingRuns) {
   dialog.OnGenerate();
   EXPECT_TRUE(runs.empty());
   EXPECT_TRUE(window.keptChoices.empty());
-  EXPECT_EQ(window.texts[kIdMessage], "가족 목록:2:1: the month must be 1 to 12: 13.1 아버지");
+  EXPECT_EQ(window.texts[kIdMessage], "가족 목록:2:1: 월은 1부터 12까지입니다: 13.1 아버지");
   EXPECT_EQ(window.events, std::vector<std::string>{"row:1"});
 }
 
@@ -451,7 +451,7 @@ TEST_F(FamilyFileTest, ABadRowWritesNoFile) {
   window.choices.family = {kMother, kBadMonth};
   const std::filesystem::path file = directory / "가족.txt";
   EXPECT_FALSE(dialog.SaveFamilyFile(file));
-  EXPECT_EQ(window.texts[kIdMessage], "가족 목록:2:1: the month must be 1 to 12: 13.1 아버지");
+  EXPECT_EQ(window.texts[kIdMessage], "가족 목록:2:1: 월은 1부터 12까지입니다: 13.1 아버지");
   EXPECT_EQ(window.events, std::vector<std::string>{"row:1"});
   EXPECT_TRUE(std::filesystem::is_empty(directory));
 }

@@ -67,7 +67,7 @@ TEST(ParseFamilyRows, RefusesAMalformedLineNamingTheFileAndLine) {
       ParseFamilyRows("3.15 어머니\n# 주석\n13.1 아버지\n", "/home/a/가족.txt", Language::Korean);
   ASSERT_TRUE(std::holds_alternative<ChoicesProblem>(read));
   const ChoicesProblem& problem = std::get<ChoicesProblem>(read);
-  EXPECT_EQ(problem.message, "/home/a/가족.txt:3:1: the month must be 1 to 12: 13.1 아버지");
+  EXPECT_EQ(problem.message, "/home/a/가족.txt:3:1: 월은 1부터 12까지입니다: 13.1 아버지");
   EXPECT_FALSE(problem.row.has_value());
 }
 
@@ -79,20 +79,19 @@ TEST(AnniversariesOfRows, RefusesABadRowNamingIt) {
     std::string message;
   };
   const Case cases[] = {
-      {{"아버지", 13, 1, false, false, ""},
-       "가족 목록:2:1: the month must be 1 to 12: 13.1 아버지"},
-      {{"아버지", 2, 31, false, false, ""}, "가족 목록:2:1: the day must be 1 to 30: 2.31 아버지"},
-      {{"", 2, 1, false, false, ""}, "가족 목록:2:4: the name is empty: 2.1"},
+      {{"아버지", 13, 1, false, false, ""}, "가족 목록:2:1: 월은 1부터 12까지입니다: 13.1 아버지"},
+      {{"아버지", 2, 31, false, false, ""}, "가족 목록:2:1: 일은 1부터 30까지입니다: 2.31 아버지"},
+      {{"", 2, 1, false, false, ""}, "가족 목록:2:4: 이름이 없습니다: 2.1"},
       {{"아버지", 2, 1, false, false, "91"},
-       "가족 목록:2:1: reminders are days before, 0 to 90, at most 5 (알림:7,1), or 알림:없음: "
+       "가족 목록:2:1: 알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): "
        "2.1/알림:91 아버지"},
       // A slash would make the list's tail another option (the eve here).
       {{"아버지", 2, 1, false, false, "7/전날"},
-       "가족 목록:2:1: reminders are days before, 0 to 90, at most 5 (알림:7,1), or 알림:없음: "
+       "가족 목록:2:1: 알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): "
        "2.1/알림:7;전날 아버지"},
       // A line break would start another line: the row is refused as itself.
       {{"아버\n지", 2, 1, false, false, ""},
-       "가족 목록:2:7: the name holds a character names may not hold (\\x0b): 2.1 아버\\x0b지"},
+       "가족 목록:2:7: 이름에 쓸 수 없는 문자(\\x0b)가 있습니다: 2.1 아버\\x0b지"},
   };
   for (const Case& c : cases) {
     const auto read = AnniversariesOfRows({kMother, c.bad, kLeapRow}, Language::Korean);
@@ -100,6 +99,13 @@ TEST(AnniversariesOfRows, RefusesABadRowNamingIt) {
     EXPECT_EQ(std::get<ChoicesProblem>(read).message, c.message);
     EXPECT_EQ(std::get<ChoicesProblem>(read).row, std::optional<std::size_t>{1});
   }
+}
+
+TEST(AnniversariesOfRows, TellsTheProblemInTheLanguageAsked) {
+  const auto read = AnniversariesOfRows({{"x", 13, 1, false, false, ""}}, Language::English);
+  ASSERT_TRUE(std::holds_alternative<ChoicesProblem>(read));
+  EXPECT_EQ(std::get<ChoicesProblem>(read).message,
+            "family list:1:1: the month must be 1 to 12: 13.1 x");
 }
 
 TEST(AnniversariesOfRows, GivesTheAnniversariesOfTheSavedFile) {
@@ -205,7 +211,7 @@ TEST(OptionsForChoices, ABadRowComesFirstAndIsNamed) {
   ASSERT_TRUE(std::holds_alternative<ChoicesProblem>(made));
   EXPECT_EQ(std::get<ChoicesProblem>(made).row, std::optional<std::size_t>{1});
   EXPECT_EQ(std::get<ChoicesProblem>(made).message,
-            "가족 목록:2:1: the month must be 1 to 12: 0.1 x");
+            "가족 목록:2:1: 월은 1부터 12까지입니다: 0.1 x");
 }
 
 using Settings = std::map<std::string, std::string, std::less<>>;
