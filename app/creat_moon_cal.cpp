@@ -17,17 +17,6 @@
 #include "safe_text.h"
 
 namespace moonsheet {
-namespace {
-
-// A file's full path as the messages name it, shown safely.
-std::string PathText(const std::filesystem::path& file) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  const std::u8string text = (error ? file : absolute.lexically_normal()).u8string();
-  return SafeText(std::string(text.begin(), text.end()), kPathCharacters);
-}
-
-}  // namespace
 
 creatMoonCal::creatMoonCal(DialogWindow& window, GenerateCommand generate, std::time_t now)
     : creatMoonCal(window, std::move(generate), nullptr, {}, DefaultYears(LocalYear(now)),
@@ -120,7 +109,7 @@ bool creatMoonCal::LoadFamilyFile(const std::filesystem::path& file) {
   m_window.ShowChoices(m_choices);
   m_window.ShowTargetFile(TargetFileText());
   ShowMessage(
-      FormatText(kFamilyLoadedText, {PathText(file), std::to_string(m_choices.family.size())}));
+      FormatText(kFamilyLoadedText, {FullPathText(file), std::to_string(m_choices.family.size())}));
   return true;
 }
 
@@ -137,7 +126,7 @@ bool creatMoonCal::SaveFamilyFile(const std::filesystem::path& file) {
       saved.Open() &&
       saved.Stream().write(text.data(), static_cast<std::streamsize>(text.size())) &&
       saved.Commit();
-  ShowMessage(FormatText(written ? kFamilySavedText : kFamilyNotSavedText, {PathText(file)}));
+  ShowMessage(FormatText(written ? kFamilySavedText : kFamilyNotSavedText, {FullPathText(file)}));
   return written;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -31,26 +32,28 @@ inline constexpr std::string_view kChoicesIntroText =
     "음력 달력 생성을 원하는 시작 해와 마지막 해를 입력하고 생성버튼을 누르세요.\n\n"
     "공식 음력(1900~2298년)이 기본입니다. 그 밖의 해는 아래에서 계산 모델을 고르십시오.";
 
-// The help text: five paragraphs, an empty line between them. The first
-// thanks the maker of the astronomical model behind the conversion, the
-// second says where the conversion library comes from, the third tells the
-// two calendars apart, the fourth gives the steps of importing the file into
-// Google Calendar one per line, and the last is the project's signature,
-// pushed to the right by kSignatureIndent spaces.
+// The help text, in five parts that must fit the message area (about eleven
+// lines) together. The first two thank the maker of the astronomical model
+// behind the conversion and say where the conversion library comes from; the
+// third says in two sentences which calendar serves what; the fourth gives
+// the steps of importing the file, each on its own line; the last is the
+// project's signature, pushed to the right by kSignatureIndent spaces.
 inline constexpr std::string_view kHelpParagraphs[] = {
     "음력 변환의 바탕인 천문 모델을 만들어 주신 분께 깊이 감사드립니다.",
     "변환 라이브러리 파일(Selenday)은 이 프로그램과 함께 배포됩니다.",
-    "공식 음력(1900~2298년)은 달력과 공휴일이 따르는 음력으로, 명절과 기일에는 이것을 쓰십시오.\n"
-    "계산 모델(-2085~2298년)은 천문 모델로 더 먼 해까지 계산하지만 공식 음력과 며칠이나 한 달이 "
-    "다를 수 있습니다.",
+    "공식 음력(1900~2298년)은 달력과 공휴일이 따르는 음력으로, 명절과 기일에 쓰십시오.\n"
+    "계산 모델(-2085~2298년)은 더 먼 해까지 계산하지만 공식 음력과 다를 수 있습니다.",
     "구글 캘린더로 가져오기:\n"
-    "1. 컴퓨터의 웹 브라우저에서 구글 캘린더를 엽니다.\n"
-    "2. 오른쪽 위 톱니바퀴(설정 메뉴)에서 설정을 누릅니다.\n"
-    "3. 왼쪽 목록에서 가져오기/내보내기를 누릅니다.\n"
-    "4. 컴퓨터에서 파일 선택을 눌러 생성된 ics 파일을 고릅니다.\n"
-    "5. 일정을 넣을 캘린더를 고르고 가져오기를 누릅니다.",
+    "1. 웹 브라우저의 구글 캘린더에서 설정(톱니바퀴) > 가져오기/내보내기로 갑니다.\n"
+    "2. 컴퓨터에서 파일 선택을 눌러 생성된 ics 파일을 고릅니다.\n"
+    "3. 일정을 넣을 캘린더를 고르고 가져오기를 누릅니다.",
     "Moonsheet 만든 사람들",
 };
+// What comes before each part: the two thanks share a paragraph, an empty
+// line sets the thanks apart, and the rest follow line by line, so that the
+// whole fits the message area.
+inline constexpr std::string_view kHelpBreaks[] = {"", "\n", "\n\n", "\n", "\n"};
+static_assert(std::size(kHelpBreaks) == std::size(kHelpParagraphs));
 // Spaces before the signature: it ends near the message area's right edge.
 inline constexpr std::size_t kSignatureIndent = 120;
 

@@ -56,14 +56,25 @@ std::string Utf8(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-// The path as the messages name it when they name the full path: absolute,
-// or as it is when the current directory cannot be read; the folder the user
-// chose is shown safely.
+}  // namespace
+
 std::string FullPathText(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return SafeText(Utf8(error ? path : absolute.lexically_normal()), kPathCharacters);
+  const std::filesystem::path shown = error ? path : absolute.lexically_normal();
+  // Made safe in the generic form, whose separator '/' is shown as it is;
+  // where the system's own separator differs (\, which the safe form would
+  // double), it comes back afterwards: '/' cannot be part of a name there.
+  const std::u8string generic = shown.generic_u8string();
+  std::string text = SafeText(std::string(generic.begin(), generic.end()), kPathCharacters);
+  constexpr auto kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+  if constexpr (kSeparator != '/') {
+    std::replace(text.begin(), text.end(), '/', kSeparator);
+  }
+  return text;
 }
+
+namespace {
 
 FileTarget TargetOf(const GenerateOptions& options, int32_t first, int32_t last) {
   if (!options.outputFile.empty()) {

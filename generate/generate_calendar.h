@@ -90,6 +90,11 @@ std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32
 // its absolute path in normal form, UTF-8.
 std::string FullFilePathFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear);
 
+// A path as the messages name it in full: absolute (or as it is when the
+// current directory cannot be read), with the system's separators, and shown
+// safely: control characters escaped and a long path cut.
+std::string FullPathText(const std::filesystem::path& path);
+
 GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
                                  const GenerateOptions& options = {});
 

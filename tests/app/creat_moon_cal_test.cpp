@@ -219,47 +219,38 @@ TEST_F(CreatMoonCalTest, EveryTextReplacesTheWholeMessage) {
   EXPECT_EQ(recording.m_message, "second");
 }
 
-TEST(HelpTextTest, HasFiveParagraphsWithTheCalendarsAndTheImportStepsOnePerLine) {
+TEST(HelpTextTest, ThanksThenTheCalendarsThenTheImportStepsOnePerLineThenTheSignature) {
   FakeWindow window;
   creatMoonCal dialog(
       window, [](int32_t, int32_t, const MessageSink&) {}, kMidYear2011);
   dialog.OnHelpButton();
   const std::string help = window.texts[kIdMessage];
-  std::vector<std::string> paragraphs;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = help.find("\n\n", start);
-    paragraphs.push_back(help.substr(start, end - start));
-    if (end == std::string::npos) {
-      break;
-    }
-    start = end + 2;
-  }
-  ASSERT_EQ(paragraphs.size(), 5u);
-  EXPECT_EQ(paragraphs[0], "음력 변환의 바탕인 천문 모델을 만들어 주신 분께 깊이 감사드립니다.");
-  // Two sentences, one on each calendar with the years it serves.
-  const std::size_t lineBreak = paragraphs[2].find('\n');
-  ASSERT_NE(lineBreak, std::string::npos);
-  EXPECT_TRUE(paragraphs[2].starts_with("공식 음력(1900~2298년)"));
-  EXPECT_TRUE(paragraphs[2].substr(lineBreak + 1).starts_with("계산 모델(-2085~2298년)"));
-  // A heading, then each step on a line of its own, numbered from 1.
   std::vector<std::string> lines;
   for (std::size_t start = 0;;) {
-    const std::size_t end = paragraphs[3].find('\n', start);
-    lines.push_back(paragraphs[3].substr(start, end - start));
+    const std::size_t end = help.find('\n', start);
+    lines.push_back(help.substr(start, end - start));
     if (end == std::string::npos) {
       break;
     }
     start = end + 1;
   }
-  ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[0], "구글 캘린더로 가져오기:");
-  for (std::size_t step = 1; step < lines.size(); ++step) {
-    EXPECT_TRUE(lines[step].starts_with(std::to_string(step) + ". ")) << lines[step];
+  // The message area shows about eleven lines.
+  ASSERT_EQ(lines.size(), 10u) << help;
+  EXPECT_EQ(lines[0], "음력 변환의 바탕인 천문 모델을 만들어 주신 분께 깊이 감사드립니다.");
+  EXPECT_EQ(lines[1], "변환 라이브러리 파일(Selenday)은 이 프로그램과 함께 배포됩니다.");
+  EXPECT_EQ(lines[2], "");
+  // Two sentences, one on each calendar with the years it serves.
+  EXPECT_TRUE(lines[3].starts_with("공식 음력(1900~2298년)")) << lines[3];
+  EXPECT_TRUE(lines[4].starts_with("계산 모델(-2085~2298년)")) << lines[4];
+  // A heading, then each step on a line of its own, numbered from 1.
+  EXPECT_EQ(lines[5], "구글 캘린더로 가져오기:");
+  for (std::size_t step = 1; step <= 3; ++step) {
+    EXPECT_TRUE(lines[5 + step].starts_with(std::to_string(step) + ". ")) << lines[5 + step];
   }
-  EXPECT_NE(paragraphs[3].find("ics 파일"), std::string::npos);
+  EXPECT_NE(lines[7].find("ics 파일"), std::string::npos);
   // The signature is pushed to the right by leading spaces.
-  EXPECT_EQ(paragraphs[4].find_first_not_of(' '), paragraphs[4].find("Moonsheet"));
-  EXPECT_GT(paragraphs[4].find_first_not_of(' '), 40u);
+  EXPECT_EQ(lines[9].find_first_not_of(' '), lines[9].find("Moonsheet 만든 사람들"));
+  EXPECT_GT(lines[9].find_first_not_of(' '), 40u);
 }
 
 // A window that also holds the choices beside the years and writes down what

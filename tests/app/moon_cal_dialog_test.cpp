@@ -54,6 +54,7 @@ class MoonCalDialogTest : public QObject {
   void escapeAndTheCloseBoxEndTheDialog();
   void integerPromptIsAWarningWithOneOkButton();
   void messageAreaWrapsWordsAndKeepsLineFeeds();
+  void helpFitsTheMessageArea();
   void commandRunsWhileTheDialogIgnoresInput();
 
  private:
@@ -276,6 +277,19 @@ void MoonCalDialogTest::messageAreaWrapsWordsAndKeepsLineFeeds() {
   m_dialog->SetControlText(kIdMessage, "<b>2011</b>");
   QCOMPARE(message->textFormat(), Qt::PlainText);
   QCOMPARE(message->text(), QStringLiteral("<b>2011</b>"));
+}
+
+// The help, wrapped as the message area wraps it, is no taller than the
+// area: its last line, the signature, is seen.
+void MoonCalDialogTest::helpFitsTheMessageArea() {
+  ShowDialog();
+  QTest::mouseClick(Find<QPushButton>("help"), Qt::LeftButton);
+  auto* message = Find<QLabel>("message");
+  QVERIFY(MessageText().endsWith(QStringLiteral("Moonsheet 만든 사람들")));
+  QVERIFY2(message->heightForWidth(message->width()) <= message->height(),
+           qPrintable(QStringLiteral("%1 > %2")
+                          .arg(message->heightForWidth(message->width()))
+                          .arg(message->height())));
 }
 
 void MoonCalDialogTest::commandRunsWhileTheDialogIgnoresInput() {

@@ -106,7 +106,8 @@ family_name="음력calendar2023년01월~2024년12월_가족_명절.ics"
 dialog "first start: the official calendar, a plain file, then a family row with holidays" \
   checked:official=1 checked:model=0 checked:holidays=0 rows:0 \
   set:start=2023 set:end=2024 "set:folder=$(windows_path "$work/official")" \
-  "contains:file-name=$plain_name" generate "contains:message=$plain_name" \
+  "text:file-name=$(windows_path "$work/official")\\$plain_name" generate \
+  "contains:message=$(windows_path "$work/official")\\$plain_name" \
   "set:row-name=할머니 기일" set:row-month=2 set:row-day=1 click:row-leap click:row-eve click:add \
   rows:1 click:holidays "set:folder=$(windows_path "$work/family")" \
   "contains:file-name=$family_name" generate close
