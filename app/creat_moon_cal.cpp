@@ -2,32 +2,73 @@
 #include "creat_moon_cal.h"
 
 #include <optional>
+#include <string_view>
+#include <system_error>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "default_years.h"
 #include "dialog_template.h"
 #include "dialog_texts.h"
 #include "integer_scan.h"
+#include "message_texts.h"
+#include "replacing_file.h"
+#include "safe_text.h"
 
 namespace moonsheet {
 
 creatMoonCal::creatMoonCal(DialogWindow& window, GenerateCommand generate, std::time_t now)
-    : creatMoonCal(window, std::move(generate), DefaultYears(LocalYear(now))) {}
+    : creatMoonCal(window, std::move(generate), nullptr, {}, DefaultYears(LocalYear(now)),
+                   kIntroText) {}
 
-creatMoonCal::creatMoonCal(DialogWindow& window, GenerateCommand generate, YearRange years)
-    : m_message(kIntroText),
+creatMoonCal::creatMoonCal(DialogWindow& window, ChoicesCommand generate, ChoicesSetup setup,
+                           std::time_t now)
+    : creatMoonCal(window, nullptr, std::move(generate), std::move(setup),
+                   DefaultYears(LocalYear(now)), kChoicesIntroText) {}
+
+creatMoonCal::creatMoonCal(DialogWindow& window, GenerateCommand generate,
+                           ChoicesCommand generateWithChoices, ChoicesSetup setup, YearRange years,
+                           std::string_view intro)
+    : m_message(intro),
       m_startYear(years.first),
       m_endYear(years.last),
+      m_choices(std::move(setup.kept)),
       m_window(window),
-      m_generate(std::move(generate)) {}
+      m_generate(std::move(generate)),
+      m_generateWithChoices(std::move(generateWithChoices)),
+      m_defaultFolder(std::move(setup.defaultFolder)) {}
 
-void creatMoonCal::OnInitDialog() { DoDataExchange(Exchange::Out); }
+void creatMoonCal::OnInitDialog() {
+  DoDataExchange(Exchange::Out);
+  if (m_generateWithChoices) {
+    m_choices = ChoicesInFolder();
+    m_window.ShowChoices(m_choices);
+    m_window.ShowTargetFile(TargetFileText());
+  }
+}
 
 void creatMoonCal::OnGenerate() {
   // A field without an integer has already been reported by the exchange;
   // the command runs on with the years the members held before.
   DoDataExchange(Exchange::In);
-  m_generate(m_startYear, m_endYear, [this](const std::string& text) { ShowMessage(text); });
+  const MessageSink show = [this](const std::string& text) { ShowMessage(text); };
+  if (!m_generateWithChoices) {
+    m_generate(m_startYear, m_endYear, show);
+    return;
+  }
+  m_choices = m_window.ReadChoices();
+  auto made = OptionsForChoices(ChoicesInFolder(), kDialogLanguage);
+  if (const auto* problem = std::get_if<ChoicesProblem>(&made)) {
+    ShowProblem(*problem);
+    return;
+  }
+  m_window.KeepChoices(m_choices);
+  GenerateOptions& options = std::get<GenerateOptions>(made);
+  options.language = kDialogLanguage;
+  options.fullPathInMessages = true;
+  m_window.ShowTargetFile(FullFilePathFor(options, m_startYear, m_endYear));
+  m_generateWithChoices(m_startYear, m_endYear, options, show);
 }
 
 void creatMoonCal::OnHelpButton() { ShowMessage(HelpText()); }
@@ -38,6 +79,83 @@ void creatMoonCal::ShowMessage(const std::string& text) {
   DoDataExchange(Exchange::In);
   m_message = text;
   DoDataExchange(Exchange::Out);
+}
+
+void creatMoonCal::OnChoicesChanged() {
+  m_choices = m_window.ReadChoices();
+  m_window.ShowTargetFile(TargetFileText());
+}
+
+void creatMoonCal::OnResetChoices() {
+  m_choices = DialogChoices{};
+  m_choices.folder = m_defaultFolder;
+  m_window.ShowChoices(m_choices);
+  m_window.KeepChoices(m_choices);
+  m_window.ShowTargetFile(TargetFileText());
+}
+
+bool creatMoonCal::LoadFamilyFile(const std::filesystem::path& file) {
+  std::vector<Anniversary> anniversaries;
+  if (const std::optional<AnniversaryProblem> problem =
+          ReadEventsFile(file, anniversaries, kDialogLanguage)) {
+    ShowMessage(problem->message);
+    return false;
+  }
+  m_choices = m_window.ReadChoices();
+  m_choices.family.clear();
+  for (const Anniversary& anniversary : anniversaries) {
+    m_choices.family.push_back(RowOfAnniversary(anniversary));
+  }
+  m_window.ShowChoices(m_choices);
+  m_window.ShowTargetFile(TargetFileText());
+  ShowMessage(
+      FormatText(kFamilyLoadedText, {FullPathText(file), std::to_string(m_choices.family.size())}));
+  return true;
+}
+
+bool creatMoonCal::SaveFamilyFile(const std::filesystem::path& file) {
+  m_choices = m_window.ReadChoices();
+  const auto checked = AnniversariesOfRows(m_choices.family, kDialogLanguage);
+  if (const auto* problem = std::get_if<ChoicesProblem>(&checked)) {
+    ShowProblem(*problem);
+    return false;
+  }
+  const std::string text = EventsFileText(m_choices.family);
+  ReplacingFile saved(file);
+  const bool written =
+      saved.Open() &&
+      saved.Stream().write(text.data(), static_cast<std::streamsize>(text.size())) &&
+      saved.Commit();
+  ShowMessage(FormatText(written ? kFamilySavedText : kFamilyNotSavedText, {FullPathText(file)}));
+  return written;
+}
+
+std::string creatMoonCal::TargetFileText() const {
+  // The years as the fields hold them, without the integer prompt: the file
+  // name follows the typing.
+  const std::optional<int32_t> first = ScanInt32(m_window.ControlText(kIdStartYear));
+  const std::optional<int32_t> last = ScanInt32(m_window.ControlText(kIdEndYear));
+  const auto made = OptionsForChoices(ChoicesInFolder(), kDialogLanguage);
+  if (const auto* problem = std::get_if<ChoicesProblem>(&made)) {
+    return problem->message;
+  }
+  return FullFilePathFor(std::get<GenerateOptions>(made), first.value_or(m_startYear),
+                         last.value_or(m_endYear));
+}
+
+DialogChoices creatMoonCal::ChoicesInFolder() const {
+  DialogChoices choices = m_choices;
+  if (choices.folder.empty()) {
+    choices.folder = m_defaultFolder;
+  }
+  return choices;
+}
+
+void creatMoonCal::ShowProblem(const ChoicesProblem& problem) {
+  ShowMessage(problem.message);
+  if (problem.row) {
+    m_window.SelectFamilyRow(*problem.row);
+  }
 }
 
 bool creatMoonCal::DoDataExchange(Exchange direction) {

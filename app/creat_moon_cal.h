@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "default_years.h"
+#include "dialog_choices.h"
 #include "dialog_window.h"
 #include "generate_calendar.h"
 
@@ -18,6 +22,23 @@ namespace moonsheet {
 // Runs the generate command for a year range, reporting through showMessage.
 using GenerateCommand =
     std::function<void(int32_t startYear, int32_t endYear, const MessageSink& showMessage)>;
+
+// Runs the generate command for a year range with the options the dialog's
+// choices make (calendar, family days, folder, messages naming the full
+// path). The front end adds what is its own (the library, progress, a stop
+// for cancelling) and runs it.
+using ChoicesCommand =
+    std::function<void(int32_t startYear, int32_t endYear, const GenerateOptions& options,
+                       const MessageSink& showMessage)>;
+
+// Where a dialog that offers the choices starts.
+struct ChoicesSetup {
+  DialogChoices kept;         // the choices kept from the last run
+  std::string defaultFolder;  // UTF-8: where files go when no folder is chosen
+};
+
+// The language of the dialog's texts and of the command's texts it shows.
+inline constexpr Language kDialogLanguage = Language::Korean;
 
 // Which way DoDataExchange moves the values.
 enum class Exchange {
@@ -30,6 +51,10 @@ class creatMoonCal {
   // The years start at the local year of `now` and the year after it.
   creatMoonCal(DialogWindow& window, GenerateCommand generate,
                std::time_t now = std::time(nullptr));
+  // A dialog that offers the choices beside the years: it opens with the
+  // kept choices and runs `generate` with the options they make.
+  creatMoonCal(DialogWindow& window, ChoicesCommand generate, ChoicesSetup setup,
+               std::time_t now = std::time(nullptr));
 
   // The window exists: shows the members in the controls.
   void OnInitDialog();
@@ -39,6 +64,25 @@ class creatMoonCal {
   void OnHelpButton();
   // The one way a text reaches the message area; it replaces the whole text.
   void ShowMessage(const std::string& text);
+
+  // A choice or a year changed: the choices are read and the file they make
+  // is shown.
+  void OnChoicesChanged();
+  // The reset button: the default choices, files in the default folder; kept.
+  void OnResetChoices();
+  // Reads an events file of the command line's format: its rows replace the
+  // family list. False, after the command line's message naming the file
+  // and line, when it cannot be read or a line is malformed; the list then
+  // stays as it was.
+  bool LoadFamilyFile(const std::filesystem::path& file);
+  // Saves the family list as an events file, replacing the file only once
+  // it is complete. False, after the message naming the row (which is
+  // selected) when a row is malformed, or the file when it cannot be saved;
+  // nothing is written then.
+  bool SaveFamilyFile(const std::filesystem::path& file);
+  // The full path of the file the years and the choices make; the problem's
+  // message when they make none.
+  std::string TargetFileText() const;
 
   // Moves the message text (control 1003), the first year (1000) and the last
   // year (1001), in that order. Exchanging in stops at a year field without
@@ -50,13 +94,21 @@ class creatMoonCal {
   std::string m_message;  // UTF-8
   int32_t m_startYear;
   int32_t m_endYear;
+  DialogChoices m_choices;  // as the window showed them last
 
  private:
-  creatMoonCal(DialogWindow& window, GenerateCommand generate, YearRange years);
+  creatMoonCal(DialogWindow& window, GenerateCommand generate, ChoicesCommand generateWithChoices,
+               ChoicesSetup setup, YearRange years, std::string_view intro);
   bool ExchangeYearIn(int32_t controlId, int32_t& year);
+  // The choices with the default folder where none is chosen.
+  DialogChoices ChoicesInFolder() const;
+  // Reports a problem of the choices and points at its row.
+  void ShowProblem(const ChoicesProblem& problem);
 
   DialogWindow& m_window;
   GenerateCommand m_generate;
+  ChoicesCommand m_generateWithChoices;  // set when the dialog offers the choices
+  std::string m_defaultFolder;
 };
 
 }  // namespace moonsheet

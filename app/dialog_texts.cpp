@@ -6,13 +6,10 @@
 namespace moonsheet {
 
 std::string HelpText() {
-  constexpr std::string_view kParagraphBreak = "\n\n";
   constexpr std::size_t kSignature = std::size(kHelpParagraphs) - 1;
   std::string text;
   for (std::size_t i = 0; i < std::size(kHelpParagraphs); ++i) {
-    if (i > 0) {
-      text += kParagraphBreak;
-    }
+    text += kHelpBreaks[i];
     if (i == kSignature) {
       text.append(kSignatureIndent, ' ');
     }

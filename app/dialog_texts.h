@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -26,21 +27,80 @@ inline constexpr std::string_view kHelpButtonText = "도움말";
 inline constexpr std::string_view kStartYearLabel = "양력 시작 해(yyyy)";
 inline constexpr std::string_view kEndYearLabel = "양력 마지막 해(yyyy)";
 
-// The help text: five paragraphs, an empty line between them. The first
-// thanks the maker of the astronomical model behind the conversion, the
-// second says where the conversion library comes from, the third and fourth
-// tell how to import the file, and the last is the project's signature,
-// pushed to the right by kSignatureIndent spaces.
+// Shown in the message area when the dialog that offers the choices opens.
+inline constexpr std::string_view kChoicesIntroText =
+    "음력 달력 생성을 원하는 시작 해와 마지막 해를 입력하고 생성버튼을 누르세요.\n\n"
+    "공식 음력(1900~2298년)이 기본입니다. 그 밖의 해는 아래에서 계산 모델을 고르십시오.";
+
+// The help text, in five parts that must fit the message area (about eleven
+// lines) together. The first two thank the maker of the astronomical model
+// behind the conversion and say where the conversion library comes from; the
+// third says in two sentences which calendar serves what; the fourth gives
+// the steps of importing the file, each on its own line; the last is the
+// project's signature, pushed to the right by kSignatureIndent spaces.
 inline constexpr std::string_view kHelpParagraphs[] = {
     "음력 변환의 바탕인 천문 모델을 만들어 주신 분께 깊이 감사드립니다.",
     "변환 라이브러리 파일(Selenday)은 이 프로그램과 함께 배포됩니다.",
-    "생성된 ics 파일은 구글 캘린더 설정-캘린더 가져오기에서 불러오시면 됩니다.",
-    "ics파일을 처음 사용해 보시는 분은 ics파일을 구글 캘린더로 불러들이는 방법에 대하여 인터넷\n"
-    "검색을 통해 숙지하시기 바랍니다.",
+    "공식 음력(1900~2298년)은 달력과 공휴일이 따르는 음력으로, 명절과 기일에 쓰십시오.\n"
+    "계산 모델(-2085~2298년)은 더 먼 해까지 계산하지만 공식 음력과 다를 수 있습니다.",
+    "구글 캘린더로 가져오기:\n"
+    "1. 웹 브라우저의 구글 캘린더에서 설정(톱니바퀴) > 가져오기/내보내기로 갑니다.\n"
+    "2. 컴퓨터에서 파일 선택을 눌러 생성된 ics 파일을 고릅니다.\n"
+    "3. 일정을 넣을 캘린더를 고르고 가져오기를 누릅니다.",
     "Moonsheet 만든 사람들",
 };
+// What comes before each part: the two thanks share a paragraph, an empty
+// line sets the thanks apart, and the rest follow line by line, so that the
+// whole fits the message area.
+inline constexpr std::string_view kHelpBreaks[] = {"", "\n", "\n\n", "\n", "\n"};
+static_assert(std::size(kHelpBreaks) == std::size(kHelpParagraphs));
 // Spaces before the signature: it ends near the message area's right edge.
 inline constexpr std::size_t kSignatureIndent = 120;
+
+// The controls that offer the choices beside the years.
+inline constexpr std::string_view kCalendarLabel = "달력";
+inline constexpr std::string_view kOfficialCalendarChoice = "공식 음력 (1900–2298)";
+inline constexpr std::string_view kModelCalendarChoice = "계산 모델 (-2085–2298)";
+inline constexpr std::string_view kFamilyLabel = "가족 기념일 (음력)";
+// The family table's columns, in order: name, month, day, leap, eve, reminders.
+inline constexpr std::string_view kFamilyColumns[] = {"이름", "월", "일", "윤달", "전날", "알림"};
+inline constexpr std::string_view kAddRowButtonText = "추가";
+inline constexpr std::string_view kReplaceRowButtonText = "수정";
+inline constexpr std::string_view kRemoveRowButtonText = "삭제";
+inline constexpr std::string_view kLoadFamilyButtonText = "불러오기...";
+inline constexpr std::string_view kSaveFamilyButtonText = "저장...";
+inline constexpr std::string_view kHolidaysChoice = "명절";
+inline constexpr std::string_view kTermsChoice = "24절기";
+inline constexpr std::string_view kMarkLeapChoice = "윤달 날짜에 윤 표시";
+inline constexpr std::string_view kDaysLabel = "날짜 표시";
+inline constexpr std::string_view kDaysHint = "1,5,10,15,20,25,last";
+inline constexpr std::string_view kRemindLabel = "알림(며칠 전)";
+inline constexpr std::string_view kRemindHint = "예: 7,1";
+inline constexpr std::string_view kFolderLabel = "저장 폴더";
+inline constexpr std::string_view kChooseFolderButtonText = "찾아보기...";
+inline constexpr std::string_view kTargetFileLabel = "만들 파일";
+inline constexpr std::string_view kResetButtonText = "초기화";
+inline constexpr std::string_view kCancelButtonText = "취소";
+// The file dialogs of the family list; the filter shows text files first.
+inline constexpr std::string_view kLoadFamilyTitle = "가족 기념일 불러오기";
+inline constexpr std::string_view kSaveFamilyTitle = "가족 기념일 저장";
+inline constexpr std::string_view kFamilyFileFilter = "텍스트 파일 (*.txt);;모든 파일 (*)";
+inline constexpr std::string_view kChooseFolderTitle = "저장 폴더 고르기";
+// The name a saved family list is offered under.
+inline constexpr std::string_view kFamilyFileName = "가족.txt";
+
+// The family list was read from a file. Arguments: the file, the rows.
+inline constexpr std::string_view kFamilyLoadedText =
+    "\"%s\"파일에서 가족 기념일 %s개를 불러왔습니다.";
+// The family list was saved. Argument: the file.
+inline constexpr std::string_view kFamilySavedText = "\"%s\"파일에 가족 기념일을 저장했습니다.";
+// The family list could not be saved; nothing was left behind. Argument: the file.
+inline constexpr std::string_view kFamilyNotSavedText =
+    "\"%s\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.";
+
+// The settings could not be kept. No arguments.
+inline constexpr std::string_view kSettingsNotKeptText =
+    "설정을 저장할 수 없습니다. 다음 실행에는 지금 고른 것이 남지 않습니다.";
 
 // The help text put together.
 std::string HelpText();

@@ -68,7 +68,8 @@ std::vector<LunarMonthSpan> ModelCalendar::MonthsCovering(int32_t firstYear,
 
 std::vector<LunarMonthSpan> ModelCalendar::MonthsAndMarkedDays(
     int32_t firstYear, int32_t lastYear, std::vector<MarkedDay>& markedDays,
-    const std::function<void(int32_t year)>& yearDone) const {
+    const std::function<void(int32_t year)>& yearDone,
+    const std::function<bool()>& stopRequested) const {
   std::vector<LunarMonthSpan> months;
   int64_t dayNumber = DaysFromCivil(firstYear, 1, 1);
   uint8_t previousLongMonth = 0;
@@ -98,7 +99,7 @@ std::vector<LunarMonthSpan> ModelCalendar::MonthsAndMarkedDays(
     if (yearDone) {
       yearDone(year.year);
     }
-    return true;
+    return !(stopRequested && stopRequested());
   });
   if (!months.empty()) {
     // The month after the range: its first day is the day after the last one.

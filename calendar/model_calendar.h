@@ -40,10 +40,13 @@ class ModelCalendar final : public LunarCalendar {
   // MonthsCovering, and in the same pass the marked days of the years taken
   // from the library's answer for each day, exactly as the plain file keeps
   // them (the long-month flag carried over where the library leaves it).
-  // yearDone, when set, is called with each year converted, in order.
+  // yearDone, when set, is called with each year converted, in order. Once
+  // stopRequested, when set, returns true the conversion ends early and the
+  // result is partial: the caller that asked for the stop drops it.
   std::vector<LunarMonthSpan> MonthsAndMarkedDays(
       int32_t firstYear, int32_t lastYear, std::vector<MarkedDay>& markedDays,
-      const std::function<void(int32_t year)>& yearDone = {}) const;
+      const std::function<void(int32_t year)>& yearDone = {},
+      const std::function<bool()>& stopRequested = {}) const;
 
  private:
   SolarToLunarFunction solarToLunar_;

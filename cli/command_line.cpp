@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "file_choices.h"
 #include "safe_text.h"
 
 namespace moonsheet::cli {
@@ -164,24 +165,14 @@ Message ApplyValueOption(std::string_view option, std::string_view value, Comman
   } else if (option == kRemindOption) {
     const std::optional<std::vector<int32_t>> reminders = ParseReminderList(value);
     if (!reminders) {
-      return {"--remind takes days before the event, 0 to " + std::to_string(kMaxReminderDays) +
-                  ", at most " + std::to_string(kMaxReminders) +
-                  " (for example 7,1), or none: " + SafeText(value),
-              "--remind에는 며칠 전인지를 0부터 " + std::to_string(kMaxReminderDays) + "까지 " +
-                  std::to_string(kMaxReminders) +
-                  "개까지(예: 7,1), 또는 none을 씁니다: " + SafeText(value)};
+      return {ReminderListProblem(value, Language::English),
+              ReminderListProblem(value, Language::Korean)};
     }
     line.reminders = *reminders;
   } else if (option == kDaysOption) {
     const std::optional<DayMarkerChoice> days = ParseDayMarkerList(value);
     if (!days) {
-      return {
-          "--days takes lunar days 1 to 30 and last, comma-separated (for example "
-          "1,15,last), or none: " +
-              SafeText(value),
-          "--days에는 음력 날 1~30과 last를 쉼표로 나누어(예: 1,15,last), 또는 none을 "
-          "씁니다: " +
-              SafeText(value)};
+      return {DayListProblem(value, Language::English), DayListProblem(value, Language::Korean)};
     }
     line.dayMarkers = *days;
   } else if (option == kTodayOption) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "command_line.h"
 #include "date_conversion.h"
 #include "family_days.h"
+#include "file_choices.h"
 #include "file_system.h"
 #include "generate_calendar.h"
 #include "library_binding.h"
@@ -413,26 +415,27 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   if (RefuseYearsOutsideOfficial(line)) {
     return kExitUsage;
   }
-  moonsheet::GenerateOptions options;
+  moonsheet::FileChoices choices;
+  choices.calendar = line.calendar == moonsheet::cli::CalendarChoice::Official
+                         ? moonsheet::CalendarKind::Official
+                         : moonsheet::CalendarKind::Model;
+  if (!ReadAnniversaries(line, choices.anniversaries)) {
+    return kExitUsage;
+  }
+  choices.anniversariesGiven = !line.events.empty();
+  choices.holidays = line.holidays;
+  choices.terms = line.terms;
+  choices.markLeap = line.markLeap;
+  choices.reminders = line.reminders;
+  choices.dayMarkers = line.dayMarkers;
+  choices.outputDirectory = PathFromUtf8(line.outputDirectory);
+  moonsheet::GenerateOptions options = moonsheet::OptionsForFileChoices(std::move(choices));
   options.language = RunLanguage();
   // Chosen here, so that the messages below can name the file that was tried.
   options.libraryPath = moonsheet::DefaultLibraryPath();
   options.strict = line.strict;
   options.threads = line.threads;
-  options.calendar = line.calendar == moonsheet::cli::CalendarChoice::Official
-                         ? moonsheet::CalendarKind::Official
-                         : moonsheet::CalendarKind::Model;
-  if (!ReadAnniversaries(line, options.family.anniversaries)) {
-    return kExitUsage;
-  }
-  options.family.holidays = line.holidays;
-  options.family.terms = line.terms;
-  options.family.markLeap = line.markLeap;
-  options.family.anniversariesGiven = !line.events.empty();
-  options.outputDirectory = PathFromUtf8(line.outputDirectory);
   options.yearsPerFile = line.yearsPerFile;
-  options.family.reminders = line.reminders;
-  options.family.dayMarkers = line.dayMarkers;
   options.outputFile = PathFromUtf8(line.outputFile);
 
   std::optional<moonsheet::cli::ProgressBar> bar;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "message_texts.h"
 #include "model_calendar.h"
 #include "official_source.h"
+#include "safe_text.h"
 #include "year_conversion.h"
 #include "year_table.h"
 
@@ -47,13 +49,52 @@ struct FileTarget {
   std::string shownName;  // UTF-8
 };
 
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::string FullPathText(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  const std::filesystem::path shown = error ? path : absolute.lexically_normal();
+  // Made safe in the generic form, whose separator '/' is shown as it is;
+  // where the system's own separator differs (\, which the safe form would
+  // double), it comes back afterwards: '/' cannot be part of a name there.
+  const std::u8string generic = shown.generic_u8string();
+  std::string text = SafeText(std::string(generic.begin(), generic.end()), kPathCharacters);
+  constexpr auto kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+  if constexpr (kSeparator != '/') {
+    std::replace(text.begin(), text.end(), '/', kSeparator);
+  }
+  return text;
+}
+
+namespace {
+
 FileTarget TargetOf(const GenerateOptions& options, int32_t first, int32_t last) {
   if (!options.outputFile.empty()) {
-    const std::u8string name = options.outputFile.u8string();
-    return {options.outputFile, std::string(name.begin(), name.end())};
+    return {options.outputFile, options.fullPathInMessages ? FullPathText(options.outputFile)
+                                                           : Utf8(options.outputFile)};
   }
   std::string name = FileNameFor(options, first, last);
-  return {options.outputDirectory / PathFromUtf8(name), std::move(name)};
+  std::filesystem::path path = options.outputDirectory / PathFromUtf8(name);
+  if (options.fullPathInMessages) {
+    name = FullPathText(path);
+  }
+  return {std::move(path), std::move(name)};
+}
+
+bool CancelRequested(const GenerateOptions& options) {
+  return options.cancelRequested && options.cancelRequested();
+}
+
+// Ends a run that was asked to stop: its file was not committed.
+GenerateOutcome Cancel(const MessageSink& showMessage, const GenerateOptions& options) {
+  showMessage(std::string(TextsFor(options.language).cancelled));
+  return GenerateOutcome::Cancelled;
 }
 
 // The output of the file named fileName, as the options ask (the caller's
@@ -139,9 +180,13 @@ GenerateOutcome WritePlainFile(const GenerateHost& host, SolarToLunarFunction so
                                       [&](const ConvertedYear& year) {
                                         years.Write(year);
                                         yearDone(year.year);
-                                        // A file that already failed is not finished.
-                                        return file->Good();
+                                        // A file that already failed or was
+                                        // cancelled is not finished.
+                                        return file->Good() && !CancelRequested(options);
                                       });
+  if (CancelRequested(options)) {
+    return Cancel(showMessage, options);
+  }
   if (converted) {
     WriteCalendarEnd(writer);
   }
@@ -192,6 +237,9 @@ GenerateOutcome WriteLunarFiles(const GenerateHost& host, const LunarCalendar& c
     }
     IcalWriter writer(file->Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
     WriteLunarFile(writer, events, DaysFromCivil(first, 1, 1), DaysFromCivil(last, 12, 31), style);
+    if (CancelRequested(options)) {
+      return Cancel(showMessage, options);
+    }
     if (!file->Commit()) {
       showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
@@ -244,6 +292,12 @@ std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32
   }
   name.insert(name.size() - kFileNameExtension.size(), parts);
   return name;
+}
+
+std::string FullFilePathFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear) {
+  GenerateOptions named = options;
+  named.fullPathInMessages = true;
+  return TargetOf(named, firstYear, lastYear).shownName;
 }
 
 GenerateOutcome GenerateCalendarWith(const GenerateHost& host, int32_t startYear, int32_t endYear,
@@ -331,12 +385,17 @@ GenerateOutcome GenerateCalendarWith(const GenerateHost& host, int32_t startYear
       // The model's day markers are the library's own answers, day by day,
       // as in the plain file.
       std::vector<MarkedDay> markedDays;
-      const std::vector<LunarMonthSpan> months =
-          model.MonthsAndMarkedDays(first, last, markedDays, [&](int32_t year) {
+      const std::vector<LunarMonthSpan> months = model.MonthsAndMarkedDays(
+          first, last, markedDays,
+          [&](int32_t year) {
             if (options.progress) {
               options.progress(int64_t{year} - startYear + 1, yearsTotal);
             }
-          });
+          },
+          [&options] { return CancelRequested(options); });
+      if (CancelRequested(options)) {
+        return Cancel(showMessage, options);
+      }
       // Other days than the default set come from the months, which are the
       // library's answers too.
       std::vector<DayEvent> dayMarkers =

@@ -55,6 +55,14 @@ struct GenerateOptions {
   unsigned threads = 1;
   // Called now and then with the years done and the years in the range.
   std::function<void(int64_t yearsDone, int64_t yearsTotal)> progress;
+  // Asked now and then, on the thread that runs the command: once it returns
+  // true the file being made is dropped (an existing file of its name stays
+  // as it was) and the command ends with Cancelled. Files of earlier pieces
+  // (yearsPerFile) that were already finished stay. Empty: never.
+  std::function<bool()> cancelRequested;
+  // The done and write-failed texts name the file by its full path (the
+  // dialog's), not by its name alone (the command line's).
+  bool fullPathInMessages = false;
 };
 
 enum class GenerateOutcome {
@@ -66,6 +74,7 @@ enum class GenerateOutcome {
   WriteFailed,       // the file could not be saved; nothing was left behind
   BeforeYearOne,     // a valid file was asked for years before 1
   OutsideCalendar,   // years the official calendar does not serve
+  Cancelled,         // a stop was requested; the file being made was dropped
 };
 
 // True when the options ask for more than the plain file: a valid file.
@@ -77,6 +86,15 @@ bool WantsValidFile(const GenerateOptions& options);
 // default), so that a file of family days is not replaced by a later plain
 // run. The plain and the strict file keep the name they always had.
 std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear);
+
+// The file of the years as the messages name it with fullPathInMessages:
+// its absolute path in normal form, UTF-8.
+std::string FullFilePathFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear);
+
+// A path as the messages name it in full: absolute (or as it is when the
+// current directory cannot be read), with the system's separators, and shown
+// safely: control characters escaped and a long path cut.
+std::string FullPathText(const std::filesystem::path& path);
 
 // Runs the command: files on the disk, replaced safely, and the model from
 // the Selenday library (generate_on_disk.cpp, the command line's and the

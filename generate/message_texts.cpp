@@ -8,7 +8,7 @@ constexpr CommandTexts kKoreanTexts = {
     kFirstAfterLastText,   kOutOfRangeText,    kProgressText,
     kLibraryNotLoadedText, kDoneText,          kWriteFailedText,
     kBeforeYearOneText,    kOfficialRangeText, kOfficialRangeModelOptionText,
-    kModelDiffersText,
+    kModelDiffersText,     kCancelledText,
 };
 
 constexpr CommandTexts kEnglishTexts = {
@@ -26,6 +26,7 @@ constexpr CommandTexts kEnglishTexts = {
     "model (--calendar=model). (first year: %d, last year: %d)",
     "Note: in %d to %d the model differs from the official calendar on %s days. "
     "Give --calendar=official to write the official calendar.",
+    "Cancelled; the file was not saved.",
 };
 
 // The prefix of an English locale name (en, en_US.UTF-8, en_GB).

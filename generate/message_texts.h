@@ -43,6 +43,10 @@ inline constexpr std::string_view kOfficialRangeText =
 inline constexpr std::string_view kOfficialRangeModelOptionText =
     "공식 음력은 1900~2298년만 계산합니다. 다른 해는 모델 음력(--calendar=model)으로 "
     "만드십시오. (시작 해: %d년, 마지막 해: %d년)";
+// The run was cancelled before its file was finished; that file was not
+// saved. No arguments.
+inline constexpr std::string_view kCancelledText =
+    "생성을 취소했습니다. 파일을 저장하지 않았습니다.";
 // The name of a valid file's calendar, for each calendar.
 inline constexpr std::string_view kModelCalendarName = "음력";
 inline constexpr std::string_view kOfficialCalendarName = "음력 (공식)";
@@ -83,6 +87,7 @@ struct CommandTexts {
   std::string_view officialRange;
   std::string_view officialRangeModelOption;
   std::string_view modelDiffers;
+  std::string_view cancelled;
 };
 
 const CommandTexts& TextsFor(Language language);

@@ -39,12 +39,13 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
-// While it lives, drops the user's input to one window and its controls and
-// shows the busy cursor. Other windows, such as a message box the command's
-// texts bring up, stay usable.
+// While it lives, drops the user's input to one window and its controls but
+// one, and shows the busy cursor. Other windows, such as a message box the
+// command's texts bring up, stay usable.
 class InputBlocker final : public QObject {
  public:
-  explicit InputBlocker(QWidget& window) : m_window(window) {
+  InputBlocker(QWidget& window, const QWidget* stillUsable)
+      : m_window(window), m_stillUsable(stillUsable) {
     QCoreApplication::instance()->installEventFilter(this);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   }
@@ -58,7 +59,8 @@ class InputBlocker final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const auto* widget = qobject_cast<const QWidget*>(watched);
-    if (widget == nullptr || widget->window() != &m_window || !IsUserInput(event->type())) {
+    if (widget == nullptr || widget->window() != &m_window || !IsUserInput(event->type()) ||
+        (m_stillUsable != nullptr && widget == m_stillUsable)) {
       return false;
     }
     // A close request counts as refused only when it is ignored.
@@ -72,12 +74,13 @@ class InputBlocker final : public QObject {
 
  private:
   QWidget& m_window;
+  const QWidget* m_stillUsable;
 };
 
 }  // namespace
 
 void RunWhileBusy(QWidget& window, const GenerateCommand& command, int32_t startYear,
-                  int32_t endYear, const MessageSink& showMessage) {
+                  int32_t endYear, const MessageSink& showMessage, const QWidget* stillUsable) {
   QEventLoop untilDone;
   const MessageSink showOnGuiThread = [&](const std::string& text) {
     QMetaObject::invokeMethod(
@@ -95,7 +98,7 @@ void RunWhileBusy(QWidget& window, const GenerateCommand& command, int32_t start
   // before the loop has started.
   QObject::connect(worker.get(), &QThread::finished, &untilDone, &QEventLoop::quit);
   {
-    const InputBlocker blocker(window);
+    const InputBlocker blocker(window, stillUsable);
     worker->start();
     untilDone.exec();
     worker->wait();

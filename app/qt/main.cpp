@@ -10,10 +10,11 @@ int main(int argc, char* argv[]) {
   const QApplication qtApplication(argc, argv);
   // A run ended by a signal leaves no half-written temporary file behind.
   moonsheet::platform::RemoveTemporaryFileOnSignals();
-  moonsheet::CMoonsheetApp app(
-      [](int32_t startYear, int32_t endYear, const moonsheet::MessageSink& showMessage) {
-        moonsheet::GenerateCalendar(startYear, endYear, showMessage);
-      });
+  moonsheet::CMoonsheetApp app([](int32_t startYear, int32_t endYear,
+                                  const moonsheet::GenerateOptions& options,
+                                  const moonsheet::MessageSink& showMessage) {
+    moonsheet::GenerateCalendar(startYear, endYear, showMessage, options);
+  });
   app.InitInstance();
   return app.ExitInstance();
 }

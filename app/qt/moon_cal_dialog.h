@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The main dialog on Qt Widgets: template 310 laid out in dialog units of the
 // dialog's font, the controls bound to creatMoonCal through DialogWindow.
+// The dialog that offers the choices beside the years grows below the
+// template by a part of its own: calendar, family table, holidays, terms,
+// leap marks, day markers, reminders, folder, the file to be made, progress,
+// cancel and reset. Its choices are kept with QSettings.
 #pragma once
 
 #include <QDialog>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -11,9 +17,14 @@
 #include "creat_moon_cal.h"
 #include "digits_only_filter.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
 
 namespace moonsheet {
 
@@ -21,20 +32,57 @@ class MoonCalDialog final : public QDialog, public DialogWindow {
   Q_OBJECT
 
  public:
-  // `generate` runs on a worker thread while the dialog stays painted and
-  // ignores input; its texts are shown on the dialog's thread.
+  // Template 310 alone. `generate` runs on a worker thread while the dialog
+  // stays painted and ignores input; its texts are shown on the dialog's
+  // thread.
   explicit MoonCalDialog(GenerateCommand generate, std::time_t now = std::time(nullptr));
+  // With the choices beside the years, kept in the user's QSettings (INI
+  // format) between runs. `generate` runs as above, with a progress bar and
+  // the cancel button usable; the options it gets carry a progress callback
+  // and ask the cancel button whether to stop.
+  MoonCalDialog(ChoicesCommand generate, std::time_t now);
 
   std::string ControlText(int32_t controlId) const override;
   void SetControlText(int32_t controlId, const std::string& text) override;
   void ShowMessageBox(const std::string& text) override;
   void FocusAndSelectAll(int32_t controlId) override;
 
+  DialogChoices ReadChoices() const override;
+  void ShowChoices(const DialogChoices& choices) override;
+  void ShowTargetFile(const std::string& text) override;
+  void SelectFamilyRow(std::size_t row) override;
+  void KeepChoices(const DialogChoices& choices) override;
+
+  // Where the dialog's files go unless a folder is chosen: the user's
+  // documents folder, or the home folder without one.
+  static std::string DefaultFolder();
+  // The choices kept by the last run, from the user's QSettings.
+  static DialogChoices KeptChoices();
+
+  // Closing the dialog keeps its choices.
+  void done(int result) override;
+
  private:
   void CreateControls();
   void PlaceControls();
   void ConnectSignals();
+  void CreateChoiceControls();
+  void ConnectChoiceSignals();
   QWidget* Control(int32_t controlId) const;
+  // Runs the command with progress and a stop the cancel button requests.
+  void RunWithProgress(const ChoicesCommand& generate, int32_t startYear, int32_t endYear,
+                       const GenerateOptions& options, const MessageSink& showMessage);
+  // The family row editor's fields as a row, and a row put into them.
+  FamilyRow EditedRow() const;
+  void ShowRowInEditor(const FamilyRow& row);
+  void SetTableRow(int row, const FamilyRow& family);
+  FamilyRow TableRow(int row) const;
+  void AddRow();
+  void ReplaceSelectedRow();
+  void RemoveSelectedRow();
+  void LoadFamily();
+  void SaveFamily();
+  void ChooseFolder();
 
   // In template order, which the Tab key follows.
   QPushButton* m_generateButton = nullptr;
@@ -44,6 +92,38 @@ class MoonCalDialog final : public QDialog, public DialogWindow {
   QLabel* m_endYearLabel = nullptr;
   QPushButton* m_helpButton = nullptr;
   QLabel* m_messageArea = nullptr;
+
+  // The part below the template, when the dialog offers the choices.
+  QWidget* m_choicesPart = nullptr;
+  QRadioButton* m_officialCalendar = nullptr;
+  QRadioButton* m_modelCalendar = nullptr;
+  QTableWidget* m_familyTable = nullptr;
+  QLineEdit* m_rowName = nullptr;
+  QSpinBox* m_rowMonth = nullptr;
+  QSpinBox* m_rowDay = nullptr;
+  QCheckBox* m_rowLeap = nullptr;
+  QCheckBox* m_rowEve = nullptr;
+  QLineEdit* m_rowReminders = nullptr;
+  QPushButton* m_addRow = nullptr;
+  QPushButton* m_replaceRow = nullptr;
+  QPushButton* m_removeRow = nullptr;
+  QPushButton* m_loadFamily = nullptr;
+  QPushButton* m_saveFamily = nullptr;
+  QCheckBox* m_holidays = nullptr;
+  QCheckBox* m_terms = nullptr;
+  QCheckBox* m_markLeap = nullptr;
+  QLineEdit* m_dayMarkers = nullptr;
+  QLineEdit* m_reminders = nullptr;
+  QLineEdit* m_folder = nullptr;
+  QPushButton* m_chooseFolder = nullptr;
+  QLabel* m_targetFile = nullptr;
+  QProgressBar* m_progress = nullptr;
+  QPushButton* m_cancel = nullptr;
+  QPushButton* m_reset = nullptr;
+  // Set by the cancel button while a command runs; read on its thread.
+  std::atomic<bool> m_cancelRequested = false;
+  // ShowChoices is filling the controls: their signals are not choices made.
+  bool m_showingChoices = false;
 
   DigitsOnlyFilter m_digitsOnly;
   creatMoonCal m_logic;

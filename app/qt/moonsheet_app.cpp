@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <ctime>
 #include <utility>
 
 #include "dialog_texts.h"
@@ -24,13 +25,13 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
-CMoonsheetApp::CMoonsheetApp(GenerateCommand generate) : m_generate(std::move(generate)) {}
+CMoonsheetApp::CMoonsheetApp(ChoicesCommand generate) : m_generate(std::move(generate)) {}
 
 bool CMoonsheetApp::InitInstance() {
   QApplication::setApplicationName(
       QString::fromUtf8(kProgramTitle.data(), static_cast<qsizetype>(kProgramTitle.size())));
   QApplication::setWindowIcon(ProgramIcon());
-  MoonCalDialog dialog(m_generate);
+  MoonCalDialog dialog(m_generate, std::time(nullptr));
   // How the dialog was closed does not matter: closing it ends the program.
   dialog.exec();
   return true;

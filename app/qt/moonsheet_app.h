@@ -8,7 +8,8 @@ namespace moonsheet {
 
 class CMoonsheetApp {
  public:
-  explicit CMoonsheetApp(GenerateCommand generate);
+  // generate runs with the options the dialog's choices make.
+  explicit CMoonsheetApp(ChoicesCommand generate);
 
   // Shows the main dialog modally and returns when it closes (Esc or the
   // close box). Needs the QApplication to exist.
@@ -17,7 +18,7 @@ class CMoonsheetApp {
   int ExitInstance();
 
  private:
-  GenerateCommand m_generate;
+  ChoicesCommand m_generate;
 };
 
 }  // namespace moonsheet

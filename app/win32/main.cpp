@@ -3,14 +3,10 @@
 // range of years.
 #include <windows.h>
 
-#include "generate_calendar.h"
 #include "moonsheet_app.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  moonsheet::win32::CMoonsheetApp app(
-      instance, [](int32_t startYear, int32_t endYear, const moonsheet::MessageSink& showMessage) {
-        moonsheet::GenerateCalendar(startYear, endYear, showMessage);
-      });
+  moonsheet::win32::CMoonsheetApp app(instance);
   app.InitInstance();
   return app.ExitInstance();
 }

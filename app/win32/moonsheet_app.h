@@ -6,13 +6,11 @@
 
 #include <windows.h>
 
-#include "creat_moon_cal.h"
-
 namespace moonsheet::win32 {
 
 class CMoonsheetApp {
  public:
-  CMoonsheetApp(HINSTANCE instance, GenerateCommand generate);
+  explicit CMoonsheetApp(HINSTANCE instance);
 
   // Shows the main dialog and returns when it closes (Esc or the close box);
   // false when OLE cannot be started, which ends the program.
@@ -22,7 +20,6 @@ class CMoonsheetApp {
 
  private:
   HINSTANCE m_instance;
-  GenerateCommand m_generate;
   bool m_oleStarted = false;
 };
 

@@ -2,7 +2,10 @@
 #include "win32_dialog_window.h"
 
 #include "dialog_texts.h"
+#include "resource_ids.h"
+#include "settings_store.h"
 #include "wide_text.h"
+#include "win32_texts.h"
 
 namespace moonsheet::win32 {
 
@@ -29,6 +32,16 @@ void Win32DialogWindow::FocusAndSelectAll(int32_t controlId) {
   // button right.
   SendMessageW(m_dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
   SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
+void Win32DialogWindow::ShowTargetFile(const std::string& text) {
+  SetControlText(IDC_FILE_NAME, text);
+}
+
+void Win32DialogWindow::KeepChoices(const DialogChoices& choices) {
+  if (!win32::KeepChoices(choices)) {
+    ShowMessageBox(std::string(kSettingsNotKeptText));
+  }
 }
 
 }  // namespace moonsheet::win32

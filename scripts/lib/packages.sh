@@ -69,10 +69,11 @@ clang_runtime_package() {
 
 # What cross-building for Windows needs (the posix thread model gives
 # std::thread; binutils-mingw-w64 comes with the compilers), and wine64 to run
-# the 64-bit programs in the tests (console programs only: no X, no fonts).
+# the 64-bit programs in the tests, with a virtual X display (xvfb) for the
+# dialog, which the tests drive through its controls (no fonts needed).
 # python3 runs the checks of the executables; rsvg-convert renders the icon.
 WINDOWS_PACKAGES=(cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 librsvg2-bin)
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 librsvg2-bin xvfb)
 
 # What building and checking the Debian packages needs: dpkg-shlibdeps and
 # dpkg-buildflags, lintian, man to render the manual pages and appstreamcli

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,7 +149,7 @@ TEST_F(CreatMoonCalTest, HelpWithAnEmptyFieldPromptsThenShowsHelpAndRestoresTheY
   dialog.OnHelpButton();
   EXPECT_EQ(window.events, PromptFor(kIdEndYear, 1));
   EXPECT_EQ(window.texts[kIdEndYear], "2012");
-  EXPECT_NE(window.texts[kIdMessage].find("생성된 ics 파일은"), std::string::npos);
+  EXPECT_NE(window.texts[kIdMessage].find("구글 캘린더로 가져오기:"), std::string::npos);
   EXPECT_TRUE(command.runs.empty());
 }
 
@@ -216,30 +219,258 @@ TEST_F(CreatMoonCalTest, EveryTextReplacesTheWholeMessage) {
   EXPECT_EQ(recording.m_message, "second");
 }
 
-TEST(HelpTextTest, HasFiveParagraphsWithTheImportAdviceWordForWord) {
+TEST(HelpTextTest, ThanksThenTheCalendarsThenTheImportStepsOnePerLineThenTheSignature) {
   FakeWindow window;
   creatMoonCal dialog(
       window, [](int32_t, int32_t, const MessageSink&) {}, kMidYear2011);
   dialog.OnHelpButton();
   const std::string help = window.texts[kIdMessage];
-  std::vector<std::string> paragraphs;
+  std::vector<std::string> lines;
   for (std::size_t start = 0;;) {
-    const std::size_t end = help.find("\n\n", start);
-    paragraphs.push_back(help.substr(start, end - start));
+    const std::size_t end = help.find('\n', start);
+    lines.push_back(help.substr(start, end - start));
     if (end == std::string::npos) {
       break;
     }
-    start = end + 2;
+    start = end + 1;
   }
-  ASSERT_EQ(paragraphs.size(), 5u);
-  EXPECT_EQ(paragraphs[2],
-            "생성된 ics 파일은 구글 캘린더 설정-캘린더 가져오기에서 불러오시면 됩니다.");
-  EXPECT_EQ(paragraphs[3],
-            "ics파일을 처음 사용해 보시는 분은 ics파일을 구글 캘린더로 불러들이는 방법에 대하여 "
-            "인터넷\n검색을 통해 숙지하시기 바랍니다.");
+  // The message area shows about eleven lines.
+  ASSERT_EQ(lines.size(), 10u) << help;
+  EXPECT_EQ(lines[0], "음력 변환의 바탕인 천문 모델을 만들어 주신 분께 깊이 감사드립니다.");
+  EXPECT_EQ(lines[1], "변환 라이브러리 파일(Selenday)은 이 프로그램과 함께 배포됩니다.");
+  EXPECT_EQ(lines[2], "");
+  // Two sentences, one on each calendar with the years it serves.
+  EXPECT_TRUE(lines[3].starts_with("공식 음력(1900~2298년)")) << lines[3];
+  EXPECT_TRUE(lines[4].starts_with("계산 모델(-2085~2298년)")) << lines[4];
+  // A heading, then each step on a line of its own, numbered from 1.
+  EXPECT_EQ(lines[5], "구글 캘린더로 가져오기:");
+  for (std::size_t step = 1; step <= 3; ++step) {
+    EXPECT_TRUE(lines[5 + step].starts_with(std::to_string(step) + ". ")) << lines[5 + step];
+  }
+  EXPECT_NE(lines[7].find("ics 파일"), std::string::npos);
   // The signature is pushed to the right by leading spaces.
-  EXPECT_EQ(paragraphs[4].find_first_not_of(' '), paragraphs[4].find("Moonsheet"));
-  EXPECT_GT(paragraphs[4].find_first_not_of(' '), 40u);
+  EXPECT_EQ(lines[9].find_first_not_of(' '), lines[9].find("Moonsheet 만든 사람들"));
+  EXPECT_GT(lines[9].find_first_not_of(' '), 40u);
+}
+
+// A window that also holds the choices beside the years and writes down what
+// the logic shows and keeps of them.
+class ChoicesWindow final : public DialogWindow {
+ public:
+  std::string ControlText(int32_t controlId) const override {
+    const auto found = texts.find(controlId);
+    return found == texts.end() ? std::string() : found->second;
+  }
+  void SetControlText(int32_t controlId, const std::string& text) override {
+    texts[controlId] = text;
+  }
+  void ShowMessageBox(const std::string& text) override { events.push_back("box:" + text); }
+  void FocusAndSelectAll(int32_t controlId) override {
+    events.push_back("focus+select:" + std::to_string(controlId));
+  }
+  DialogChoices ReadChoices() const override { return choices; }
+  void ShowChoices(const DialogChoices& shown) override { choices = shown; }
+  void ShowTargetFile(const std::string& text) override { target = text; }
+  void SelectFamilyRow(std::size_t row) override { events.push_back("row:" + std::to_string(row)); }
+  void KeepChoices(const DialogChoices& kept) override { keptChoices.push_back(kept); }
+
+  std::map<int32_t, std::string> texts;
+  std::vector<std::string> events;
+  DialogChoices choices;
+  std::string target;
+  std::vector<DialogChoices> keptChoices;
+};
+
+struct ChoicesRun {
+  int32_t startYear;
+  int32_t endYear;
+  GenerateOptions options;
+};
+
+const FamilyRow kMother{"어머니", 3, 15, false, false, ""};
+const FamilyRow kBadMonth{"아버지", 13, 1, false, false, ""};
+
+class CreatMoonCalChoicesTest : public testing::Test {
+ protected:
+  CreatMoonCalChoicesTest() {
+    setup.kept.holidays = true;
+    setup.kept.family = {kMother};
+    setup.defaultFolder = folder.string();
+  }
+
+  // A dialog on the kept choices whose command writes down what it was given.
+  creatMoonCal MakeDialog() {
+    return creatMoonCal(
+        window,
+        [this](int32_t startYear, int32_t endYear, const GenerateOptions& options,
+               const MessageSink& showMessage) {
+          runs.push_back({startYear, endYear, options});
+          showMessage("done");
+        },
+        setup, kMidYear2011);
+  }
+
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "달력";
+  ChoicesSetup setup;
+  ChoicesWindow window;
+  std::vector<ChoicesRun> runs;
+};
+
+TEST_F(CreatMoonCalChoicesTest, OpensWithTheKeptChoicesAndTheFileTheyMake) {
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  EXPECT_EQ(window.texts[kIdMessage],
+            "음력 달력 생성을 원하는 시작 해와 마지막 해를 입력하고 생성버튼을 누르세요.\n\n"
+            "공식 음력(1900~2298년)이 기본입니다. 그 밖의 해는 아래에서 계산 모델을 고르십시오.");
+  DialogChoices shown = setup.kept;
+  shown.folder = folder.string();
+  EXPECT_EQ(window.choices, shown);
+  EXPECT_EQ(window.target, (folder / "음력calendar2011년01월~2012년12월_가족_명절.ics").string());
+}
+
+TEST_F(CreatMoonCalChoicesTest, TheFileNameFollowsTheTypingAndTheChoices) {
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  window.texts[kIdStartYear] = "2020";
+  window.texts[kIdEndYear] = "20x";  // read as far as it is a number, without the prompt
+  window.choices.family.clear();
+  window.choices.terms = true;
+  dialog.OnChoicesChanged();
+  EXPECT_EQ(window.target, (folder / "음력calendar2020년01월~20년12월_명절_절기.ics").string());
+  EXPECT_TRUE(window.events.empty());
+  window.choices.dayMarkers = "1,31";
+  dialog.OnChoicesChanged();
+  EXPECT_EQ(window.target,
+            "--days에는 음력 날 1~30과 last를 쉼표로 나누어(예: 1,15,last), 또는 none을 씁니다: "
+            "1,31");
+}
+
+TEST_F(CreatMoonCalChoicesTest, GenerateRunsWithTheOptionsOfTheChoicesAndKeepsThem) {
+  setup.kept.folder.clear();  // files go to the default folder
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  window.choices.folder.clear();
+  window.choices.reminders = "7";
+  dialog.OnGenerate();
+  ASSERT_EQ(runs.size(), 1u);
+  const GenerateOptions& options = runs[0].options;
+  EXPECT_EQ(runs[0].startYear, 2011);
+  EXPECT_EQ(runs[0].endYear, 2012);
+  EXPECT_EQ(options.calendar, CalendarKind::Official);
+  EXPECT_TRUE(options.fullPathInMessages);
+  EXPECT_TRUE(options.family.holidays);
+  EXPECT_TRUE(options.family.anniversariesGiven);
+  ASSERT_EQ(options.family.anniversaries.size(), 1u);
+  EXPECT_EQ(options.family.anniversaries[0].name, "어머니");
+  EXPECT_EQ(options.family.reminders, std::vector<int32_t>{7});
+  EXPECT_EQ(options.outputDirectory, folder);
+  EXPECT_EQ(window.texts[kIdMessage], "done");
+  ASSERT_EQ(window.keptChoices.size(), 1u);
+  EXPECT_EQ(window.keptChoices[0], window.choices);  // the empty folder is kept empty
+}
+
+TEST_F(CreatMoonCalChoicesTest, ABadRowIsNamedAndSelectedAndNothingRuns) {
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  window.choices.family = {kMother, kBadMonth};
+  dialog.OnGenerate();
+  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(window.keptChoices.empty());
+  EXPECT_EQ(window.texts[kIdMessage], "가족 목록:2:1: 월은 1부터 12까지입니다: 13.1 아버지");
+  EXPECT_EQ(window.events, std::vector<std::string>{"row:1"});
+}
+
+TEST_F(CreatMoonCalChoicesTest, ResetShowsAndKeepsTheDefaultsInTheDefaultFolder) {
+  setup.kept.calendar = CalendarKind::Model;
+  setup.kept.folder = "/elsewhere";
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  dialog.OnResetChoices();
+  DialogChoices defaults;
+  defaults.folder = folder.string();
+  EXPECT_EQ(window.choices, defaults);
+  EXPECT_EQ(window.keptChoices, std::vector<DialogChoices>{defaults});
+  EXPECT_EQ(defaults.calendar, CalendarKind::Official);
+  EXPECT_EQ(window.target, (folder / "음력calendar2011년01월~2012년12월.ics").string());
+}
+
+class FamilyFileTest : public CreatMoonCalChoicesTest {
+ protected:
+  void SetUp() override {
+    directory =
+        std::filesystem::temp_directory_path() /
+        ("moonsheet-family-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory); }
+
+  static std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  std::filesystem::path directory;
+};
+
+TEST_F(FamilyFileTest, SavedListLoadsBackAndIsTheCommandLinesFile) {
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  const std::vector<FamilyRow> rows = {kMother, {"할아버지", 11, 30, false, true, "7,1"}};
+  window.choices.family = rows;
+  const std::filesystem::path file = directory / "가족.txt";
+  ASSERT_TRUE(dialog.SaveFamilyFile(file));
+  EXPECT_EQ(Read(file), "3.15 어머니\n11.30/전날/알림:7,1 할아버지\n");
+  EXPECT_EQ(window.texts[kIdMessage],
+            "\"" + file.string() + "\"파일에 가족 기념일을 저장했습니다.");
+
+  window.choices.family.clear();
+  window.choices.terms = true;
+  ASSERT_TRUE(dialog.LoadFamilyFile(file));
+  EXPECT_EQ(window.choices.family, rows);
+  EXPECT_TRUE(window.choices.terms);  // the other choices stay
+  EXPECT_EQ(window.texts[kIdMessage],
+            "\"" + file.string() + "\"파일에서 가족 기념일 2개를 불러왔습니다.");
+}
+
+TEST_F(FamilyFileTest, ABadRowWritesNoFile) {
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  window.choices.family = {kMother, kBadMonth};
+  const std::filesystem::path file = directory / "가족.txt";
+  EXPECT_FALSE(dialog.SaveFamilyFile(file));
+  EXPECT_EQ(window.texts[kIdMessage], "가족 목록:2:1: 월은 1부터 12까지입니다: 13.1 아버지");
+  EXPECT_EQ(window.events, std::vector<std::string>{"row:1"});
+  EXPECT_TRUE(std::filesystem::is_empty(directory));
+}
+
+TEST_F(FamilyFileTest, AFileThatCannotBeSavedIsNamedInFull) {
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  const std::filesystem::path file = directory / "missing" / "가족.txt";
+  EXPECT_FALSE(dialog.SaveFamilyFile(file));
+  EXPECT_EQ(window.texts[kIdMessage],
+            "\"" + file.string() + "\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.");
+  EXPECT_TRUE(std::filesystem::is_empty(directory));
+}
+
+TEST_F(FamilyFileTest, AMalformedFileIsRefusedWithTheCommandLinesMessage) {
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  const std::filesystem::path file = directory / "bad.txt";
+  std::ofstream(file, std::ios::binary) << "3.15 어머니\n2.31 아버지\n";
+  std::vector<Anniversary> unused;
+  const std::optional<AnniversaryProblem> expected = ReadEventsFile(file, unused);
+  ASSERT_TRUE(expected.has_value());
+  EXPECT_FALSE(dialog.LoadFamilyFile(file));
+  EXPECT_EQ(window.texts[kIdMessage], expected->message);
+  EXPECT_NE(expected->message.find(":2:1:"), std::string::npos);
+  EXPECT_EQ(window.choices.family, setup.kept.family);  // the list stays as it was
+  EXPECT_FALSE(dialog.LoadFamilyFile(directory / "none.txt"));
+  EXPECT_EQ(window.choices.family, setup.kept.family);
 }
 
 }  // namespace

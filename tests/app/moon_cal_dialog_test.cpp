@@ -27,8 +27,7 @@ namespace {
 // 2011-07-01 12:00 UTC: a day in 2011 in every time zone.
 constexpr std::time_t kMidYear2011 = 1309521600;
 
-const QString kHelpImportAdvice =
-    QStringLiteral("생성된 ics 파일은 구글 캘린더 설정-캘린더 가져오기에서 불러오시면 됩니다.");
+const QString kHelpImportAdvice = QStringLiteral("구글 캘린더로 가져오기:");
 
 // Template 310 in dialog units: the dialog, then each control's place.
 constexpr double kTemplateWidth = 345;
@@ -55,6 +54,7 @@ class MoonCalDialogTest : public QObject {
   void escapeAndTheCloseBoxEndTheDialog();
   void integerPromptIsAWarningWithOneOkButton();
   void messageAreaWrapsWordsAndKeepsLineFeeds();
+  void helpFitsTheMessageArea();
   void commandRunsWhileTheDialogIgnoresInput();
 
  private:
@@ -277,6 +277,19 @@ void MoonCalDialogTest::messageAreaWrapsWordsAndKeepsLineFeeds() {
   m_dialog->SetControlText(kIdMessage, "<b>2011</b>");
   QCOMPARE(message->textFormat(), Qt::PlainText);
   QCOMPARE(message->text(), QStringLiteral("<b>2011</b>"));
+}
+
+// The help, wrapped as the message area wraps it, is no taller than the
+// area: its last line, the signature, is seen.
+void MoonCalDialogTest::helpFitsTheMessageArea() {
+  ShowDialog();
+  QTest::mouseClick(Find<QPushButton>("help"), Qt::LeftButton);
+  auto* message = Find<QLabel>("message");
+  QVERIFY(MessageText().endsWith(QStringLiteral("Moonsheet 만든 사람들")));
+  QVERIFY2(message->heightForWidth(message->width()) <= message->height(),
+           qPrintable(QStringLiteral("%1 > %2")
+                          .arg(message->heightForWidth(message->width()))
+                          .arg(message->height())));
 }
 
 void MoonCalDialogTest::commandRunsWhileTheDialogIgnoresInput() {

@@ -299,6 +299,65 @@ TEST(GenerateCalendar, ReportsProgressYearByYear) {
   EXPECT_EQ(reports, (std::vector<std::pair<int64_t, int64_t>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
 }
 
+// A stop asked for while the command runs (here as soon as it shows its
+// first text) drops the file being made and leaves the one already there,
+// whichever way the file is made.
+TEST(GenerateCalendar, AStopLeavesNoFileBehind) {
+  struct Case {
+    const char* what;
+    CalendarKind calendar;
+    bool markLeap;  // a valid file, made from the months
+  };
+  const Case cases[] = {{"plain file of the model", CalendarKind::Model, false},
+                        {"valid file of the model", CalendarKind::Model, true},
+                        {"official calendar", CalendarKind::Official, false}};
+  for (const Case& c : cases) {
+    ScratchDirectory directory;
+    GenerateOptions options = FixtureOptions(directory);
+    options.calendar = c.calendar;
+    options.family.markLeap = c.markLeap;
+    const std::string name = FileNameFor(options, 2021, 2024);
+    const std::filesystem::path file = CalendarFile(directory.path(), name);
+    WriteBytes(file, "kept\n");
+    bool stop = false;
+    options.cancelRequested = [&stop] { return stop; };
+    std::vector<std::string> messages;
+    const GenerateOutcome outcome = GenerateCalendar(
+        2021, 2024,
+        [&](const std::string& text) {
+          messages.push_back(text);
+          stop = true;
+        },
+        options);
+    EXPECT_EQ(outcome, GenerateOutcome::Cancelled) << c.what;
+    EXPECT_EQ(messages.back(), "생성을 취소했습니다. 파일을 저장하지 않았습니다.") << c.what;
+    EXPECT_EQ(messages.size(), 2u) << c.what;
+    EXPECT_EQ(ReadBytes(file), "kept\n") << c.what;
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{name}) << c.what;
+  }
+}
+
+// The dialog's messages name the file by its full path; the command line's
+// by its name alone.
+TEST(GenerateCalendar, MessagesNameTheFullPathWhenAsked) {
+  ScratchDirectory directory;
+  GenerateOptions options = FixtureOptions(directory);
+  options.fullPathInMessages = true;
+  const std::string path = (directory.path() / kName2024).string();
+  EXPECT_EQ(RunCommand(2024, 2024, options).messages.back(), "\"" + path + "\"파일 생성 완료.");
+  options.outputDirectory = directory.path() / "missing";
+  EXPECT_EQ(RunCommand(2024, 2024, options).messages.back(),
+            "\"" + (directory.path() / "missing" / kName2024).string() +
+                "\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.");
+  // A relative folder is named from the current directory.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::create_directory(directory.path() / "sub");
+  std::filesystem::current_path(directory.path());
+  options.outputDirectory = "sub/..";
+  EXPECT_EQ(RunCommand(2024, 2024, options).messages.back(), "\"" + path + "\"파일 생성 완료.");
+  std::filesystem::current_path(previous);
+}
+
 TEST(GenerateCalendar, LibraryThatCannotBeLoaded) {
   struct Case {
     std::filesystem::path library;

@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: MIT
+#include "dialog_choices.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "file_choices.h"
+
+namespace moonsheet {
+namespace {
+
+// The words of an events line (see family_days.h).
+constexpr std::string_view kLeapMark = "윤";
+constexpr std::string_view kEveOption = "/전날";
+constexpr std::string_view kRemindersOption = "/알림:";
+constexpr std::string_view kNoReminders = "없음";
+
+// Stand-ins that keep a row on its own line and its options its own (see
+// EventsLine); both are refused where they stand.
+constexpr char kLineBreakStandIn = '\v';
+constexpr char kSlashStandIn = ';';
+
+// The setting keys and values.
+constexpr std::string_view kCalendarKey = "calendar";
+constexpr std::string_view kHolidaysKey = "holidays";
+constexpr std::string_view kTermsKey = "terms";
+constexpr std::string_view kMarkLeapKey = "markLeap";
+constexpr std::string_view kDaysKey = "days";
+constexpr std::string_view kRemindKey = "remind";
+constexpr std::string_view kFolderKey = "folder";
+constexpr std::string_view kFamilyCountKey = "family/count";
+constexpr std::string_view kOfficialValue = "official";
+constexpr std::string_view kModelValue = "model";
+constexpr std::string_view kTrue = "true";
+constexpr std::string_view kFalse = "false";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::filesystem::path PathFromUtf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+template <typename Integer>
+std::optional<Integer> ParseInteger(std::string_view text) {
+  Integer value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string FamilyKey(std::size_t row, std::string_view field) {
+  return "family/" + std::to_string(row + 1) + "/" + std::string(field);
+}
+
+std::string FlagValue(bool flag) { return std::string(flag ? kTrue : kFalse); }
+
+// A kept flag; unreadable or missing keeps `flag` as it is.
+void ReadFlag(const SettingLookup& lookup, std::string_view key, bool& flag) {
+  const std::optional<std::string> value = lookup(key);
+  if (value == kTrue) {
+    flag = true;
+  } else if (value == kFalse) {
+    flag = false;
+  }
+}
+
+void ReadText(const SettingLookup& lookup, std::string_view key, std::string& text) {
+  if (std::optional<std::string> value = lookup(key)) {
+    text = std::move(*value);
+  }
+}
+
+template <typename Integer>
+void ReadInteger(const SettingLookup& lookup, std::string_view key, Integer& number) {
+  if (const std::optional<std::string> value = lookup(key)) {
+    if (const std::optional<Integer> read = ParseInteger<Integer>(*value)) {
+      number = *read;
+    }
+  }
+}
+
+}  // namespace
+
+std::string EventsLine(const FamilyRow& row) {
+  std::string line = row.leap ? std::string(kLeapMark) : std::string();
+  line += std::to_string(row.month) + "." + std::to_string(row.day);
+  if (row.eve) {
+    line += kEveOption;
+  }
+  if (!row.reminders.empty()) {
+    line += kRemindersOption;
+    for (const char c : row.reminders) {
+      if (!IsBlank(c)) {
+        line += c == '/' ? kSlashStandIn : c;
+      }
+    }
+  }
+  line += ' ';
+  for (const char c : row.name) {
+    line += c == '\n' || c == '\r' ? kLineBreakStandIn : c;
+  }
+  return line;
+}
+
+std::string EventsFileText(const std::vector<FamilyRow>& rows) {
+  std::string text;
+  for (const FamilyRow& row : rows) {
+    text += EventsLine(row);
+    text += '\n';
+  }
+  return text;
+}
+
+std::string_view FamilyListSource(Language language) {
+  return language == Language::English ? "family list" : "가족 목록";
+}
+
+std::variant<std::vector<Anniversary>, ChoicesProblem> AnniversariesOfRows(
+    const std::vector<FamilyRow>& rows, Language language) {
+  std::vector<Anniversary> anniversaries;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    // Each row on its own, after as many empty lines as rows before it: its
+    // message names the line the row has in the saved file.
+    const std::string text = std::string(i, '\n') + EventsLine(rows[i]);
+    if (const std::optional<AnniversaryProblem> problem =
+            ParseEventsText(text, FamilyListSource(language), anniversaries, language)) {
+      return ChoicesProblem{problem->message, i};
+    }
+  }
+  return anniversaries;
+}
+
+FamilyRow RowOfAnniversary(const Anniversary& anniversary) {
+  FamilyRow row{anniversary.name, anniversary.month, anniversary.day,
+                anniversary.leap, anniversary.eve,   {}};
+  if (anniversary.reminders) {
+    if (anniversary.reminders->empty()) {
+      row.reminders = kNoReminders;
+    }
+    for (const int32_t days : *anniversary.reminders) {
+      if (!row.reminders.empty()) {
+        row.reminders += ',';
+      }
+      row.reminders += std::to_string(days);
+    }
+  }
+  return row;
+}
+
+std::variant<std::vector<FamilyRow>, ChoicesProblem> ParseFamilyRows(std::string_view text,
+                                                                     std::string_view source,
+                                                                     Language language) {
+  std::vector<Anniversary> anniversaries;
+  if (const std::optional<AnniversaryProblem> problem =
+          ParseEventsText(text, source, anniversaries, language)) {
+    return ChoicesProblem{problem->message, std::nullopt};
+  }
+  std::vector<FamilyRow> rows;
+  rows.reserve(anniversaries.size());
+  std::transform(anniversaries.begin(), anniversaries.end(), std::back_inserter(rows),
+                 RowOfAnniversary);
+  return rows;
+}
+
+std::variant<GenerateOptions, ChoicesProblem> OptionsForChoices(const DialogChoices& choices,
+                                                                Language language) {
+  auto anniversaries = AnniversariesOfRows(choices.family, language);
+  if (auto* problem = std::get_if<ChoicesProblem>(&anniversaries)) {
+    return std::move(*problem);
+  }
+  FileChoices file;
+  file.calendar = choices.calendar;
+  file.anniversaries = std::get<std::vector<Anniversary>>(std::move(anniversaries));
+  // A family list of rows is an events file given; none is no events at all.
+  file.anniversariesGiven = !choices.family.empty();
+  file.holidays = choices.holidays;
+  file.terms = choices.terms;
+  file.markLeap = choices.markLeap;
+  if (const std::string_view list = TrimBlanks(choices.reminders); !list.empty()) {
+    std::optional<std::vector<int32_t>> reminders = ParseReminderList(list);
+    if (!reminders) {
+      return ChoicesProblem{ReminderListProblem(list, language), std::nullopt};
+    }
+    file.reminders = std::move(*reminders);
+  }
+  if (const std::string_view list = TrimBlanks(choices.dayMarkers); !list.empty()) {
+    const std::optional<DayMarkerChoice> days = ParseDayMarkerList(list);
+    if (!days) {
+      return ChoicesProblem{DayListProblem(list, language), std::nullopt};
+    }
+    file.dayMarkers = *days;
+  }
+  file.outputDirectory = PathFromUtf8(choices.folder);
+  return OptionsForFileChoices(std::move(file));
+}
+
+std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogChoices& choices) {
+  std::vector<std::pair<std::string, std::string>> settings = {
+      {std::string(kCalendarKey),
+       std::string(choices.calendar == CalendarKind::Official ? kOfficialValue : kModelValue)},
+      {std::string(kHolidaysKey), FlagValue(choices.holidays)},
+      {std::string(kTermsKey), FlagValue(choices.terms)},
+      {std::string(kMarkLeapKey), FlagValue(choices.markLeap)},
+      {std::string(kDaysKey), choices.dayMarkers},
+      {std::string(kRemindKey), choices.reminders},
+      {std::string(kFolderKey), choices.folder},
+      {std::string(kFamilyCountKey), std::to_string(choices.family.size())},
+  };
+  for (std::size_t i = 0; i < choices.family.size(); ++i) {
+    const FamilyRow& row = choices.family[i];
+    settings.emplace_back(FamilyKey(i, "name"), row.name);
+    settings.emplace_back(FamilyKey(i, "month"), std::to_string(row.month));
+    settings.emplace_back(FamilyKey(i, "day"), std::to_string(row.day));
+    settings.emplace_back(FamilyKey(i, "leap"), FlagValue(row.leap));
+    settings.emplace_back(FamilyKey(i, "eve"), FlagValue(row.eve));
+    settings.emplace_back(FamilyKey(i, "reminders"), row.reminders);
+  }
+  return settings;
+}
+
+DialogChoices ChoicesFromSettings(const SettingLookup& lookup) {
+  DialogChoices choices;
+  const std::optional<std::string> calendar = lookup(kCalendarKey);
+  if (calendar == kModelValue) {
+    choices.calendar = CalendarKind::Model;
+  } else if (calendar == kOfficialValue) {
+    choices.calendar = CalendarKind::Official;
+  }
+  ReadFlag(lookup, kHolidaysKey, choices.holidays);
+  ReadFlag(lookup, kTermsKey, choices.terms);
+  ReadFlag(lookup, kMarkLeapKey, choices.markLeap);
+  ReadText(lookup, kDaysKey, choices.dayMarkers);
+  ReadText(lookup, kRemindKey, choices.reminders);
+  ReadText(lookup, kFolderKey, choices.folder);
+  std::size_t count = 0;
+  ReadInteger(lookup, kFamilyCountKey, count);
+  count = std::min(count, kMaxKeptFamilyRows);
+  for (std::size_t i = 0; i < count; ++i) {
+    FamilyRow row;
+    ReadText(lookup, FamilyKey(i, "name"), row.name);
+    ReadInteger(lookup, FamilyKey(i, "month"), row.month);
+    ReadInteger(lookup, FamilyKey(i, "day"), row.day);
+    ReadFlag(lookup, FamilyKey(i, "leap"), row.leap);
+    ReadFlag(lookup, FamilyKey(i, "eve"), row.eve);
+    ReadText(lookup, FamilyKey(i, "reminders"), row.reminders);
+    choices.family.push_back(std::move(row));
+  }
+  return choices;
+}
+
+}  // namespace moonsheet

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// What the dialog offers beside the two years, apart from any toolkit: the
+// calendar, the family list, holidays, terms, leap marks, day markers,
+// reminders and the folder. The choices are checked with the command line's
+// messages and turned into the generate command's options exactly as
+// moonsheet-cli turns its arguments, so that both write the same bytes; they
+// are kept between runs as settings and the family list is loaded from and
+// saved to the command line's events file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "family_days.h"
+#include "generate_calendar.h"
+#include "message_texts.h"
+
+namespace moonsheet {
+
+// One row of the family table: one line of an events file.
+struct FamilyRow {
+  std::string name;   // UTF-8
+  int16_t month = 1;  // 1 to 12
+  int16_t day = 1;    // 1 to 30
+  bool leap = false;  // 윤M.D
+  bool eve = false;   // kept on the evening before (/전날)
+  // The row's own reminders as the events file writes them after /알림:
+  // ("7,1", or "없음" for none); empty: the dialog's reminders.
+  std::string reminders;
+  friend bool operator==(const FamilyRow&, const FamilyRow&) = default;
+};
+
+// Everything the dialog lets the user choose beside the years. The defaults
+// are the command line's.
+struct DialogChoices {
+  CalendarKind calendar = CalendarKind::Official;
+  std::vector<FamilyRow> family;
+  bool holidays = false;   // --holidays
+  bool terms = false;      // --terms
+  bool markLeap = false;   // --mark-leap
+  std::string dayMarkers;  // --days LIST; empty: the default set
+  std::string reminders;   // --remind LIST; empty: none
+  std::string folder;      // UTF-8; empty: the front end's default folder
+  friend bool operator==(const DialogChoices&, const DialogChoices&) = default;
+};
+
+// The events-file line of a row: [윤]M.D[/전날][/알림:LIST] NAME. Blanks in
+// the reminder list are dropped (they mean nothing there). A line break in
+// the name and a slash in the list, which would change the line's meaning,
+// are written as a vertical tab and a semicolon, which the events file
+// refuses: a row that holds them is refused, never read otherwise.
+std::string EventsLine(const FamilyRow& row);
+
+// The events file of the rows, one line each, LF line ends.
+std::string EventsFileText(const std::vector<FamilyRow>& rows);
+
+// What is wrong with the choices or a loaded file, in the run's language,
+// with the command line's wording. row: the family row (0-based) it concerns.
+struct ChoicesProblem {
+  std::string message;
+  std::optional<std::size_t> row;
+};
+
+// The rows of an events file's text (comments and blank lines dropped);
+// source names the file in the message of a malformed line.
+std::variant<std::vector<FamilyRow>, ChoicesProblem> ParseFamilyRows(std::string_view text,
+                                                                     std::string_view source,
+                                                                     Language language);
+
+// Where the dialog's family table is named in messages: "가족 목록:3:1: …"
+// names its third row as the third line of the events file it saves.
+std::string_view FamilyListSource(Language language);
+
+// The anniversaries of the rows, each row read as its line of the events
+// file with the command line's reading and messages; or the first problem,
+// naming its row.
+std::variant<std::vector<Anniversary>, ChoicesProblem> AnniversariesOfRows(
+    const std::vector<FamilyRow>& rows, Language language);
+
+// The row of an anniversary as the table shows it.
+FamilyRow RowOfAnniversary(const Anniversary& anniversary);
+
+// The generate command's options for the choices, as moonsheet-cli builds
+// them from the same options (libraryPath, progress and the like are the
+// caller's), or the first problem: a malformed row, day list or reminder list.
+std::variant<GenerateOptions, ChoicesProblem> OptionsForChoices(const DialogChoices& choices,
+                                                                Language language);
+
+// The choices as settings, key and value, to keep between runs: calendar,
+// holidays, terms, markLeap, days, remind, folder, and family/count with
+// family/N/name, month, day, leap, eve and reminders for rows N = 1, 2, ...
+// Flags are "true" or "false"; the calendar is "official" or "model".
+std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogChoices& choices);
+
+// Choices from kept settings: lookup gives a key's value or nothing. A key
+// that is missing or unreadable keeps its default.
+// At most kMaxKeptFamilyRows rows are read back.
+using SettingLookup = std::function<std::optional<std::string>(std::string_view key)>;
+DialogChoices ChoicesFromSettings(const SettingLookup& lookup);
+
+// More rows than any family list needs; a damaged count reads no further.
+inline constexpr std::size_t kMaxKeptFamilyRows = 1000;
+
+}  // namespace moonsheet

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#include "settings_store.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "settings_text.h"
+#include "wide_text.h"
+
+namespace moonsheet::win32 {
+namespace {
+
+// Where the value lives, and its name.
+constexpr wchar_t kSettingsKey[] = L"Software\\Moonsheet";
+constexpr wchar_t kChoicesValue[] = L"Choices";
+// A longer value is not read: no family list comes near it.
+constexpr DWORD kMaxValueBytes = 4u << 20;  // 4 MiB
+
+// The stored text, or nothing when there is none or it is not a string of
+// sensible size.
+std::optional<std::wstring> ReadChoicesValue() {
+  DWORD bytes = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kChoicesValue, RRF_RT_REG_SZ, nullptr, nullptr,
+                   &bytes) != ERROR_SUCCESS ||
+      bytes == 0 || bytes > kMaxValueBytes) {
+    return std::nullopt;
+  }
+  std::wstring text(bytes / sizeof(wchar_t), L'\0');
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kChoicesValue, RRF_RT_REG_SZ, nullptr,
+                   text.data(), &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;  // changed between the two reads, or unreadable
+  }
+  // The size includes the terminating null, which the text must not keep.
+  text.resize(bytes / sizeof(wchar_t));
+  while (!text.empty() && text.back() == L'\0') {
+    text.pop_back();
+  }
+  return text;
+}
+
+}  // namespace
+
+DialogChoices LoadKeptChoices() {
+  const std::optional<std::wstring> stored = ReadChoicesValue();
+  const std::optional<SettingPairs> pairs =
+      stored ? ParseSettingsText(Utf8FromUtf16(*stored)) : std::nullopt;
+  if (!pairs) {
+    return DialogChoices{};
+  }
+  // The first value of a key counts, as a key is written once.
+  std::map<std::string, std::string, std::less<>> values;
+  for (const auto& [key, value] : *pairs) {
+    values.emplace(key, value);
+  }
+  return ChoicesFromSettings([&values](std::string_view key) -> std::optional<std::string> {
+    const auto found = values.find(key);
+    return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+  });
+}
+
+bool KeepChoices(const DialogChoices& choices) {
+  const std::wstring text = Utf16FromUtf8(SettingsText(SettingsOfChoices(choices)));
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (bytes > kMaxValueBytes) {
+    return false;
+  }
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const LSTATUS written =
+      RegSetValueExW(key, kChoicesValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>(bytes));
+  const LSTATUS closed = RegCloseKey(key);
+  return written == ERROR_SUCCESS && closed == ERROR_SUCCESS;
+}
+
+}  // namespace moonsheet::win32

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "file_choices.h"
+
+#include <utility>
+
+#include "safe_text.h"
+
+namespace moonsheet {
+
+GenerateOptions OptionsForFileChoices(FileChoices choices) {
+  GenerateOptions options;
+  options.calendar = choices.calendar;
+  options.family.anniversaries = std::move(choices.anniversaries);
+  options.family.anniversariesGiven = choices.anniversariesGiven;
+  options.family.holidays = choices.holidays;
+  options.family.terms = choices.terms;
+  options.family.markLeap = choices.markLeap;
+  options.family.reminders = std::move(choices.reminders);
+  options.family.dayMarkers = choices.dayMarkers;
+  options.outputDirectory = std::move(choices.outputDirectory);
+  return options;
+}
+
+std::string ReminderListProblem(std::string_view list, Language language) {
+  const std::string most = std::to_string(kMaxReminderDays);
+  const std::string count = std::to_string(kMaxReminders);
+  if (language == Language::English) {
+    return "--remind takes days before the event, 0 to " + most + ", at most " + count +
+           " (for example 7,1), or none: " + SafeText(list);
+  }
+  return "--remind에는 며칠 전인지를 0부터 " + most + "까지 " + count +
+         "개까지(예: 7,1), 또는 none을 씁니다: " + SafeText(list);
+}
+
+std::string DayListProblem(std::string_view list, Language language) {
+  if (language == Language::English) {
+    return "--days takes lunar days 1 to 30 and last, comma-separated (for example "
+           "1,15,last), or none: " +
+           SafeText(list);
+  }
+  return "--days에는 음력 날 1~30과 last를 쉼표로 나누어(예: 1,15,last), 또는 none을 씁니다: " +
+         SafeText(list);
+}
+
+}  // namespace moonsheet

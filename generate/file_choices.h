@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// What a user chooses for a file beside its years, as moonsheet-cli's options
+// and the dialog's controls both offer it, and the generate command's options
+// those choices make: one place, so that both programs write the same bytes
+// for the same choices and refuse a bad list with the same words.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "family_days.h"
+#include "generate_calendar.h"
+#include "message_texts.h"
+
+namespace moonsheet {
+
+struct FileChoices {
+  CalendarKind calendar = CalendarKind::Official;  // --calendar; the official one by default
+  std::vector<Anniversary> anniversaries;          // --event, --events, the family table
+  // Anniversaries were given, even when none was read (an events file of
+  // comments only): the file is a family file all the same.
+  bool anniversariesGiven = false;
+  bool holidays = false;                  // --holidays
+  bool terms = false;                     // --terms
+  bool markLeap = false;                  // --mark-leap
+  std::vector<int32_t> reminders;         // --remind
+  DayMarkerChoice dayMarkers;             // --days
+  std::filesystem::path outputDirectory;  // --output; empty: the current directory
+};
+
+// The generate command's options for the choices; everything else (the
+// library, the language, threads, progress) keeps its default for the caller
+// to set.
+GenerateOptions OptionsForFileChoices(FileChoices choices);
+
+// What is wrong with a reminder list (--remind) or a day list (--days) that
+// ParseReminderList or ParseDayMarkerList does not read, naming the list.
+std::string ReminderListProblem(std::string_view list, Language language);
+std::string DayListProblem(std::string_view list, Language language);
+
+}  // namespace moonsheet
