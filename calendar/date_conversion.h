@@ -33,6 +33,10 @@ std::string FormatLunarDate(const LunarDate& date);
 // The month's label in the same words: 음력 YYYY년 [윤]M월.
 std::string FormatLunarMonth(const LunarMonthSpan& month);
 
+// The calendars' names in the texts of convert, compare and today.
+inline constexpr std::string_view kModelConversionName = "모델 음력";
+inline constexpr std::string_view kOfficialConversionName = "공식 음력";
+
 // Converts dates one by one in a calendar, computing each range of months once.
 class DateConverter {
  public:

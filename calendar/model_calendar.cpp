@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "floating_point.h"
 #include "library_binding.h"
-#include "shared_library.h"
 #include "solar_terms.h"
 #include "year_conversion.h"
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "floating_point.h"
 #include "gregorian_days.h"
 #include "library_binding.h"
-#include "shared_library.h"
 
 namespace moonsheet {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #ifdef _WIN32
@@ -104,9 +105,9 @@ std::string Utf8(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-// The calendars' names in the texts of convert and compare.
-constexpr std::string_view kModelName = "모델 음력";
-constexpr std::string_view kOfficialName = "공식 음력";
+// The calendars' names in the texts of convert, compare and today.
+constexpr std::string_view kModelName = moonsheet::kModelConversionName;
+constexpr std::string_view kOfficialName = moonsheet::kOfficialConversionName;
 constexpr std::string_view kEnglishModelName = "the model calendar";
 constexpr std::string_view kEnglishOfficialName = "the official calendar";
 
@@ -383,34 +384,13 @@ int ShowToday(const moonsheet::cli::CommandLine& line) {
     return exitStatus;
   }
   moonsheet::DateConverter converter = Converter(*calendar, line.calendar);
-  auto result = converter.ToLunar(*today);
-  const auto* lunar = std::get_if<moonsheet::LunarDate>(&result);
-  if (lunar == nullptr) {
-    std::fprintf(stderr, "moonsheet-cli: %s\n", std::get<std::string>(result).c_str());
+  const auto lines = moonsheet::TodayLines(*calendar, converter, *today, family);
+  if (const auto* refusal = std::get_if<std::string>(&lines)) {
+    std::fprintf(stderr, "moonsheet-cli: %s\n", refusal->c_str());
     return kExitUsage;
   }
-  PrintLine(moonsheet::FormatSolarDate(*today) + "\t" + moonsheet::FormatLunarDate(*lunar) + "\t" +
-            moonsheet::GanjiYearName(lunar->year) + " " + moonsheet::ZodiacName(lunar->year));
-  if (family.anniversaries.empty() && !family.holidays) {
-    return kExitWritten;
-  }
-  // This year and the next, as far as the calendar serves them.
-  const int32_t lastYear = std::min(today->year + 1, calendar->LastYear());
-  const std::vector<moonsheet::LunarMonthSpan> months =
-      calendar->MonthsCovering(today->year, lastYear);
-  std::vector<moonsheet::SolarTermDay> terms;
-  if (family.holidays) {
-    for (int32_t year = today->year; year <= lastYear; ++year) {
-      const std::vector<moonsheet::SolarTermDay> ofYear = calendar->TermsOfYear(year);
-      terms.insert(terms.end(), ofYear.begin(), ofYear.end());
-    }
-  }
-  const std::vector<moonsheet::DayEvent> events =
-      moonsheet::LunarFileEvents(months, terms, {}, today->year, lastYear, family);
-  for (const moonsheet::UpcomingDay& day :
-       moonsheet::UpcomingDays(events, moonsheet::DayNumber(*today))) {
-    PrintLine(moonsheet::DaysLeftText(day.daysLeft) + "\t" +
-              moonsheet::FormatSolarDate(moonsheet::CivilFromDays(day.day)) + "\t" + day.title);
+  for (const std::string& text : std::get<std::vector<std::string>>(lines)) {
+    PrintLine(text);
   }
   return kExitWritten;
 }

@@ -35,10 +35,12 @@ constexpr std::size_t kMaxNumberDigits = 2;
 
 // Separates the options of an anniversary from its date and from each other.
 constexpr char kDateOptionSeparator = '/';
-// The option words of an anniversary's date, Korean and English alike.
+// The option words of an anniversary's date, Korean and English alike; lines
+// are written with the first.
 constexpr std::array<std::string_view, 2> kEveWords = {"전날", "eve"};
 constexpr std::array<std::string_view, 2> kReminderWords = {"알림:", "remind:"};
-// The words of an empty list, of --days and of reminders.
+// The words of an empty list, of --days and of reminders; lists are written
+// with the last.
 constexpr std::array<std::string_view, 2> kNoneWords = {"none", "없음"};
 // The month's last day in --days.
 constexpr std::string_view kLastDayWord = "last";
@@ -452,6 +454,32 @@ std::optional<int64_t> AnniversaryDay(const std::vector<LunarMonthSpan>& months,
     return std::nullopt;
   }
   return placement->month->FirstDayNumber() + placement->day - 1;
+}
+
+std::string FormatEventsLine(const Anniversary& anniversary) {
+  std::string line = std::string(anniversary.leap ? kLeapMark : "") +
+                     std::to_string(anniversary.month) + "." + std::to_string(anniversary.day);
+  if (anniversary.eve) {
+    line += kDateOptionSeparator;
+    line += kEveWords.front();
+  }
+  if (anniversary.reminders) {
+    line += kDateOptionSeparator;
+    line += kReminderWords.front();
+    line += FormatReminderList(*anniversary.reminders);
+  }
+  return line + " " + anniversary.name;
+}
+
+std::string FormatReminderList(const std::vector<int32_t>& reminders) {
+  if (reminders.empty()) {
+    return std::string(kNoneWords.back());
+  }
+  std::string text;
+  for (const int32_t days : reminders) {
+    text += (text.empty() ? "" : ",") + std::to_string(days);
+  }
+  return text;
 }
 
 std::optional<std::vector<int32_t>> ParseReminderList(std::string_view text) {

@@ -52,6 +52,9 @@ inline constexpr std::size_t kMaxReminders = 5;
 // first, without repeats. Nothing when the text is not such a list.
 std::optional<std::vector<int32_t>> ParseReminderList(std::string_view text);
 
+// A list of reminders as ParseReminderList reads it: "7,1", or "없음" for none.
+std::string FormatReminderList(const std::vector<int32_t>& reminders);
+
 // The last day a lunar month can have.
 inline constexpr int16_t kLongestLunarMonth = 30;
 
@@ -116,6 +119,11 @@ std::optional<Anniversary> ParseMonthDayText(std::string_view text);
 std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
                                                    std::vector<Anniversary>& anniversaries,
                                                    Language language = Language::Korean);
+
+// The events file's line of the anniversary, without its line end:
+// "11.30/전날/알림:7,1 NAME", "윤6.10 NAME", "8.15/알림:없음 NAME"; read back by
+// ParseEventsText, it gives the same anniversary.
+std::string FormatEventsLine(const Anniversary& anniversary);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or
 // code points past U+10FFFF).

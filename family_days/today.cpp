@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "today.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string_view>
@@ -54,6 +55,43 @@ std::vector<UpcomingDay> UpcomingDays(const std::vector<DayEvent>& events, int64
 
 std::string DaysLeftText(int64_t daysLeft) {
   return daysLeft == 0 ? std::string("D-DAY") : "D-" + std::to_string(daysLeft);
+}
+
+std::variant<std::vector<std::string>, std::string> TodayLines(const LunarCalendar& calendar,
+                                                               DateConverter& converter,
+                                                               const SolarDate& today,
+                                                               const FamilyDayOptions& family) {
+  auto converted = converter.ToLunar(today);
+  const auto* lunar = std::get_if<LunarDate>(&converted);
+  if (lunar == nullptr) {
+    return std::get<std::string>(std::move(converted));
+  }
+  std::vector<std::string> lines = {FormatSolarDate(today) + "\t" + FormatLunarDate(*lunar) + "\t" +
+                                    GanjiYearName(lunar->year) + " " + ZodiacName(lunar->year)};
+  if (family.anniversaries.empty() && !family.holidays) {
+    return lines;
+  }
+  // This year and the next, as far as the calendar serves them; only the
+  // anniversaries and holidays of the options.
+  FamilyDayOptions asked;
+  asked.anniversaries = family.anniversaries;
+  asked.holidays = family.holidays;
+  const int32_t lastYear = std::min(today.year + 1, calendar.LastYear());
+  const std::vector<LunarMonthSpan> months = calendar.MonthsCovering(today.year, lastYear);
+  std::vector<SolarTermDay> terms;
+  if (asked.holidays) {
+    for (int32_t year = today.year; year <= lastYear; ++year) {
+      const std::vector<SolarTermDay> ofYear = calendar.TermsOfYear(year);
+      terms.insert(terms.end(), ofYear.begin(), ofYear.end());
+    }
+  }
+  const std::vector<DayEvent> events =
+      LunarFileEvents(months, terms, {}, today.year, lastYear, asked);
+  for (const UpcomingDay& day : UpcomingDays(events, DayNumber(today))) {
+    lines.push_back(DaysLeftText(day.daysLeft) + "\t" + FormatSolarDate(CivilFromDays(day.day)) +
+                    "\t" + day.title);
+  }
+  return lines;
 }
 
 }  // namespace moonsheet

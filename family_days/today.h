@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Today in the lunar calendar: the 간지 name of a lunar year and its 띠, and
-// the next day of each family day from a given day on.
+// Today in the lunar calendar: the 간지 name of a lunar year and its 띠, the
+// next day of each family day from a given day on, and the lines that show
+// them (the command line's today and the web page print the same).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
+#include "date_conversion.h"
+#include "family_days.h"
+#include "lunar_calendar.h"
 #include "lunar_file.h"
 
 namespace moonsheet {
@@ -34,5 +40,17 @@ std::vector<UpcomingDay> UpcomingDays(const std::vector<DayEvent>& events, int64
 
 // "D-12", and "D-DAY" for today.
 std::string DaysLeftText(int64_t daysLeft);
+
+// What today shows, one line each: the day's solar and lunar date with the
+// lunar year's 간지 name and 띠 ("2026-02-17\t음력 2026년 1월 1일\t병오년
+// 말띠"), then, when the options hold anniversaries or holidays, the next day
+// of each within a year ("D-14\t2026-03-03\t정월대보름"). The converter,
+// of the same calendar, gives the lunar date, or the refusal (in its
+// language) returned when the calendar does not serve the day. Only the
+// options' anniversaries and holidays count.
+std::variant<std::vector<std::string>, std::string> TodayLines(const LunarCalendar& calendar,
+                                                               DateConverter& converter,
+                                                               const SolarDate& today,
+                                                               const FamilyDayOptions& family);
 
 }  // namespace moonsheet

@@ -16,8 +16,6 @@
 #include "message_texts.h"
 #include "model_calendar.h"
 #include "official_source.h"
-#include "replace_check.h"
-#include "replacing_file.h"
 #include "safe_text.h"
 #include "year_conversion.h"
 #include "year_table.h"
@@ -99,32 +97,15 @@ GenerateOutcome Cancel(const MessageSink& showMessage, const GenerateOptions& op
   return GenerateOutcome::Cancelled;
 }
 
-// A file on the disk in the output directory, replaced only when complete.
-class DiskFile final : public OutputFile {
- public:
-  explicit DiskFile(std::filesystem::path target) : file_(std::move(target)) {}
-  bool Open() { return file_.Open(); }
-  std::ostream& Stream() override { return file_.Stream(); }
-  bool Good() const override { return file_.Good(); }
-  bool Commit() override { return file_.Commit(); }
-
- private:
-  ReplacingFile file_;
-};
-
-// The output of the file named fileName, as the options ask; null when it
-// cannot be created.
-std::unique_ptr<OutputFile> OpenOutput(const GenerateOptions& options,
+// The output of the file named fileName, as the options ask (the caller's
+// opener, else the host's disk); null when it cannot be created.
+std::unique_ptr<OutputFile> OpenOutput(const GenerateHost& host, const GenerateOptions& options,
                                        const std::filesystem::path& path,
                                        const std::string& fileName) {
   if (options.openFile) {
     return options.openFile(fileName);
   }
-  auto file = std::make_unique<DiskFile>(path);
-  if (!file->Open()) {
-    return nullptr;
-  }
-  return file;
+  return host.openDiskFile != nullptr ? host.openDiskFile(path) : nullptr;
 }
 
 // Joins the converted years in order in the year table and writes the events
@@ -180,12 +161,12 @@ std::vector<std::pair<int32_t, int32_t>> FileRanges(int32_t startYear, int32_t e
 }
 
 // The plain file of the years, from the library's day-by-day answers.
-GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startYear,
-                               int32_t endYear, const MessageSink& showMessage,
+GenerateOutcome WritePlainFile(const GenerateHost& host, SolarToLunarFunction solarToLunar,
+                               int32_t startYear, int32_t endYear, const MessageSink& showMessage,
                                const GenerateOptions& options,
                                const std::function<void(int32_t yearDone)>& yearDone) {
   const auto [path, fileName] = TargetOf(options, startYear, endYear);
-  const std::unique_ptr<OutputFile> file = OpenOutput(options, path, fileName);
+  const std::unique_ptr<OutputFile> file = OpenOutput(host, options, path, fileName);
   if (!file) {
     showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
     return GenerateOutcome::WriteFailed;
@@ -220,7 +201,7 @@ GenerateOutcome WritePlainFile(SolarToLunarFunction solarToLunar, int32_t startY
 // A valid file, or a file of the official calendar: the day markers and the
 // family days from the calendar's months, one file per range of years.
 // months cover the years; dayMarkers are the day markers of the years.
-GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
+GenerateOutcome WriteLunarFiles(const GenerateHost& host, const LunarCalendar& calendar,
                                 const std::vector<LunarMonthSpan>& months,
                                 std::vector<DayEvent> dayMarkers, int32_t startYear,
                                 int32_t endYear, const MessageSink& showMessage,
@@ -249,7 +230,7 @@ GenerateOutcome WriteLunarFiles(const LunarCalendar& calendar,
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
     const auto [path, fileName] = TargetOf(options, first, last);
-    const std::unique_ptr<OutputFile> file = OpenOutput(options, path, fileName);
+    const std::unique_ptr<OutputFile> file = OpenOutput(host, options, path, fileName);
     if (!file) {
       showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
@@ -319,8 +300,9 @@ std::string FullFilePathFor(const GenerateOptions& options, int32_t firstYear, i
   return TargetOf(named, firstYear, lastYear).shownName;
 }
 
-GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
-                                 const GenerateOptions& options) {
+GenerateOutcome GenerateCalendarWith(const GenerateHost& host, int32_t startYear, int32_t endYear,
+                                     const MessageSink& showMessage,
+                                     const GenerateOptions& options) {
   if (startYear > endYear) {
     showMessage(FormatYearsText(TextsFor(options.language).firstAfterLast, startYear, endYear));
     return GenerateOutcome::FirstAfterLast;
@@ -350,7 +332,7 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   // (in memory) have nothing on the disk to check.
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
     const auto [path, fileName] = TargetOf(options, first, last);
-    if (!options.openFile && !CanReplace(path)) {
+    if (!options.openFile && (host.canReplace == nullptr || !host.canReplace(path))) {
       showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
@@ -372,7 +354,7 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
       };
       const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(first, last);
       const GenerateOutcome outcome =
-          WriteLunarFiles(*officialCalendar, months,
+          WriteLunarFiles(host, *officialCalendar, months,
                           DayMarkersOfMonths(months, first, last, options.family.markLeap,
                                              options.family.dayMarkers),
                           first, last, showMessage, pieceOptions);
@@ -382,11 +364,12 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
     }
     return GenerateOutcome::Written;
   }
-  const SelendayBinding binding =
-      options.solarToLunar != nullptr
-          ? SelendayBinding{BindingResult::Bound, options.solarToLunar}
-          : BindSolarToLunar(options.libraryPath.empty() ? DefaultLibraryPath()
-                                                         : options.libraryPath);
+  SelendayBinding binding{BindingResult::Bound, options.solarToLunar};
+  if (options.solarToLunar == nullptr) {
+    binding = host.bindLibrary == nullptr   ? SelendayBinding{}
+              : options.libraryPath.empty() ? host.bindLibrary(host.defaultLibraryPath())
+                                            : host.bindLibrary(options.libraryPath);
+  }
   if (binding.result == BindingResult::NotLoaded) {
     showMessage(std::string(TextsFor(options.language).libraryNotLoaded));
     return GenerateOutcome::LibraryNotLoaded;
@@ -420,8 +403,8 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
               ? DayMarkersOfDays(markedDays, options.family.markLeap)
               : DayMarkersOfMonths(months, first, last, options.family.markLeap,
                                    options.family.dayMarkers);
-      const GenerateOutcome outcome = WriteLunarFiles(model, months, std::move(dayMarkers), first,
-                                                      last, showMessage, pieceOptions);
+      const GenerateOutcome outcome = WriteLunarFiles(host, model, months, std::move(dayMarkers),
+                                                      first, last, showMessage, pieceOptions);
       if (outcome != GenerateOutcome::Written) {
         return outcome;
       }
@@ -436,7 +419,7 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
   };
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
     const GenerateOutcome outcome =
-        WritePlainFile(binding.solarToLunar, first, last, showMessage, options, yearDone);
+        WritePlainFile(host, binding.solarToLunar, first, last, showMessage, options, yearDone);
     if (outcome != GenerateOutcome::Written) {
       return outcome;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "family_days.h"
@@ -95,7 +96,34 @@ std::string FullFilePathFor(const GenerateOptions& options, int32_t firstYear, i
 // safely: control characters escaped and a long path cut.
 std::string FullPathText(const std::filesystem::path& path);
 
+// Runs the command: files on the disk, replaced safely, and the model from
+// the Selenday library (generate_on_disk.cpp, the command line's and the
+// dialog's), unless the options open the files and give the model.
 GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const MessageSink& showMessage,
                                  const GenerateOptions& options = {});
+
+// What the command needs of the operating system, where the options do not
+// give it: the disk for its files and the library for the model. A host
+// without them (the web page's, all null) runs only with
+// GenerateOptions::openFile and GenerateOptions::solarToLunar set; without
+// them its files cannot be written (WriteFailed) and the model cannot be
+// loaded (LibraryNotLoaded).
+struct GenerateHost {
+  // True when the file at the path may be written (checked for every file
+  // before the first is).
+  bool (*canReplace)(const std::filesystem::path& path) = nullptr;
+  // The file at the path, replaced only when committed; null when it cannot
+  // be created.
+  std::unique_ptr<OutputFile> (*openDiskFile)(const std::filesystem::path& path) = nullptr;
+  // Loads the library at the path and binds its SolarToLunar.
+  SelendayBinding (*bindLibrary)(const std::filesystem::path& libraryPath) = nullptr;
+  // The library to load when the options name none.
+  std::filesystem::path (*defaultLibraryPath)() = nullptr;
+};
+
+// GenerateCalendar with the host given.
+GenerateOutcome GenerateCalendarWith(const GenerateHost& host, int32_t startYear, int32_t endYear,
+                                     const MessageSink& showMessage,
+                                     const GenerateOptions& options);
 
 }  // namespace moonsheet

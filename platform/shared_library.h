@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The few services of the operating system the generate command needs:
 // loading a shared library from an absolute path and finding an export in it,
-// the running executable's path, and the floating-point settings of a thread
-// that calls the conversion library.
+// and the running executable's path.
 #pragma once
 
 #include <cstdint>
@@ -32,21 +31,5 @@ void ReleaseLibrary(LibraryHandle library);
 
 // The absolute path of the running executable; empty when unknown.
 std::filesystem::path ExecutablePath();
-
-// For its lifetime, the calling thread computes as the conversion library
-// expects of its callers: 53-bit significand, rounding to nearest, every
-// floating-point exception masked. The previous settings come back after.
-class ConversionFloatingPoint {
- public:
-  ConversionFloatingPoint();
-  ~ConversionFloatingPoint();
-  ConversionFloatingPoint(const ConversionFloatingPoint&) = delete;
-  ConversionFloatingPoint& operator=(const ConversionFloatingPoint&) = delete;
-
- private:
-  // Used on x86 only: other processors (and WebAssembly) keep their defaults.
-  [[maybe_unused]] uint16_t savedX87Control_ = 0;
-  [[maybe_unused]] uint32_t savedSseControl_ = 0;
-};
 
 }  // namespace moonsheet::platform

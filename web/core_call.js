@@ -2,8 +2,8 @@
 // One request to the core, the same in the worker and in the page.
 'use strict';
 
-// request: {type: 'generate', options}, {type: 'today', options} or
-// {type: 'readEvents', text};
+// request: {type: 'generate', options}, {type: 'today', options},
+// {type: 'readEvents', text} or {type: 'writeEvents', rows};
 // report(done, total) receives the progress of a generate request.
 function callCore(core, request, report) {
   if (request.type === 'generate') {
@@ -14,6 +14,9 @@ function callCore(core, request, report) {
   }
   if (request.type === 'readEvents') {
     return core.readEvents(request.text);
+  }
+  if (request.type === 'writeEvents') {
+    return core.writeEvents(request.rows);
   }
   return { ok: false, row: -1, field: 'first', message: `unknown request ${request.type}` };
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The web page's one entry into the core: the generate command with its files
-// kept in memory, the family days read from the events file's text, and the
-// lunar date of a day. Built with emscripten; the page's JavaScript only reads
-// the form and offers the bytes for download.
+// kept in memory, the family days read from and written as the events file's
+// text, and what today shows. Built with emscripten; the page's JavaScript
+// only reads the form and offers the bytes for download.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "date_conversion.h"
@@ -22,6 +23,7 @@
 #include "model_calendar.h"
 #include "official_source.h"
 #include "selenday.h"
+#include "today.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ struct AnniversaryText {
   const char* field;  // the row's field the message belongs to
   const char* text;
 };
-constexpr std::array<AnniversaryText, 7> kAnniversaryTexts = {{
+constexpr std::array<AnniversaryText, 9> kAnniversaryTexts = {{
     {moonsheet::AnniversaryError::Syntax, "day", "음력 월과 일을 숫자로 입력하십시오."},
     {moonsheet::AnniversaryError::Month, "month", "음력 월은 1~12 사이여야 합니다."},
     {moonsheet::AnniversaryError::Day, "day", "음력 일은 1~30 사이여야 합니다."},
@@ -42,6 +44,9 @@ constexpr std::array<AnniversaryText, 7> kAnniversaryTexts = {{
     {moonsheet::AnniversaryError::ControlCharacter, "name", "이름에 제어 문자를 쓸 수 없습니다."},
     {moonsheet::AnniversaryError::InvalidUtf8, "name", "UTF-8 글자가 아닙니다."},
     {moonsheet::AnniversaryError::Unreadable, "name", "파일을 읽을 수 없습니다."},
+    {moonsheet::AnniversaryError::TooLong, "name", "너무 깁니다."},
+    {moonsheet::AnniversaryError::Option, "reminders",
+     "날짜 뒤에는 /전날과 /알림:목록만 한 번씩 쓸 수 있습니다."},
 }};
 
 const AnniversaryText& TextOf(moonsheet::AnniversaryError error) {
@@ -53,50 +58,148 @@ const AnniversaryText& TextOf(moonsheet::AnniversaryError error) {
   return kAnniversaryTexts.front();
 }
 
+// The messages of the reminder and day-marker fields, the family table's
+// and the whole family's (the command line's --remind and --days).
+constexpr std::string_view kRemindersText =
+    "알림은 며칠 전인지를 0~90 사이의 정수로, 쉼표로 나누어 5개까지 쓰거나(예: 7,1) "
+    "‘없음’으로 씁니다.";
+constexpr std::string_view kDaysText =
+    "날짜 표시는 음력 날 1~30과 last(그달 마지막 날)를 쉼표로 나누어 쓰거나(예: 1,15,last) "
+    "‘none’으로 씁니다.";
+static_assert(moonsheet::kMaxReminderDays == 90 && moonsheet::kMaxReminders == 5,
+              "the reminders' message names these limits");
+
 // The source name of the page's events text in the reader's messages.
 constexpr std::string_view kEventsSource = "가족 행사";
 
-// The page's options: the fields of the form, as JavaScript hands them over.
-moonsheet::GenerateOptions OptionsFrom(const val& options) {
-  moonsheet::GenerateOptions result;
-  result.solarToLunar = &SolarToLunar;
-  result.calendar = options["calendar"].as<std::string>() == "model"
-                        ? moonsheet::CalendarKind::Model
-                        : moonsheet::CalendarKind::Official;
-  result.family.holidays = options["holidays"].as<bool>();
-  result.family.terms = options["terms"].as<bool>();
-  result.family.markLeap = options["markLeap"].as<bool>();
-  result.yearsPerFile = options["yearsPerFile"].as<int32_t>();
-  result.threads = 1;  // the page runs in one worker
-  return result;
-}
-
-// A problem with one of the family days: {field, row, message}.
-val FamilyDayProblem(int32_t row, const moonsheet::AnniversaryProblem& problem) {
+// A field of the form that is wrong: {field, row (-1: not a family day), message}.
+val Problem(std::string_view field, int32_t row, std::string_view message) {
   val result = val::object();
-  const AnniversaryText& text = TextOf(problem.error);
-  result.set("field", std::string(text.field));
+  result.set("ok", false);
+  result.set("field", std::string(field));
   result.set("row", row);
-  result.set("message", std::string(text.text));
+  result.set("message", std::string(message));
   return result;
 }
 
-// Checks the family days one row at a time (each an events file's line) so
-// that a problem names its row; empty when every row is right.
+// A text field of a row or the form, "" when absent.
+std::string TextField(const val& object, const char* name) {
+  const val value = object[name];
+  return value.typeOf().as<std::string>() == "string" ? value.as<std::string>() : std::string();
+}
+
+bool BoolField(const val& object, const char* name) {
+  const val value = object[name];
+  return value.typeOf().as<std::string>() == "boolean" && value.as<bool>();
+}
+
+std::string_view Trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && blank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One row of the family table, {name, month, day, leap, eve, reminders}: the
+// anniversary the events file's line of those fields means, or the problem,
+// naming its field. The month, day and name go through the events file's
+// reader; the eve and the reminders are set from their own fields, so no
+// field's text can reach another's place in the line.
+std::variant<moonsheet::Anniversary, val> ReadRow(int32_t row, const val& fields) {
+  const std::string name = TextField(fields, "name");
+  if (name.find_first_of("\r\n") != std::string::npos) {
+    return Problem("name", row, TextOf(moonsheet::AnniversaryError::ControlCharacter).text);
+  }
+  const std::string monthText = TextField(fields, "month");
+  const std::string_view month = Trim(monthText);
+  const std::string dayText = TextField(fields, "day");
+  const std::string_view day = Trim(dayText);
+  for (const auto& [field, text] : {std::pair{"month", month}, std::pair{"day", day}}) {
+    if (!AllDigits(text)) {
+      return Problem(field, row, TextOf(moonsheet::AnniversaryError::Syntax).text);
+    }
+  }
+  const std::string line = std::string(BoolField(fields, "leap") ? "윤" : "") + std::string(month) +
+                           "." + std::string(day) + " " + name;
+  std::vector<moonsheet::Anniversary> parsed;
+  if (auto problem = moonsheet::ParseEventsText(line, kEventsSource, parsed)) {
+    const AnniversaryText& text = TextOf(problem->error);
+    return Problem(text.field, row, text.text);
+  }
+  if (parsed.size() != 1) {  // a blank name or one that reads as a comment
+    return Problem("name", row, TextOf(moonsheet::AnniversaryError::EmptyName).text);
+  }
+  moonsheet::Anniversary anniversary = parsed.front();
+  anniversary.eve = BoolField(fields, "eve");
+  const std::string remindersText = TextField(fields, "reminders");
+  const std::string_view reminders = Trim(remindersText);
+  if (!reminders.empty()) {  // empty: the whole family's reminders
+    anniversary.reminders = moonsheet::ParseReminderList(reminders);
+    if (!anniversary.reminders) {
+      return Problem("reminders", row, kRemindersText);
+    }
+  }
+  return anniversary;
+}
+
+// Reads the family table's rows; the first problem, naming its row, when any
+// is wrong.
 std::optional<val> ReadRows(const val& rows, std::vector<moonsheet::Anniversary>& anniversaries) {
   const auto count = rows["length"].as<int32_t>();
   for (int32_t row = 0; row < count; ++row) {
-    const auto line = rows[row].as<std::string>();
-    std::vector<moonsheet::Anniversary> parsed;
-    if (auto problem = moonsheet::ParseEventsText(line, kEventsSource, parsed)) {
-      return FamilyDayProblem(row, *problem);
+    auto read = ReadRow(row, rows[row]);
+    if (auto* problem = std::get_if<val>(&read)) {
+      return *problem;
     }
-    if (parsed.empty()) {  // a blank row or a comment: its name is missing
-      return FamilyDayProblem(row, {moonsheet::AnniversaryError::EmptyName, {}});
-    }
-    anniversaries.insert(anniversaries.end(), parsed.begin(), parsed.end());
+    anniversaries.push_back(std::get<moonsheet::Anniversary>(std::move(read)));
   }
   return std::nullopt;
+}
+
+// The page's options: the fields of the form, as JavaScript hands them over;
+// a problem with the reminders or the day markers names its field.
+std::variant<moonsheet::GenerateOptions, val> OptionsFrom(const val& options) {
+  moonsheet::GenerateOptions result;
+  result.solarToLunar = &SolarToLunar;
+  result.calendar = TextField(options, "calendar") == "model" ? moonsheet::CalendarKind::Model
+                                                              : moonsheet::CalendarKind::Official;
+  if (auto problem = ReadRows(options["rows"], result.family.anniversaries)) {
+    return *problem;
+  }
+  result.family.holidays = BoolField(options, "holidays");
+  result.family.terms = BoolField(options, "terms");
+  result.family.markLeap = BoolField(options, "markLeap");
+  // Empty: not given, as when the command line has no --remind or --days.
+  const std::string remindText = TextField(options, "remind");
+  const std::string_view remind = Trim(remindText);
+  if (!remind.empty()) {
+    const auto reminders = moonsheet::ParseReminderList(remind);
+    if (!reminders) {
+      return Problem("remind", -1, kRemindersText);
+    }
+    result.family.reminders = *reminders;
+  }
+  const std::string daysText = TextField(options, "days");
+  const std::string_view days = Trim(daysText);
+  if (!days.empty()) {
+    const auto markers = moonsheet::ParseDayMarkerList(days);
+    if (!markers) {
+      return Problem("days", -1, kDaysText);
+    }
+    result.family.dayMarkers = *markers;
+  }
+  result.yearsPerFile = options["yearsPerFile"].as<int32_t>();
+  result.threads = 1;  // the page runs in one worker
+  return result;
 }
 
 // The field a refused range belongs to: the first year unless only the last
@@ -118,17 +221,18 @@ std::string RangeField(moonsheet::GenerateOutcome outcome, int32_t first, int32_
 }
 
 // Runs the generate command. options: first, last (years), calendar ("official"
-// or "model"), rows (one events-file line per family day), holidays, terms,
-// markLeap, yearsPerFile, and progress(done, total), called as years finish.
-// Returns {ok, message, files: [{name, bytes}]} or, refused,
-// {ok: false, field, row, message}.
+// or "model"), rows (the family table: {name, month, day, leap, eve,
+// reminders}), holidays, terms, markLeap, remind and days (the texts of
+// --remind and --days; empty: not given), yearsPerFile, and progress(done,
+// total), called as years finish. Returns {ok, message, files: [{name,
+// bytes}]} or, refused, {ok: false, field, row, message}.
 val Generate(const val& options) {
   val result = val::object();
-  moonsheet::GenerateOptions generate = OptionsFrom(options);
-  if (auto problem = ReadRows(options["rows"], generate.family.anniversaries)) {
-    (*problem).set("ok", false);
+  auto read = OptionsFrom(options);
+  if (auto* problem = std::get_if<val>(&read)) {
     return *problem;
   }
+  moonsheet::GenerateOptions& generate = std::get<moonsheet::GenerateOptions>(read);
   const val progress = options["progress"];
   if (progress.typeOf().as<std::string>() == "function") {
     generate.progress = [progress](int64_t done, int64_t total) {
@@ -149,8 +253,11 @@ val Generate(const val& options) {
   std::string lastMessage;
   const auto first = options["first"].as<int32_t>();
   const auto last = options["last"].as<int32_t>();
-  const moonsheet::GenerateOutcome outcome = moonsheet::GenerateCalendar(
-      first, last, [&](const std::string& text) { lastMessage = text; }, generate);
+  // No disk and no library to load: the files stay in memory and the model
+  // is linked in.
+  const moonsheet::GenerateOutcome outcome = moonsheet::GenerateCalendarWith(
+      moonsheet::GenerateHost{}, first, last, [&](const std::string& text) { lastMessage = text; },
+      generate);
   const bool written = outcome == moonsheet::GenerateOutcome::Written;
   result.set("ok", written);
   result.set("message", lastMessage);
@@ -163,8 +270,9 @@ val Generate(const val& options) {
   return result;
 }
 
-// Reads an events file's text into rows {name, month, day, leap}; refused,
-// {ok: false, message}.
+// Reads an events file's text into rows {name, month, day, leap, eve,
+// reminders ("" when the line sets none, else as the reminders field takes
+// it)}; refused, {ok: false, message}.
 val ReadEvents(const std::string& text) {
   val result = val::object();
   std::vector<moonsheet::Anniversary> anniversaries;
@@ -177,9 +285,13 @@ val ReadEvents(const std::string& text) {
   for (const moonsheet::Anniversary& anniversary : anniversaries) {
     val row = val::object();
     row.set("name", anniversary.name);
-    row.set("month", anniversary.month);
-    row.set("day", anniversary.day);
+    row.set("month", std::to_string(anniversary.month));
+    row.set("day", std::to_string(anniversary.day));
     row.set("leap", anniversary.leap);
+    row.set("eve", anniversary.eve);
+    row.set("reminders", anniversary.reminders
+                             ? moonsheet::FormatReminderList(*anniversary.reminders)
+                             : std::string());
     rows.call<void>("push", row);
   }
   result.set("ok", true);
@@ -187,78 +299,68 @@ val ReadEvents(const std::string& text) {
   return result;
 }
 
-// The calendar the page names: "model" or the official calendar.
-std::unique_ptr<moonsheet::LunarCalendar> CalendarNamed(const std::string& name) {
-  if (name == "model") {
-    return std::make_unique<moonsheet::ModelCalendar>(&SolarToLunar, 1);
+// The family table as an events file, one line per row, each ending in LF:
+// {ok, text}, or the first row's problem as Generate reports it.
+val WriteEvents(const val& rows) {
+  std::vector<moonsheet::Anniversary> anniversaries;
+  if (auto problem = ReadRows(rows, anniversaries)) {
+    return *problem;
   }
-  return moonsheet::MakeOfficialCalendar(1);
+  std::string text;
+  for (const moonsheet::Anniversary& anniversary : anniversaries) {
+    text += moonsheet::FormatEventsLine(anniversary) + "\n";
+  }
+  val result = val::object();
+  result.set("ok", true);
+  result.set("text", text);
+  return result;
 }
 
-// One family day still to come: its solar day and its name.
-struct ComingDay {
-  int64_t day = 0;
-  const moonsheet::Anniversary* anniversary = nullptr;
-};
-
-// The lunar date of a solar day and the family days from it on, within a
-// lunar year. options: year, month, day (the user's today), calendar, rows
-// (as for Generate; rows that are not right yet are left out). Returns
-// {lunar: "음력 YYYY년 M월 D일" or "" outside the calendar, next: [{name,
-// date: "YYYY-MM-DD", lunar: "M.D", days}]}, the next in date order.
+// What moonsheet-cli today prints for the day. options: today
+// ("YYYY-MM-DD"), calendar, rows (as for Generate; rows that are not right
+// yet are left out) and holidays. Returns {ok, lines}, or {ok: false,
+// message} for a day that is not a date or that the calendar does not serve.
 val Today(const val& options) {
   val result = val::object();
-  val next = val::array();
-  result.set("lunar", std::string());
-  result.set("next", next);
-  const moonsheet::SolarDate today{options["year"].as<int32_t>(),
-                                   static_cast<int16_t>(options["month"].as<int32_t>()),
-                                   static_cast<int16_t>(options["day"].as<int32_t>())};
-  const auto calendar = CalendarNamed(options["calendar"].as<std::string>());
-  if (!moonsheet::IsValidCivilDate(today.year, today.month, today.day) ||
-      today.year < calendar->FirstYear() || today.year > calendar->LastYear()) {
+  const std::optional<moonsheet::SolarDate> today =
+      moonsheet::ParseSolarDate(TextField(options, "today"));
+  if (!today) {
+    result.set("ok", false);
+    result.set("message", std::string("오늘 날짜를 알 수 없습니다."));
     return result;
   }
-  const int64_t todayNumber = moonsheet::DayNumber(today);
-  const std::vector<moonsheet::LunarMonthSpan> months =
-      calendar->MonthsCovering(today.year, std::min(today.year + 1, calendar->LastYear()));
-  const std::optional<moonsheet::LunarDate> lunar = moonsheet::LunarDateOf(months, todayNumber);
-  if (!lunar) {
-    return result;
+  const bool model = TextField(options, "calendar") == "model";
+  std::unique_ptr<moonsheet::LunarCalendar> calendar;
+  if (model) {
+    calendar = std::make_unique<moonsheet::ModelCalendar>(&SolarToLunar, 1);
+  } else {
+    calendar = moonsheet::MakeOfficialCalendar(1);
   }
-  result.set("lunar", moonsheet::FormatLunarDate(*lunar));
-
-  std::vector<moonsheet::Anniversary> anniversaries;
+  moonsheet::FamilyDayOptions family;
   const val rows = options["rows"];
   const auto count = rows["length"].as<int32_t>();
   for (int32_t row = 0; row < count; ++row) {
-    std::vector<moonsheet::Anniversary> parsed;
-    if (!moonsheet::ParseEventsText(rows[row].as<std::string>(), kEventsSource, parsed)) {
-      anniversaries.insert(anniversaries.end(), parsed.begin(), parsed.end());
+    auto read = ReadRow(row, rows[row]);
+    if (auto* anniversary = std::get_if<moonsheet::Anniversary>(&read)) {
+      family.anniversaries.push_back(std::move(*anniversary));
     }
   }
-  std::vector<ComingDay> coming;
-  for (const moonsheet::Anniversary& anniversary : anniversaries) {
-    for (const int32_t lunarYear : {lunar->year, lunar->year + 1}) {
-      const std::optional<int64_t> day = moonsheet::AnniversaryDay(months, lunarYear, anniversary);
-      if (day && *day >= todayNumber) {
-        coming.push_back({*day, &anniversary});
-        break;
-      }
-    }
+  family.holidays = BoolField(options, "holidays");
+  moonsheet::DateConverter converter(
+      *calendar,
+      std::string(model ? moonsheet::kModelConversionName : moonsheet::kOfficialConversionName));
+  const auto lines = moonsheet::TodayLines(*calendar, converter, *today, family);
+  if (const auto* refusal = std::get_if<std::string>(&lines)) {
+    result.set("ok", false);
+    result.set("message", *refusal);
+    return result;
   }
-  std::stable_sort(coming.begin(), coming.end(),
-                   [](const ComingDay& a, const ComingDay& b) { return a.day < b.day; });
-  for (const ComingDay& day : coming) {
-    val item = val::object();
-    item.set("name", day.anniversary->name);
-    item.set("date", moonsheet::FormatSolarDate(moonsheet::CivilFromDays(day.day)));
-    item.set("lunar", std::string(day.anniversary->leap ? "윤" : "") +
-                          std::to_string(day.anniversary->month) + "." +
-                          std::to_string(day.anniversary->day));
-    item.set("days", static_cast<double>(day.day - todayNumber));
-    next.call<void>("push", item);
+  val shown = val::array();
+  for (const std::string& line : std::get<std::vector<std::string>>(lines)) {
+    shown.call<void>("push", line);
   }
+  result.set("ok", true);
+  result.set("lines", shown);
   return result;
 }
 
@@ -267,5 +369,6 @@ val Today(const val& options) {
 EMSCRIPTEN_BINDINGS(moonsheet) {
   emscripten::function("generate", &Generate);
   emscripten::function("readEvents", &ReadEvents);
+  emscripten::function("writeEvents", &WriteEvents);
   emscripten::function("today", &Today);
 }

@@ -74,7 +74,10 @@ function startCore() {
 
 const core = startCore();
 
-// ---- Family-day rows.
+// ---- Family-day rows: {name, month, day, leap, eve, reminders}, as the core
+// reads them.
+const kTextFields = ['name', 'month', 'day', 'reminders'];
+const kCheckFields = ['leap', 'eve'];
 let rowCount = 0;
 
 function addRow(values) {
@@ -91,10 +94,8 @@ function addRow(values) {
     input.setAttribute('aria-describedby', error.id);
   }
   if (values) {
-    row.querySelector('[data-field=name]').value = values.name;
-    row.querySelector('[data-field=month]').value = values.month;
-    row.querySelector('[data-field=day]').value = values.day;
-    row.querySelector('[data-field=leap]').checked = values.leap;
+    for (const field of kTextFields) row.querySelector(`[data-field=${field}]`).value = values[field];
+    for (const field of kCheckFields) row.querySelector(`[data-field=${field}]`).checked = values[field];
   }
   const remove = row.querySelector('[data-action=remove]');
   remove.setAttribute('aria-label', '이 행사 삭제');
@@ -107,17 +108,12 @@ function addRow(values) {
 }
 
 function readRows() {
-  return Array.from(rowsList.children, (row) => ({
-    name: row.querySelector('[data-field=name]').value,
-    month: row.querySelector('[data-field=month]').value,
-    day: row.querySelector('[data-field=day]').value,
-    leap: row.querySelector('[data-field=leap]').checked,
-  }));
-}
-
-// One line of the events file per row: "M.D NAME", or "윤M.D NAME".
-function eventsLine(row) {
-  return `${row.leap ? '윤' : ''}${row.month.trim()}.${row.day.trim()} ${row.name}`;
+  return Array.from(rowsList.children, (row) => {
+    const values = {};
+    for (const field of kTextFields) values[field] = row.querySelector(`[data-field=${field}]`).value;
+    for (const field of kCheckFields) values[field] = row.querySelector(`[data-field=${field}]`).checked;
+    return values;
+  });
 }
 
 function saveRows() {
@@ -136,12 +132,11 @@ function loadRows() {
     saved = [];
   }
   for (const row of Array.isArray(saved) ? saved : []) {
-    addRow({
-      name: String(row.name ?? ''),
-      month: String(row.month ?? ''),
-      day: String(row.day ?? ''),
-      leap: row.leap === true,
-    });
+    if (row === null || typeof row !== 'object') continue;
+    const values = {};
+    for (const field of kTextFields) values[field] = String(row[field] ?? '');
+    for (const field of kCheckFields) values[field] = row[field] === true;
+    addRow(values);
   }
 }
 
@@ -171,9 +166,16 @@ document.getElementById('clear').addEventListener('click', () => {
   showTodaySoon();
 });
 
-document.getElementById('export').addEventListener('click', () => {
-  const text = readRows().map((row) => `${eventsLine(row)}\n`).join('');
-  const link = offerFile(kEventsFileName, new TextEncoder().encode(text), 'text/plain');
+// The list as the command line's events file, written by the core; a row
+// that is not right is shown by its field and nothing is offered.
+document.getElementById('export').addEventListener('click', async () => {
+  clearErrors();
+  const result = await core.call({ type: 'writeEvents', rows: readRows() });
+  if (!result.ok) {
+    showError(result);
+    return;
+  }
+  const link = offerFile(kEventsFileName, new TextEncoder().encode(result.text), 'text/plain');
   link.click();
   URL.revokeObjectURL(link.href);
 });
@@ -190,9 +192,7 @@ document.getElementById('import').addEventListener('change', async (event) => {
   }
   errorText.textContent = '';
   rowsList.replaceChildren();
-  for (const row of result.rows) {
-    addRow({ name: row.name, month: String(row.month), day: String(row.day), leap: row.leap });
-  }
+  for (const row of result.rows) addRow(row);
   saveRows();
   showTodaySoon();
   statusText.textContent = `가족 행사 ${result.rows.length}개를 가져왔습니다.`;
@@ -248,10 +248,12 @@ form.addEventListener('submit', async (event) => {
     first: fields.first,
     last: fields.last,
     calendar: form.elements.calendar.value,
-    rows: readRows().map(eventsLine),
+    rows: readRows(),
     holidays: document.getElementById('holidays').checked,
     terms: document.getElementById('terms').checked,
     markLeap: document.getElementById('mark-leap').checked,
+    remind: document.getElementById('remind').value,
+    days: document.getElementById('days').value,
     yearsPerFile: fields['years-per-file'],
   };
   generateButton.disabled = true;
@@ -281,23 +283,31 @@ form.addEventListener('submit', async (event) => {
   if (links.length === 1) links[0].click();
 });
 
-// ---- Today's lunar date and the family days to come.
+// ---- Today: what `moonsheet-cli today` prints for the same family list and
+// holidays choice, from the core. A test may fix the day with ?today=YYYY-MM-DD
+// in the page's address; the core checks it as it checks --today.
 const todayLunar = document.getElementById('today-lunar');
 const todayNext = document.getElementById('today-next');
 let todayTimer = 0;
 
-async function showToday() {
+// Today on the browser's clock, YYYY-MM-DD, unless the address fixes it.
+function todayText() {
+  const fixed = new URLSearchParams(window.location.search).get('today');
+  if (fixed !== null) return fixed;
   const now = new Date();
+  return [now.getFullYear(), now.getMonth() + 1, now.getDate()]
+    .map((n, i) => String(n).padStart(i ? 2 : 4, '0')).join('-');
+}
+
+async function showToday() {
   const result = await core.call({ type: 'today', options: {
-    year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate(),
-    calendar: form.elements.calendar.value, rows: readRows().map(eventsLine) } });
-  todayLunar.textContent = result.lunar
-    ? `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}: ${result.lunar}`
-    : '오늘은 이 음력이 계산하는 범위 밖입니다.';
-  todayNext.replaceChildren(...result.next.map((day) => {
+    today: todayText(), calendar: form.elements.calendar.value, rows: readRows(),
+    holidays: document.getElementById('holidays').checked } });
+  const [first, ...next] = result.ok ? result.lines : [result.message];
+  todayLunar.textContent = first;
+  todayNext.replaceChildren(...next.map((line) => {
     const item = document.createElement('li');
-    const when = day.days === 0 ? '오늘' : `${day.days}일 뒤`;
-    item.textContent = `${day.name}: ${day.date} (음력 ${day.lunar}, ${when})`;
+    item.textContent = line;
     return item;
   }));
 }
@@ -311,6 +321,7 @@ rowsList.addEventListener('input', showTodaySoon);
 rowsList.addEventListener('change', showTodaySoon);
 rowsList.addEventListener('click', showTodaySoon);
 for (const radio of form.elements.calendar) radio.addEventListener('change', showTodaySoon);
+document.getElementById('holidays').addEventListener('change', showTodaySoon);
 
 // ---- Start.
 const thisYear = new Date().getFullYear();

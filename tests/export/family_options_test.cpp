@@ -93,6 +93,28 @@ TEST(AnniversaryOptions, EveAndRemindersAfterTheDate) {
   }
 }
 
+TEST(AnniversaryOptions, WrittenLinesReadBackAsTheSameAnniversary) {
+  struct Case {
+    Anniversary anniversary;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"아버지 생신", 3, 15}, "3.15 아버지 생신"},
+      {{"할머니 생신", 6, 10, true}, "윤6.10 할머니 생신"},
+      {{"할아버지 제사", 11, 30, false, true, std::vector<int32_t>{7, 1}},
+       "11.30/전날/알림:7,1 할아버지 제사"},
+      {{"성묘", 8, 15, false, false, std::vector<int32_t>{}}, "8.15/알림:없음 성묘"},
+      {{"a /전날 b", 1, 1, true, true, std::vector<int32_t>{0}}, "윤1.1/전날/알림:0 a /전날 b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatEventsLine(c.anniversary), c.line);
+    std::vector<Anniversary> read;
+    ASSERT_FALSE(ParseEventsText(c.line, "가족.txt", read)) << c.line;
+    ASSERT_EQ(read.size(), 1u) << c.line;
+    EXPECT_EQ(read.front(), c.anniversary) << c.line;
+  }
+}
+
 // Lunar 2024's 11th month of 29 days and the 12th, 1st and 2nd around it.
 std::vector<LunarMonthSpan> WinterMonths() {
   return {

@@ -10,6 +10,7 @@
 
 #include "date_conversion.h"
 #include "family_days.h"
+#include "floating_point.h"
 #include "generate_calendar.h"
 #include "ical_writer.h"
 #include "library_binding.h"

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Pictures of the web page (scripts/screenshot-web): filled in with a few
-family days, after a run that made files of two years each."""
+family days (one kept on the eve, with reminders), after a run that made
+files of two years each."""
 
 import base64
 import pathlib
@@ -9,7 +10,9 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import web_support as web  # noqa: E402
 
-FAMILY = (("아버지 생신", 3, 15, False), ("할머니 제사", 11, 30, False), ("윤달 생일", 6, 1, True))
+# (name, month, day, leap, eve, the row's reminders), as web_support.fill_rows takes them.
+FAMILY = (("할아버지 제사", 11, 30, False, True, "7,1"), ("아버지 생신", 3, 15, False),
+          ("할머니 생신", 6, 10, True, False, "없음"))
 # The file name and the browser width of each picture.
 PICTURES = (("web-desktop.png", 1200), ("web-phone.png", 375))
 
@@ -21,7 +24,7 @@ def main():
             with web.browser(width=width, height=800) as driver:
                 web.open_page(driver, base + "index.html")
                 web.fill_form(driver, first=2025, last=2030, family=FAMILY, holidays=True,
-                              terms=True, years_per_file=2)
+                              terms=True, remind="3", years_per_file=2)
                 web.generate(driver)
                 # The whole page at the width: the viewport stretched to its height.
                 height = driver.execute_script("return document.documentElement.scrollHeight")

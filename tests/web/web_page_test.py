@@ -29,6 +29,15 @@ DTSTAMP = re.compile(rb"^DTSTAMP:\d{8}T\d{6}Z\r$", re.MULTILINE)
 
 FAMILY = (("아버지 생신", 3, 15, False), ("할머니 제사", 11, 30, False),
           ("윤달 생일", 6, 1, True), ("어머니 생신", 8, 2, False), ("삼촌; 생일, 축하", 1, 30, False))
+# Rows with the eve and their own reminders: (name, month, day, leap, eve,
+# reminders as typed; "" follows the whole family's, 없음 asks for none).
+# 11.30 falls on 11.29 in a year whose 11th month has 29 days, and its eve
+# a day before that.
+FAMILY_OPTIONS = (("할아버지 제사", 11, 30, False, True, "7,1"),
+                  ("할머니 생신", 6, 10, True, False, "1"),
+                  ("아버지 생신", 3, 15, False, False, ""),
+                  ("추석 성묘", 8, 15, False, False, "없음"),
+                  ("윤달 제사", 4, 1, True, True, ""))
 
 # Option sets: what is typed into the page, and moonsheet-cli's arguments for
 # the same file(s).
@@ -46,6 +55,23 @@ OPTION_SETS = [
     ("model family days with a leap-month birthday",
      dict(first=2023, last=2025, calendar="model", family=FAMILY[:3]),
      ["--calendar=model", "--events", "{events}", "2023", "2025"]),
+    ("official eve and reminders, the whole family's and a row's own",
+     dict(first=2024, last=2026, family=FAMILY_OPTIONS, remind="3"),
+     ["--calendar=official", "--events", "{events}", "--remind=3", "2024", "2026"]),
+    ("model eve and reminders without the whole family's, terms",
+     dict(first=2019, last=2021, calendar="model", family=FAMILY_OPTIONS, terms=True),
+     ["--calendar=model", "--events", "{events}", "--terms", "2019", "2021"]),
+    ("official no day markers, holidays and reminders",
+     dict(first=2025, last=2027, family=FAMILY_OPTIONS, holidays=True, remind="7, 0",
+          days="none"),
+     ["--calendar=official", "--events", "{events}", "--holidays", "--remind=7,0",
+      "--days=none", "2025", "2027"]),
+    ("official chosen day markers with the last day, leap marks",
+     dict(first=2025, last=2025, mark_leap=True, days="1,15,last"),
+     ["--calendar=official", "--mark-leap", "--days=1,15,last", "2025", "2025"]),
+    ("model chosen day markers without the last day, years per file",
+     dict(first=2031, last=2033, calendar="model", days="30, 2", years_per_file=2),
+     ["--calendar=model", "--days=30,2", "--years-per-file", "2", "2031", "2033"]),
     ("official years per file",
      dict(first=2024, last=2028, holidays=True, years_per_file=2),
      ["--calendar=official", "--holidays", "--years-per-file", "2", "2024", "2028"]),
@@ -53,6 +79,12 @@ OPTION_SETS = [
      dict(first=2030, last=2032, calendar="model", years_per_file=2),
      ["--calendar=model", "--years-per-file", "2", "2030", "2032"]),
 ]
+
+# The messages of the reminder and day-marker fields.
+REMINDERS_TEXT = ("알림은 며칠 전인지를 0~90 사이의 정수로, 쉼표로 나누어 5개까지 쓰거나(예: 7,1) "
+                  "‘없음’으로 씁니다.")
+DAYS_TEXT = ("날짜 표시는 음력 날 1~30과 last(그달 마지막 날)를 쉼표로 나누어 쓰거나(예: 1,15,last) "
+             "‘none’으로 씁니다.")
 
 # Bad input: the form, the place (a CSS selector) its message must show, and its text.
 BAD_INPUTS = [
@@ -69,14 +101,35 @@ BAD_INPUTS = [
     ("day 31", dict(first=2025, last=2026, family=(("아버지", 3, 31, False),)), "#rows > li:nth-child(1) [data-error]",
      "음력 일은 1~30 사이여야 합니다."),
     ("year not a number", dict(first="", last=2026), "#first-error", "정수를 입력하십시오."),
+    ("whole family's reminder past 90 days", dict(first=2025, last=2026, remind="7,91"),
+     "#remind-error", REMINDERS_TEXT),
+    ("whole family's six reminders", dict(first=2025, last=2026, remind="0,1,2,3,4,5"),
+     "#remind-error", REMINDERS_TEXT),
+    ("whole family's reminders not a list", dict(first=2025, last=2026, remind="7;1"),
+     "#remind-error", REMINDERS_TEXT),
+    ("a row's reminders in words",
+     dict(first=2025, last=2026, family=(("아버지", 3, 15, False), ("어머니", 4, 1, False, False, "일주일"))),
+     "#rows > li:nth-child(2) [data-error]", REMINDERS_TEXT),
+    ("a row's reminders with an option after them",
+     dict(first=2025, last=2026, family=(("아버지", 3, 15, False, False, "1/전날"),)),
+     "#rows > li:nth-child(1) [data-error]", REMINDERS_TEXT),
+    ("day marker 31", dict(first=2025, last=2026, days="1,31"), "#days-error", DAYS_TEXT),
+    ("day markers in words", dict(first=2025, last=2026, days="말일"), "#days-error", DAYS_TEXT),
+    ("day markers none with others", dict(first=2025, last=2026, days="none,1"), "#days-error",
+     DAYS_TEXT),
     ("year beyond 32 bits", dict(first=2025, last=99999999999), "#last-error",
      "정수를 입력하십시오."),
 ]
 
 
 def events_text(family):
-    return "".join(f"{'윤' if leap else ''}{month}.{day} {name}\n"
-                   for name, month, day, leap in family)
+    """The command line's events file of the rows, in the page's order of options."""
+    lines = []
+    for row in family:
+        name, month, day, leap, eve, reminders = web.family_day(row)
+        options = ("/전날" if eve else "") + (f"/알림:{reminders}" if reminders else "")
+        lines.append(f"{'윤' if leap else ''}{month}.{day}{options} {name}\n")
+    return "".join(lines)
 
 
 def cli_files(arguments, family):
@@ -148,8 +201,8 @@ class WebPageTest(unittest.TestCase):
             with web.serve(site) as base, web.browser() as driver:
                 web.open_page(driver, base + "index.html")
                 # Asked of the worker before it failed, answered by the page.
-                today = driver.find_element(By.ID, "today-lunar")
-                web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d: 음력 \d+년", today.text),
+                web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d\t음력 \d+년",
+                                              self.today_shown(driver)[0]),
                              "today's lunar date", seconds=20)
                 web.fill_form(driver, **form)
                 web.generate(driver)
@@ -194,16 +247,29 @@ class WebPageTest(unittest.TestCase):
             self.assertEqual(web.downloaded(driver), ["음력calendar2025년01월~2025년12월.ics"])
 
     def test_events_file_imported_and_exported_unchanged(self):
-        text = events_text(FAMILY)
+        text = events_text(FAMILY + FAMILY_OPTIONS)
         with tempfile.TemporaryDirectory() as folder, web.browser() as driver:
             events = pathlib.Path(folder) / "가족.txt"
             events.write_bytes(text.encode("utf-8"))
             web.open_page(driver, self.url)
             driver.find_element(By.ID, "import").send_keys(str(events))
-            web.wait_for(lambda: len(web.rows(driver)) == len(FAMILY), "the imported rows")
+            web.wait_for(lambda: len(web.rows(driver)) == len(FAMILY + FAMILY_OPTIONS),
+                         "the imported rows")
             web.press(driver, driver.find_element(By.ID, "export"), web.Keys.ENTER)
             exported = web.wait_for_downloads(driver, ["family.txt"])["family.txt"]
             self.assertEqual(exported, text.encode("utf-8"))
+
+    def test_export_refuses_a_row_that_is_not_right(self):
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            web.fill_rows(driver, (FAMILY[0], ("제사", 11, 30, False, True, "7 어머니")))
+            web.press(driver, driver.find_element(By.ID, "export"), web.Keys.ENTER)
+            place = driver.find_element(By.CSS_SELECTOR, "#rows > li:nth-child(2) [data-error]")
+            web.wait_for(lambda: place.text, "the row's message")
+            self.assertEqual(place.text, REMINDERS_TEXT)
+            field = web.rows(driver)[1].find_element(By.CSS_SELECTOR, "[data-field=reminders]")
+            self.assertEqual(field.get_attribute("aria-invalid"), "true")
+            self.assertEqual(web.downloaded(driver), [])
 
     def test_bad_events_file_is_refused_and_the_list_kept(self):
         with tempfile.TemporaryDirectory() as folder, web.browser() as driver:
@@ -237,37 +303,58 @@ class WebPageTest(unittest.TestCase):
             self.assertIsNone(driver.execute_script(
                 "return localStorage.getItem('moonsheet.familyDays')"))
 
-    def test_today_shows_the_lunar_date_and_the_family_days_to_come(self):
-        cli = os.environ["MOONSHEET_CLI"]
+    @staticmethod
+    def today_shown(driver):
+        """The lines of the today section, as the page shows them."""
+        return driver.execute_script(
+            "return [document.getElementById('today-lunar').textContent, ...Array.from("
+            "document.querySelectorAll('#today-next li'), (item) => item.textContent)]")
 
-        def convert(*arguments):
-            line = subprocess.run([cli, "convert", "--calendar=official", *arguments], check=True,
-                                  capture_output=True, text=True).stdout.strip()
-            return line.split("\t")
+    def cli_today(self, today, family, holidays=False, calendar="official"):
+        """The lines moonsheet-cli today prints for the day and the family days."""
+        with tempfile.TemporaryDirectory() as folder:
+            events = pathlib.Path(folder) / "events.txt"
+            events.write_text(events_text(family), encoding="utf-8")
+            command = [os.environ["MOONSHEET_CLI"], "today", f"--calendar={calendar}",
+                       f"--today={today}", "--events", str(events)]
+            result = subprocess.run(command + (["--holidays"] if holidays else []), check=True,
+                                    capture_output=True, text=True)
+            return result.stdout.splitlines()
 
+    def test_today_is_what_the_command_line_prints_for_a_fixed_day(self):
+        # 2026-02-16 is the last day of lunar 2025 (12.29), the first of 설날: the
+        # days to come reach into the next lunar year; 2033-08-25 is where the
+        # two calendars disagree on the month.
+        family = FAMILY_OPTIONS + (("설 준비", 12, 29, False), ("고모 생신", 2, 1, False))
+        with web.browser() as driver:
+            for today, calendar, holidays in (("2026-02-16", "official", True),
+                                              ("2026-02-16", "model", False),
+                                              ("2033-08-25", "official", True)):
+                with self.subTest(today=today, calendar=calendar, holidays=holidays):
+                    expected = self.cli_today(today, family, holidays, calendar)
+                    self.assertGreater(len(expected), len(family))  # the family days to come
+                    web.open_page(driver, f"{self.url}?today={today}")
+                    web.fill_form(driver, first=2025, last=2026, calendar=calendar,
+                                  family=family, holidays=holidays)
+                    web.wait_for(lambda: self.today_shown(driver) == expected,
+                                 f"the lines of today: {expected}", seconds=20)
+            # A fixed day that is no date is refused, not taken as the clock's.
+            web.open_page(driver, f"{self.url}?today=2026-02-30")
+            web.wait_for(lambda: self.today_shown(driver) == ["오늘 날짜를 알 수 없습니다."],
+                         "the refusal of a day that is no date", seconds=20)
+
+    def test_today_on_the_browsers_clock_is_what_the_command_line_prints(self):
+        family = (("아버지 생신", 3, 15, False), ("설", 1, 1, False, True, "3"))
         with web.browser() as driver:
             web.open_page(driver, self.url)
-            web.fill_rows(driver, (("아버지 생신", 3, 15, False), ("설", 1, 1, False)))
+            web.fill_rows(driver, family)
             today = driver.execute_script(
                 "const d = new Date(); return [d.getFullYear(), d.getMonth() + 1, d.getDate()]"
                 ".map((n, i) => String(n).padStart(i ? 2 : 4, '0')).join('-')")
-            solar, lunar = convert(today)
-            lunar_year = int(lunar.split()[1].rstrip("년"))
-            # The first of each day on or after today, from the command line.
-            expected = []
-            for name, month, day in (("아버지 생신", 3, 15), ("설", 1, 1)):
-                dates = [convert("--lunar", f"{year:04d}-{month:02d}-{day:02d}")[1]
-                         for year in (lunar_year, lunar_year + 1)]
-                expected.append((min(d for d in dates if d >= today), name))
-            expected.sort()
-            shown = driver.find_element(By.ID, "today-lunar")
-            web.wait_for(lambda: "음력" in shown.text, "today's lunar date")
-            self.assertEqual(shown.text, f"{solar}: {lunar}")
-            web.wait_for(lambda: len(driver.find_elements(By.CSS_SELECTOR, "#today-next li")) == 2,
-                         "the family days to come")
-            items = [item.text for item in driver.find_elements(By.CSS_SELECTOR, "#today-next li")]
-            self.assertEqual([item.split(" (")[0] for item in items],
-                             [f"{name}: {date}" for date, name in expected])
+            expected = self.cli_today(today, family)
+            self.assertEqual(len(expected), 3)
+            web.wait_for(lambda: self.today_shown(driver) == expected,
+                         f"the lines of today: {expected}", seconds=20)
 
     def test_every_field_has_a_label_and_the_page_fits_375_px(self):
         with web.browser() as driver:
@@ -302,10 +389,11 @@ class WebPageTest(unittest.TestCase):
                     break
                 press(Keys.TAB)
             for control in ("first", "last", "calendar-official", "add-row", "import", "export",
-                            "clear", "holidays", "terms", "mark-leap", "years-per-file", "remove",
-                            "generate"):
+                            "clear", "holidays", "terms", "mark-leap", "remind", "days",
+                            "years-per-file", "remove", "generate"):
                 self.assertIn(control, reached)
-            self.assertIn(next(e for e in reached if e and e.endswith("-name")), reached)
+            for field in ("name", "month", "day", "leap", "eve", "reminders"):
+                self.assertIn(f"row-0-{field}", reached)
             press(Keys.ENTER)
             year = driver.find_element(By.ID, "first").get_attribute("value")
             last = driver.find_element(By.ID, "last").get_attribute("value")

@@ -123,23 +123,36 @@ def rows(driver):
     return driver.find_elements(By.CSS_SELECTOR, "#rows > li")
 
 
+def family_day(row):
+    """(name, month, day, leap, eve, reminders) of a row given as (name, month,
+    day, leap) or with the eve and the row's reminders text after them."""
+    name, month, day, leap, *rest = row
+    eve, reminders = (list(rest) + [False, ""][len(rest):])
+    return name, month, day, leap, eve, reminders
+
+
 def fill_rows(driver, wanted):
-    """Replaces the family-day rows by rows of (name, month, day, leap)."""
+    """Replaces the family-day rows by the rows wanted (see family_day)."""
     for button in driver.find_elements(By.CSS_SELECTOR, "#rows [data-action=remove]"):
         press(driver, button, Keys.ENTER)
-    for count, (name, month, day, leap) in enumerate(wanted, start=1):
+    for count, wanted_row in enumerate(wanted, start=1):
+        name, month, day, leap, eve, reminders = family_day(wanted_row)
         press(driver, driver.find_element(By.ID, "add-row"), Keys.ENTER)
         wait_for(lambda: len(rows(driver)) == count, "a new row")
         row = rows(driver)[-1]
         row.find_element(By.CSS_SELECTOR, "[data-field=name]").send_keys(name)
         row.find_element(By.CSS_SELECTOR, "[data-field=month]").send_keys(str(month))
         row.find_element(By.CSS_SELECTOR, "[data-field=day]").send_keys(str(day))
-        if leap:
-            press(driver, row.find_element(By.CSS_SELECTOR, "[data-field=leap]"), Keys.SPACE)
+        for field, checked in (("leap", leap), ("eve", eve)):
+            if checked:
+                press(driver, row.find_element(By.CSS_SELECTOR, f"[data-field={field}]"),
+                      Keys.SPACE)
+        if reminders:
+            row.find_element(By.CSS_SELECTOR, "[data-field=reminders]").send_keys(reminders)
 
 
 def fill_form(driver, first, last, calendar="official", family=(), holidays=False,
-              terms=False, mark_leap=False, years_per_file=0):
+              terms=False, mark_leap=False, remind="", days="", years_per_file=0):
     set_value(driver, "first", first)
     set_value(driver, "last", last)
     radio = driver.find_element(By.ID, f"calendar-{calendar}")
@@ -149,6 +162,8 @@ def fill_form(driver, first, last, calendar="official", family=(), holidays=Fals
     set_checked(driver, "holidays", holidays)
     set_checked(driver, "terms", terms)
     set_checked(driver, "mark-leap", mark_leap)
+    set_value(driver, "remind", remind)
+    set_value(driver, "days", days)
     set_value(driver, "years-per-file", years_per_file)
 
 
