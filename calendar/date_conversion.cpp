@@ -205,8 +205,8 @@ std::string DateConverter::RangeText() const {
                      FormatSolarDate({calendar_.LastYear(), 12, 31})});
 }
 
-std::string DateConverter::LunarDateLabel(const LunarDate& date) const {
-  if (language_ == Language::English) {
+std::string LunarDateText(const LunarDate& date, Language language) {
+  if (language == Language::English) {
     return FormatText(kEnglishLunarLabel, {LunarInputForm(date)});
   }
   return FormatLunarDate(date);
@@ -230,7 +230,7 @@ std::variant<LunarDate, std::string> DateConverter::ToLunar(const SolarDate& dat
 
 std::variant<SolarDate, std::string> DateConverter::ToSolar(const LunarDate& date) {
   const ConversionTexts& texts = ConversionTextsFor(language_);
-  const std::string label = LunarDateLabel(date);
+  const std::string label = LunarDateText(date, language_);
   // A lunar year's months lie in its own solar year and the next, so the
   // lunar year before the first solar year still has days in the range.
   const int32_t firstYear = std::max(date.year, calendar_.FirstYear());

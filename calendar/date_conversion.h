@@ -30,6 +30,10 @@ std::string FormatSolarDate(const SolarDate& date);
 // 음력 YYYY년 M월 D일, with 윤 before the number of a leap month.
 std::string FormatLunarDate(const LunarDate& date);
 
+// The lunar date as the texts of the language name it: FormatLunarDate in
+// Korean, "lunar YYYY-MM-DD" (the form convert --lunar reads) in English.
+std::string LunarDateText(const LunarDate& date, Language language);
+
 // The month's label in the same words: 음력 YYYY년 [윤]M월.
 std::string FormatLunarMonth(const LunarMonthSpan& month);
 
@@ -60,7 +64,6 @@ class DateConverter {
  private:
   const std::vector<LunarMonthSpan>& Months(int32_t firstYear, int32_t lastYear);
   std::string RangeText() const;
-  std::string LunarDateLabel(const LunarDate& date) const;
   bool InRange(int64_t dayNumber) const;
 
   const LunarCalendar& calendar_;

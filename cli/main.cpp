@@ -384,7 +384,7 @@ int ShowToday(const moonsheet::cli::CommandLine& line) {
     return exitStatus;
   }
   moonsheet::DateConverter converter = Converter(*calendar, line.calendar);
-  const auto lines = moonsheet::TodayLines(*calendar, converter, *today, family);
+  const auto lines = moonsheet::TodayLines(*calendar, converter, *today, family, RunLanguage());
   if (const auto* refusal = std::get_if<std::string>(&lines)) {
     std::fprintf(stderr, "moonsheet-cli: %s\n", refusal->c_str());
     return kExitUsage;

@@ -17,6 +17,14 @@ constexpr std::array<std::string_view, 12> kBranches = {"자", "축", "인", "�
                                                         "오", "미", "신", "유", "술", "해"};
 constexpr std::array<std::string_view, 12> kAnimals = {"쥐", "소", "호랑이", "토끼", "용", "뱀",
                                                        "말", "양", "원숭이", "닭",   "개", "돼지"};
+// The same in English: the romanized stems and branches, and the animals.
+constexpr std::array<std::string_view, 10> kEnglishStems = {
+    "Gap", "Eul", "Byeong", "Jeong", "Mu", "Gi", "Gyeong", "Sin", "Im", "Gye"};
+constexpr std::array<std::string_view, 12> kEnglishBranches = {
+    "ja", "chuk", "in", "myo", "jin", "sa", "o", "mi", "sin", "yu", "sul", "hae"};
+constexpr std::array<std::string_view, 12> kEnglishAnimals = {
+    "Rat",   "Ox",   "Tiger",  "Rabbit",  "Dragon", "Snake",
+    "Horse", "Goat", "Monkey", "Rooster", "Dog",    "Pig"};
 // The lunar year 4 was 갑자, the first of the sixty-year cycle.
 constexpr int64_t kCycleStartYear = 4;
 
@@ -28,15 +36,22 @@ constexpr std::size_t FloorModulo(int64_t value, int64_t divisor) {
 
 }  // namespace
 
-std::string GanjiYearName(int32_t lunarYear) {
+std::string GanjiYearName(int32_t lunarYear, Language language) {
   const int64_t offset = int64_t{lunarYear} - kCycleStartYear;
-  return std::string(kStems[FloorModulo(offset, kStems.size())]) +
-         std::string(kBranches[FloorModulo(offset, kBranches.size())]) + "년";
+  const std::size_t stem = FloorModulo(offset, kStems.size());
+  const std::size_t branch = FloorModulo(offset, kBranches.size());
+  if (language == Language::English) {
+    return std::string(kEnglishStems[stem]) + "-" + std::string(kEnglishBranches[branch]) + " year";
+  }
+  return std::string(kStems[stem]) + std::string(kBranches[branch]) + "년";
 }
 
-std::string ZodiacName(int32_t lunarYear) {
-  const int64_t offset = int64_t{lunarYear} - kCycleStartYear;
-  return std::string(kAnimals[FloorModulo(offset, kAnimals.size())]) + "띠";
+std::string ZodiacName(int32_t lunarYear, Language language) {
+  const std::size_t animal = FloorModulo(int64_t{lunarYear} - kCycleStartYear, kAnimals.size());
+  if (language == Language::English) {
+    return "the year of the " + std::string(kEnglishAnimals[animal]);
+  }
+  return std::string(kAnimals[animal]) + "띠";
 }
 
 std::vector<UpcomingDay> UpcomingDays(const std::vector<DayEvent>& events, int64_t today) {
@@ -60,14 +75,18 @@ std::string DaysLeftText(int64_t daysLeft) {
 std::variant<std::vector<std::string>, std::string> TodayLines(const LunarCalendar& calendar,
                                                                DateConverter& converter,
                                                                const SolarDate& today,
-                                                               const FamilyDayOptions& family) {
+                                                               const FamilyDayOptions& family,
+                                                               Language language) {
   auto converted = converter.ToLunar(today);
   const auto* lunar = std::get_if<LunarDate>(&converted);
   if (lunar == nullptr) {
     return std::get<std::string>(std::move(converted));
   }
-  std::vector<std::string> lines = {FormatSolarDate(today) + "\t" + FormatLunarDate(*lunar) + "\t" +
-                                    GanjiYearName(lunar->year) + " " + ZodiacName(lunar->year)};
+  const std::string_view between = language == Language::English ? ", " : " ";
+  std::vector<std::string> lines = {FormatSolarDate(today) + "\t" +
+                                    LunarDateText(*lunar, language) + "\t" +
+                                    GanjiYearName(lunar->year, language) + std::string(between) +
+                                    ZodiacName(lunar->year, language)};
   if (family.anniversaries.empty() && !family.holidays) {
     return lines;
   }

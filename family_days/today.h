@@ -18,11 +18,12 @@
 namespace moonsheet {
 
 // The sexagenary name of a lunar year, "병오년" for 2026 (the year 4 was
-// 갑자년); the lunar year begins at 1.1.
-std::string GanjiYearName(int32_t lunarYear);
+// 갑자년); the lunar year begins at 1.1. In English "Byeong-o year".
+std::string GanjiYearName(int32_t lunarYear, Language language = Language::Korean);
 
-// The animal of the lunar year's earthly branch, "말띠" for 2026.
-std::string ZodiacName(int32_t lunarYear);
+// The animal of the lunar year's earthly branch, "말띠" for 2026; in English
+// "the year of the Horse".
+std::string ZodiacName(int32_t lunarYear, Language language = Language::Korean);
 
 // How far ahead the next day of a family day is looked for: one year.
 inline constexpr int64_t kUpcomingHorizonDays = 366;
@@ -43,14 +44,14 @@ std::string DaysLeftText(int64_t daysLeft);
 
 // What today shows, one line each: the day's solar and lunar date with the
 // lunar year's 간지 name and 띠 ("2026-02-17\t음력 2026년 1월 1일\t병오년
-// 말띠"), then, when the options hold anniversaries or holidays, the next day
+// 말띠"; in English "2026-02-17\tlunar 2026-01-01\tByeong-o year, the year of
+// the Horse"), then, when the options hold anniversaries or holidays, the next day
 // of each within a year ("D-14\t2026-03-03\t정월대보름"). The converter,
 // of the same calendar, gives the lunar date, or the refusal (in its
 // language) returned when the calendar does not serve the day. Only the
 // options' anniversaries and holidays count.
-std::variant<std::vector<std::string>, std::string> TodayLines(const LunarCalendar& calendar,
-                                                               DateConverter& converter,
-                                                               const SolarDate& today,
-                                                               const FamilyDayOptions& family);
+std::variant<std::vector<std::string>, std::string> TodayLines(
+    const LunarCalendar& calendar, DateConverter& converter, const SolarDate& today,
+    const FamilyDayOptions& family, Language language = Language::Korean);
 
 }  // namespace moonsheet

@@ -16,7 +16,7 @@ import unittest
 from cli_support import CLI
 
 # Korean sentence endings and phrases of the program's own texts.
-KOREAN_SENTENCE = re.compile(r"(니다|십시오|생성중|완료\.|해: |사용법|자세한 것은|다른 날)")
+KOREAN_SENTENCE = re.compile(r"(니다|십시오|생성중|완료\.|해: |사용법|자세한 것은|다른 날|띠\b)")
 # English words that only the program's own sentences hold.
 ENGLISH_SENTENCE = re.compile(
     r"\b(the|cannot|written|Writing|Usage|Try|year|first|expected|must|not|name|column|only|"
@@ -48,6 +48,7 @@ COMMANDS = [
     ["convert", "--bogus"],
     ["today", "--year=x"],
     ["compare", "2016", "2017"],
+    ["today", "--today=2026-12-16", "--holidays", "--event", "생신=3.15"],
     # Events files and --event values that are refused.
     ["--events", "f1.txt", "2024", "2024"],
     ["--events", "f2.txt", "2024", "2024"],

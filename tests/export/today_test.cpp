@@ -18,15 +18,28 @@ TEST(GanjiYear, NamesAndAnimalsAroundTheCycle) {
     int32_t year;
     const char* name;
     const char* animal;
+    const char* englishName;
+    const char* englishAnimal;
   };
   const Case cases[] = {
-      {1984, "갑자년", "쥐띠"},   {2025, "을사년", "뱀띠"}, {2026, "병오년", "말띠"},
-      {2043, "계해년", "돼지띠"}, {2044, "갑자년", "쥐띠"}, {4, "갑자년", "쥐띠"},
-      {3, "계해년", "돼지띠"},    {-56, "갑자년", "쥐띠"},  {1, "신유년", "닭띠"},
+      {1984, "갑자년", "쥐띠", "Gap-ja year", "Rat"},
+      {2025, "을사년", "뱀띠", "Eul-sa year", "Snake"},
+      {2026, "병오년", "말띠", "Byeong-o year", "Horse"},
+      {2043, "계해년", "돼지띠", "Gye-hae year", "Pig"},
+      {2044, "갑자년", "쥐띠", "Gap-ja year", "Rat"},
+      {4, "갑자년", "쥐띠", "Gap-ja year", "Rat"},
+      {3, "계해년", "돼지띠", "Gye-hae year", "Pig"},
+      {-56, "갑자년", "쥐띠", "Gap-ja year", "Rat"},
+      {1, "신유년", "닭띠", "Sin-yu year", "Rooster"},
+      {2027, "정미년", "양띠", "Jeong-mi year", "Goat"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GanjiYearName(c.year), c.name) << c.year;
     EXPECT_EQ(ZodiacName(c.year), c.animal) << c.year;
+    EXPECT_EQ(GanjiYearName(c.year, Language::English), c.englishName) << c.year;
+    EXPECT_EQ(ZodiacName(c.year, Language::English),
+              std::string("the year of the ") + c.englishAnimal)
+        << c.year;
   }
 }
 
