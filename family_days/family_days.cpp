@@ -477,7 +477,10 @@ std::string FormatReminderList(const std::vector<int32_t>& reminders) {
   }
   std::string text;
   for (const int32_t days : reminders) {
-    text += (text.empty() ? "" : ",") + std::to_string(days);
+    if (!text.empty()) {
+      text += ',';
+    }
+    text += std::to_string(days);
   }
   return text;
 }
