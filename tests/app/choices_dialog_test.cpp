@@ -466,9 +466,8 @@ void ChoicesDialogTest::cancelLeavesNoFile() {
   // The command starts once the cancel button has been clicked, so that it
   // meets the cancel whatever its speed.
   bool sawProgressBar = false;
-  MakeDialog([this, &sawProgressBar](int32_t startYear, int32_t endYear,
-                                     const GenerateOptions& options,
-                                     const MessageSink& showMessage) {
+  MakeDialog([&sawProgressBar](int32_t startYear, int32_t endYear, const GenerateOptions& options,
+                               const MessageSink& showMessage) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!options.cancelRequested() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
