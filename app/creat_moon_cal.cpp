@@ -14,7 +14,6 @@
 #include "integer_scan.h"
 #include "message_texts.h"
 #include "replacing_file.h"
-#include "safe_text.h"
 
 namespace moonsheet {
 
