@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// Where moonsheet-server keeps the families' calendars: one small interface,
+// with the embedded SQLite store as the default and PostgreSQL for several
+// instances behind it. The HTTP layer never sees which one runs.
+//
+// A stored calendar is found by its read secret (the id of its read link);
+// the edit secret is never stored, only its hash, which the HTTP layer
+// computes and compares. The choices are the calendar's rows and options as
+// one JSON text, exactly as the API accepted them after checking; the store
+// does not read it.
+//
+// Every call is one transaction: when it returns Ok the change is durable
+// (it survives a crash of the process or the machine). Unavailable means the
+// database could not be reached or could not write (a full disk, a lost
+// connection): nothing was changed, and the caller answers 503.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace moonsheet::server {
+
+enum class StoreStatus {
+  Ok,
+  NotFound,     // no calendar has this read id
+  Gone,         // the calendar was deleted
+  Conflict,     // the version is not the one expected (replace), or the read id exists (create)
+  Unavailable,  // the database cannot answer or write now; nothing changed
+};
+
+struct StoredCalendar {
+  std::string readId;    // the read link's secret, as it appears in the link
+  std::string editHash;  // the hash of the edit secret, as the HTTP layer made it
+  int64_t version = 0;   // 1 when created, one more on every replace
+  int64_t changedAt = 0; // Unix seconds of the creation or the last replace
+  std::string choices;   // the rows and options, JSON
+};
+
+class CalendarStore {
+ public:
+  virtual ~CalendarStore() = default;
+
+  // Stores a new calendar with version 1. Conflict when the read id is taken.
+  virtual StoreStatus Create(const StoredCalendar& calendar) = 0;
+
+  // The calendar of the read id: Ok with it, NotFound, Gone or Unavailable.
+  virtual StoreStatus Find(std::string_view readId, StoredCalendar& found) = 0;
+
+  // Replaces the choices when the stored version is expectedVersion, and
+  // makes the version one more; Conflict when it is not (someone else
+  // changed it first). newVersion receives the new version on Ok.
+  virtual StoreStatus Replace(std::string_view readId, int64_t expectedVersion,
+                              const std::string& choices, int64_t changedAt,
+                              int64_t& newVersion) = 0;
+
+  // Deletes the calendar: its choices are dropped, and from then on Find
+  // answers Gone for its read id.
+  virtual StoreStatus Delete(std::string_view readId) = 0;
+
+  // True when the database answers now (for /readyz).
+  virtual bool Ready() = 0;
+};
+
+}  // namespace moonsheet::server
