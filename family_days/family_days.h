@@ -89,6 +89,9 @@ enum class AnniversaryError {
 // The largest events file read, and the longest line in it.
 inline constexpr std::size_t kMaxEventsFileBytes = std::size_t{1} << 20;  // 1 MiB
 inline constexpr std::size_t kMaxEventsLineBytes = 4096;
+// The most family rows one calendar holds, wherever they come from: an events
+// file, the dialogs' kept settings, the web page's storage, the server's API.
+inline constexpr std::size_t kMaxFamilyRows = 1000;
 
 struct AnniversaryProblem {
   AnniversaryError error;
