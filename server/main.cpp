@@ -97,7 +97,8 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
     std::string_view word = words[i];
     std::string_view value;
     bool hasValue = false;
-    if (const std::size_t equals = word.find('='); word.starts_with("--") && equals != std::string_view::npos) {
+    if (const std::size_t equals = word.find('=');
+        word.starts_with("--") && equals != std::string_view::npos) {
       value = word.substr(equals + 1);
       word = word.substr(0, equals);
       hasValue = true;
@@ -121,8 +122,8 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
     }
     const std::optional<std::string_view> given = next();
     if (!given) {
-      std::fprintf(stderr, "moonsheet-server: %.*s takes a value\n%s", static_cast<int>(word.size()),
-                   word.data(), kUsage.data());
+      std::fprintf(stderr, "moonsheet-server: %.*s takes a value\n%s",
+                   static_cast<int>(word.size()), word.data(), kUsage.data());
       return std::nullopt;
     }
     bool ok = true;

@@ -29,9 +29,9 @@ TEST(SecretsTest, RandomBase64UrlOfTheContractsLength) {
     seen.insert(*secret);
   }
   EXPECT_EQ(seen.size(), 1000U);
-  EXPECT_FALSE(IsSecretText("AAAAAAAAAAAAAAAAAAAAAAA"));     // 23
-  EXPECT_FALSE(IsSecretText("AAAAAAAAAAAAAAAAAAAAAAA="));    // padding
-  EXPECT_FALSE(IsSecretText("AAAAAAAAAAAAAAAAAAAAAA/A"));    // base64, not base64url
+  EXPECT_FALSE(IsSecretText("AAAAAAAAAAAAAAAAAAAAAAA"));   // 23
+  EXPECT_FALSE(IsSecretText("AAAAAAAAAAAAAAAAAAAAAAA="));  // padding
+  EXPECT_FALSE(IsSecretText("AAAAAAAAAAAAAAAAAAAAAA/A"));  // base64, not base64url
   EXPECT_FALSE(IsSecretText("../AAAAAAAAAAAAAAAAAAAAA"));
 }
 
@@ -58,7 +58,7 @@ TEST(ChoicesTest, ReadsEveryFieldAndWritesThemBack) {
   EXPECT_TRUE(file.anniversaries[1].leap);
   EXPECT_TRUE(file.anniversaries[1].eve);
   EXPECT_TRUE(file.anniversariesGiven && file.holidays && file.terms && file.markLeap);
-  EXPECT_EQ(file.reminders, (std::vector<int32_t>{1, 7}));
+  EXPECT_EQ(file.reminders, (std::vector<int32_t>{7, 1}));  // earliest first
   EXPECT_FALSE(file.dayMarkers.IsDefault());
   CalendarChoices again;
   FileChoices fileAgain;
@@ -230,14 +230,23 @@ TEST_F(SqliteStoreTest, LaterMigrationsApplyToAnOlderDatabaseAndAFailedOneChange
   ASSERT_TRUE(SqliteStore::Open(file_, problem));
   std::vector<Migration> migrations = SqliteMigrations();
   migrations.push_back({2, "ALTER TABLE calendars ADD COLUMN note TEXT"});
-  migrations.push_back({3, "ALTER TABLE calendars ADD COLUMN broken"
-                           " TEXT NOT NULL"});  // needs a default: fails
+  // Its first step works, its second fails: the whole step is undone.
+  migrations.push_back({3,
+                        "ALTER TABLE calendars ADD COLUMN extra TEXT;"
+                        " CREATE TABLE calendars (x)"});
   EXPECT_FALSE(SqliteStore::Open(file_, problem, migrations));
   EXPECT_NE(problem.find("migration 3"), std::string::npos) << problem;
   auto store = SqliteStore::Open(file_, problem, {migrations.begin(), migrations.begin() + 2});
   ASSERT_TRUE(store) << problem;
   EXPECT_EQ(store->AppliedMigrations(), (std::vector<int64_t>{1, 2}));
+  StoredCalendar calendar{"AAAAAAAAAAAAAAAAAAAAAAAA", "h", 1, 1, "{}"};
+  EXPECT_EQ(store->Create(calendar), StoreStatus::Ok);
   store.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "SELECT note FROM calendars", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_NE(sqlite3_exec(db, "SELECT extra FROM calendars", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
   // A database newer than the program is left alone.
   EXPECT_FALSE(SqliteStore::Open(file_, problem));
   EXPECT_NE(problem.find("newer"), std::string::npos) << problem;
