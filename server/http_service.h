@@ -30,10 +30,11 @@ struct ServiceConfig {
   std::filesystem::path site;            // --site; empty or missing: no page
   std::string publicUrl;                 // --public-url, for the QR code; empty: from Host
   SolarToLunarFunction model = nullptr;  // Selenday's, when loaded
-  // Connections served at once (threads), and how many more may wait
-  // accepted before the server stops accepting.
-  std::size_t workers = 16;
-  std::size_t waiting = 64;
+  // Connections served at once (threads: a kept-alive connection holds its
+  // thread), and how many more may wait accepted before the server stops
+  // accepting.
+  std::size_t workers = 64;
+  std::size_t waiting = 256;
   int readTimeoutSeconds = 10;  // each read of a request's head or body
   int writeTimeoutSeconds = 10;
   int keepAliveSeconds = 5;
