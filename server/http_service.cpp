@@ -45,6 +45,9 @@ constexpr std::string_view kFeedCacheControl = "max-age=3600";
 // The feeds kept made, by the bytes of both forms together.
 constexpr std::size_t kFeedCacheBytes = std::size_t{64} << 20;
 constexpr int kCreateAttempts = 3;  // new read ids tried when one is taken
+// Locks that keep two requests from making the same feed at once, each
+// taken by the calendars whose read id hashes to it.
+constexpr std::size_t kMakingLocks = 64;
 // Requests one connection may carry before the server closes it.
 constexpr std::size_t kKeepAliveRequests = 100;
 // The QR code's quiet zone and the size of one module, in SVG units.
@@ -288,6 +291,7 @@ class HttpService final : public Service {
   RateLimiter limiter_;
   Metrics metrics_;
   FeedCache feeds_;
+  std::array<std::mutex, kMakingLocks> makingLocks_;
 };
 
 void HttpService::SendStoreError(StoreStatus status, const httplib::Request& request,
@@ -404,6 +408,10 @@ void HttpService::Feed(const httplib::Request& request, httplib::Response& respo
     response.status = 304;
     return;
   }
+  // One request makes a calendar's feed; the others that come meanwhile
+  // wait for it and take it from the cache.
+  const std::lock_guard making(
+      makingLocks_[std::hash<std::string>{}(*readId) % makingLocks_.size()]);
   std::optional<MadeFeed> made = feeds_.Find(*readId, calendar.version, window);
   if (!made) {
     CalendarChoices choices;
