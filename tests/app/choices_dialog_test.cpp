@@ -462,7 +462,7 @@ void ChoicesDialogTest::settingsSurviveARestartAndResetRestoresTheDefaults() {
   QVERIFY(Find<QRadioButton>("officialCalendar")->isChecked());
   QCOMPARE(Find<QTableWidget>("family")->rowCount(), 0);
   m_dialog.reset();  // without closing: reset kept the defaults itself
-  QVERIFY(MoonCalDialog::KeptChoices() == defaults);
+  QVERIFY(MoonCalDialog::KeptChoices().choices == defaults);
 }
 
 void ChoicesDialogTest::cancelLeavesNoFile() {
