@@ -11,6 +11,7 @@
 #include "default_years.h"
 #include "dialog_template.h"
 #include "dialog_texts.h"
+#include "event_texts.h"
 #include "integer_scan.h"
 #include "message_texts.h"
 #include "replacing_file.h"
@@ -36,7 +37,14 @@ creatMoonCal::creatMoonCal(DialogWindow& window, GenerateCommand generate,
       m_window(window),
       m_generate(std::move(generate)),
       m_generateWithChoices(std::move(generateWithChoices)),
-      m_defaultFolder(std::move(setup.defaultFolder)) {}
+      m_defaultFolder(std::move(setup.defaultFolder)),
+      m_keptProblem(std::move(setup.keptProblem)),
+      m_keepsChoices(!setup.leaveKept) {}
+
+ChoicesSetup SetupOfKeptChoices(KeptChoices kept, std::string defaultFolder) {
+  return {std::move(kept.choices), std::move(defaultFolder), std::move(kept.problem),
+          kept.leaveKept};
+}
 
 void creatMoonCal::OnInitDialog() {
   DoDataExchange(Exchange::Out);
@@ -44,6 +52,9 @@ void creatMoonCal::OnInitDialog() {
     m_choices = ChoicesInFolder();
     m_window.ShowChoices(m_choices);
     m_window.ShowTargetFile(TargetFileText());
+    if (!m_keptProblem.empty()) {
+      ShowMessage(m_keptProblem);
+    }
   }
 }
 
@@ -62,7 +73,9 @@ void creatMoonCal::OnGenerate() {
     ShowProblem(*problem);
     return;
   }
-  m_window.KeepChoices(m_choices);
+  if (m_keepsChoices) {
+    m_window.KeepChoices(m_choices);
+  }
   GenerateOptions& options = std::get<GenerateOptions>(made);
   options.language = kDialogLanguage;
   options.fullPathInMessages = true;
@@ -89,8 +102,18 @@ void creatMoonCal::OnResetChoices() {
   m_choices = DialogChoices{};
   m_choices.folder = m_defaultFolder;
   m_window.ShowChoices(m_choices);
+  m_keepsChoices = true;
   m_window.KeepChoices(m_choices);
   m_window.ShowTargetFile(TargetFileText());
+}
+
+bool creatMoonCal::CanAddRow(std::size_t rows) {
+  if (rows < kMaxFamilyRows) {
+    return true;
+  }
+  ShowMessage(
+      FormatText(EventTextsFor(kDialogLanguage).tooManyRows, {std::to_string(kMaxFamilyRows)}));
+  return false;
 }
 
 bool creatMoonCal::LoadFamilyFile(const std::filesystem::path& file) {
@@ -105,6 +128,7 @@ bool creatMoonCal::LoadFamilyFile(const std::filesystem::path& file) {
   for (const Anniversary& anniversary : anniversaries) {
     m_choices.family.push_back(RowOfAnniversary(anniversary));
   }
+  m_keepsChoices = true;  // a list the user chose replaces the one left kept
   m_window.ShowChoices(m_choices);
   m_window.ShowTargetFile(TargetFileText());
   ShowMessage(

@@ -35,7 +35,15 @@ using ChoicesCommand =
 struct ChoicesSetup {
   DialogChoices kept;         // the choices kept from the last run
   std::string defaultFolder;  // UTF-8: where files go when no folder is chosen
+  // Why the kept choices were not read (see ChoicesFromSettings), shown when
+  // the dialog opens; with leaveKept, the dialog keeps no choices until the
+  // user replaces the family list or resets the choices.
+  std::string keptProblem;
+  bool leaveKept = false;
 };
+
+// The setup of kept choices read by ChoicesFromSettings.
+ChoicesSetup SetupOfKeptChoices(KeptChoices kept, std::string defaultFolder);
 
 // The language of the dialog's texts and of the command's texts it shows.
 inline constexpr Language kDialogLanguage = Language::Korean;
@@ -68,6 +76,12 @@ class creatMoonCal {
   // A choice or a year changed: the choices are read and the file they make
   // is shown.
   void OnChoicesChanged();
+  // True when a row may be added to a family list of the rows; false, after
+  // the events file's message, when the list holds kMaxFamilyRows already.
+  bool CanAddRow(std::size_t rows);
+  // False while the kept settings are left as they are (ChoicesSetup::leaveKept):
+  // a front end keeps no choices on closing then.
+  bool KeepsChoices() const { return m_keepsChoices; }
   // The reset button: the default choices, files in the default folder; kept.
   void OnResetChoices();
   // Reads an events file of the command line's format: its rows replace the
@@ -109,6 +123,8 @@ class creatMoonCal {
   GenerateCommand m_generate;
   ChoicesCommand m_generateWithChoices;  // set when the dialog offers the choices
   std::string m_defaultFolder;
+  std::string m_keptProblem;
+  bool m_keepsChoices = true;
 };
 
 }  // namespace moonsheet

@@ -2,8 +2,10 @@
 #include "dialog_choices.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
+#include "dialog_texts.h"
 #include "file_choices.h"
 
 namespace moonsheet {
@@ -33,6 +35,9 @@ constexpr std::string_view kOfficialValue = "official";
 constexpr std::string_view kModelValue = "model";
 constexpr std::string_view kTrue = "true";
 constexpr std::string_view kFalse = "false";
+// The keys of a family row, after family/N/.
+constexpr std::array<std::string_view, 6> kFamilyFields = {"name", "month", "day",
+                                                           "leap", "eve",   "reminders"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -230,7 +235,7 @@ std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogC
   return settings;
 }
 
-DialogChoices ChoicesFromSettings(const SettingLookup& lookup) {
+KeptChoices ChoicesFromSettings(const SettingLookup& lookup) {
   DialogChoices choices;
   const std::optional<std::string> calendar = lookup(kCalendarKey);
   if (calendar == kModelValue) {
@@ -244,10 +249,24 @@ DialogChoices ChoicesFromSettings(const SettingLookup& lookup) {
   ReadText(lookup, kDaysKey, choices.dayMarkers);
   ReadText(lookup, kRemindKey, choices.reminders);
   ReadText(lookup, kFolderKey, choices.folder);
-  std::size_t count = 0;
-  ReadInteger(lookup, kFamilyCountKey, count);
-  count = std::min(count, kMaxKeptFamilyRows);
-  for (std::size_t i = 0; i < count; ++i) {
+  const std::optional<std::string> countText = lookup(kFamilyCountKey);
+  const std::optional<std::size_t> count =
+      countText ? ParseInteger<std::size_t>(*countText) : std::optional<std::size_t>(0);
+  if (!count) {
+    return {DialogChoices{}, std::string(kKeptFamilyDamagedText), false};
+  }
+  if (*count > kMaxFamilyRows) {
+    return {DialogChoices{},
+            FormatText(kKeptFamilyTooLongText,
+                       {std::to_string(*count), std::to_string(kMaxFamilyRows)}),
+            true};
+  }
+  for (std::size_t i = 0; i < *count; ++i) {
+    if (std::none_of(kFamilyFields.begin(), kFamilyFields.end(), [&](std::string_view field) {
+          return lookup(FamilyKey(i, field)).has_value();
+        })) {
+      return {DialogChoices{}, std::string(kKeptFamilyDamagedText), false};
+    }
     FamilyRow row;
     ReadText(lookup, FamilyKey(i, "name"), row.name);
     ReadInteger(lookup, FamilyKey(i, "month"), row.month);
@@ -257,7 +276,7 @@ DialogChoices ChoicesFromSettings(const SettingLookup& lookup) {
     ReadText(lookup, FamilyKey(i, "reminders"), row.reminders);
     choices.family.push_back(std::move(row));
   }
-  return choices;
+  return {std::move(choices), {}, false};
 }
 
 }  // namespace moonsheet

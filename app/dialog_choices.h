@@ -101,12 +101,18 @@ std::variant<GenerateOptions, ChoicesProblem> OptionsForChoices(const DialogChoi
 std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogChoices& choices);
 
 // Choices from kept settings: lookup gives a key's value or nothing. A key
-// that is missing or unreadable keeps its default.
-// At most kMaxKeptFamilyRows rows are read back.
+// that is missing or unreadable keeps its default. A family list is never
+// cut: one of more rows than kMaxFamilyRows, or whose count is damaged (not
+// a number, or a row none of whose keys is kept), is refused whole, and the
+// choices are then all the defaults, with the problem to show.
 using SettingLookup = std::function<std::optional<std::string>(std::string_view key)>;
-DialogChoices ChoicesFromSettings(const SettingLookup& lookup);
-
-// More rows than any family list needs; a damaged count reads no further.
-inline constexpr std::size_t kMaxKeptFamilyRows = 1000;
+struct KeptChoices {
+  DialogChoices choices;
+  std::string problem;  // empty when the settings were read
+  // The kept settings are worth more than the defaults (a list past the
+  // limit): they stay as they are until the user replaces the list or resets.
+  bool leaveKept = false;
+};
+KeptChoices ChoicesFromSettings(const SettingLookup& lookup);
 
 }  // namespace moonsheet

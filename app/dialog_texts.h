@@ -98,6 +98,17 @@ inline constexpr std::string_view kFamilySavedText = "\"%s\"파일에 가족 기
 inline constexpr std::string_view kFamilyNotSavedText =
     "\"%s\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.";
 
+// The kept settings hold a family list longer than the limit: they were not
+// read, and are kept as they are until the list is replaced (불러오기) or the
+// choices are reset. Arguments: the rows kept, the most rows.
+inline constexpr std::string_view kKeptFamilyTooLongText =
+    "저장된 설정의 가족 기념일이 %s개로, %s개까지만 쓸 수 있어 설정을 불러오지 않았습니다. "
+    "저장된 설정은 그대로 두며, 불러오기나 초기화를 하면 새로 저장합니다.";
+// The kept settings' family list is damaged: the dialog opens with the
+// defaults. No arguments.
+inline constexpr std::string_view kKeptFamilyDamagedText =
+    "저장된 설정의 가족 기념일이 손상되어 기본 설정으로 엽니다.";
+
 // The settings could not be kept. No arguments.
 inline constexpr std::string_view kSettingsNotKeptText =
     "설정을 저장할 수 없습니다. 다음 실행에는 지금 고른 것이 남지 않습니다.";

@@ -111,8 +111,13 @@ constexpr std::string_view kOfficialName = moonsheet::kOfficialConversionName;
 constexpr std::string_view kEnglishModelName = "the model calendar";
 constexpr std::string_view kEnglishOfficialName = "the official calendar";
 
-// The language of this run, from the locale variables.
+// The language of this run, from the locale variables; English on a
+// terminal that cannot show UTF-8 (Hangul would be garbage there).
 moonsheet::Language RunLanguage() {
+  static const bool terminalsTakeUtf8 = moonsheet::platform::TerminalsTakeUtf8();
+  if (!terminalsTakeUtf8) {
+    return moonsheet::Language::English;
+  }
   return moonsheet::LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                        std::getenv("LANG"));
 }
@@ -437,6 +442,11 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   options.threads = line.threads;
   options.yearsPerFile = line.yearsPerFile;
   options.outputFile = PathFromUtf8(line.outputFile);
+  for (const moonsheet::cli::EventSource& source : line.events) {
+    if (source.file) {
+      options.inputFiles.push_back(PathFromUtf8(source.value));
+    }
+  }
 
   std::optional<moonsheet::cli::ProgressBar> bar;
   const int64_t years = int64_t{line.endYear} - line.startYear + 1;
@@ -487,6 +497,9 @@ int Generate(const moonsheet::cli::CommandLine& line) {
     case moonsheet::GenerateOutcome::BeforeYearOne:
     case moonsheet::GenerateOutcome::OutsideCalendar:
       return kExitUsage;  // a range this file cannot have
+    case moonsheet::GenerateOutcome::TargetIsInput:
+    case moonsheet::GenerateOutcome::TargetNotAFile:
+      return kExitUsage;  // a target that is no place for this file
     default:
       return kExitNotWritten;
   }

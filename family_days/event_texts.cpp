@@ -21,6 +21,7 @@ constexpr EventTexts kKoreanEventTexts = {
     "%d바이트(1 MiB)보다 큽니다",
     "읽을 수 없습니다: %s",
     "이름=M.D로 씁니다",
+    "가족 행사는 %d개까지 쓸 수 있습니다",
 };
 
 constexpr EventTexts kEnglishEventTexts = {
@@ -40,6 +41,7 @@ constexpr EventTexts kEnglishEventTexts = {
     "is larger than %d bytes (1 MiB)",
     "cannot be read: %s",
     "expected NAME=M.D",
+    "at most %d family events can be given",
 };
 
 }  // namespace

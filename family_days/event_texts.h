@@ -28,6 +28,7 @@ struct EventTexts {
   std::string_view tooLarge;          // Argument: the most bytes of a file
   std::string_view readError;         // Argument: what the system said
   std::string_view optionSyntax;      // --event without NAME=M.D
+  std::string_view tooManyRows;       // Argument: the most rows of a calendar
 };
 
 const EventTexts& EventTextsFor(Language language);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -313,6 +314,30 @@ std::string AnniversaryDescription(const Anniversary& anniversary, const Placeme
   return text;
 }
 
+// True when the two events are one: the same day, title, description and
+// reminders.
+bool SameEvent(const DayEvent& a, const DayEvent& b) {
+  return a.day == b.day && a.summary == b.summary && a.description == b.description &&
+         a.reminders == b.reminders;
+}
+
+// The UID with a number before its domain (…-2@moonsheet.lunar), the first
+// that is not taken.
+template <typename Taken>
+std::string UnusedUid(std::string_view uid, const Taken& taken) {
+  std::string_view base = uid;
+  if (base.ends_with(kUidDomain)) {
+    base.remove_suffix(kUidDomain.size());
+  }
+  for (uint64_t number = 2;; ++number) {
+    std::string candidate =
+        std::string(base) + "-" + std::to_string(number) + std::string(kUidDomain);
+    if (taken.find(candidate) == taken.end()) {
+      return candidate;
+    }
+  }
+}
+
 struct OrderedEvent {
   DayEvent event;
   EventKind kind;
@@ -369,6 +394,10 @@ std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::st
                      lineStart + nameStart + bad->offset);
     }
     anniversary.name = std::string(name);
+    if (anniversaries.size() + parsed.size() >= kMaxFamilyRows) {
+      return problem(AnniversaryError::TooLong,
+                     FormatText(texts.tooManyRows, {std::to_string(kMaxFamilyRows)}), lineStart);
+    }
     parsed.push_back(std::move(anniversary));
   }
   anniversaries.insert(anniversaries.end(), std::make_move_iterator(parsed.begin()),
@@ -441,6 +470,11 @@ std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
   if (auto bad = CheckName(name, texts)) {
     const auto nameStart = static_cast<std::size_t>(name.data() - text.data());
     return AnniversaryProblem{bad->error, atColumn(bad->what, nameStart + bad->offset)};
+  }
+  if (anniversaries.size() >= kMaxFamilyRows) {
+    return AnniversaryProblem{
+        AnniversaryError::TooLong,
+        source + ": " + FormatText(texts.tooManyRows, {std::to_string(kMaxFamilyRows)})};
   }
   anniversary.name = std::string(name);
   anniversaries.push_back(std::move(anniversary));
@@ -656,7 +690,8 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
   });
   std::vector<DayEvent> result;
   result.reserve(events.size());
-  std::set<std::string> uids;
+  // Each UID written, with the index in result of its event.
+  std::map<std::string, std::size_t, std::less<>> uids;
   std::set<std::pair<int64_t, std::string>> anniversaryTitles;
   for (OrderedEvent& ordered : events) {
     // The same anniversary given twice, or the same name on the same day
@@ -666,9 +701,15 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
         !anniversaryTitles.emplace(ordered.event.day, ordered.event.summary).second) {
       continue;
     }
-    if (!uids.insert(ordered.event.uid).second) {
-      continue;
+    if (const auto taken = uids.find(ordered.event.uid); taken != uids.end()) {
+      if (SameEvent(result[taken->second], ordered.event)) {
+        continue;  // the same event twice: written once
+      }
+      // Another event under the same UID (a digest of a name shared by
+      // chance): kept, under a UID of its own.
+      ordered.event.uid = UnusedUid(ordered.event.uid, uids);
     }
+    uids.emplace(ordered.event.uid, result.size());
     result.push_back(std::move(ordered.event));
   }
   return result;

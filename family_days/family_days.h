@@ -82,8 +82,8 @@ enum class AnniversaryError {
   ControlCharacter,  // the name holds a character of IsRefusedNameCharacter
   InvalidUtf8,       // the line is not UTF-8
   Unreadable,        // the file is missing, not a regular file or pipe, or cannot be read
-  TooLong,           // the file or one of its lines is past its limit
-  Option,            // an option after the date that is unknown or badly written
+  TooLong,  // the file or one of its lines is past its limit, or the rows past kMaxFamilyRows
+  Option,   // an option after the date that is unknown or badly written
 };
 
 // The largest events file read, and the longest line in it.
@@ -101,7 +101,8 @@ struct AnniversaryProblem {
 // Parses the text of an events file: one "M.D NAME" or "윤M.D NAME" per line,
 // blank lines and lines that start with # ignored, CR LF or LF line ends.
 // source names the file in messages, which are in the language given. On
-// success, appends to anniversaries.
+// success, appends to anniversaries. More rows than kMaxFamilyRows, counting
+// those already in anniversaries, are a problem at the first row too many.
 std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::string_view source,
                                                   std::vector<Anniversary>& anniversaries,
                                                   Language language = Language::Korean);
@@ -118,7 +119,8 @@ std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& fi
 std::optional<Anniversary> ParseMonthDayText(std::string_view text);
 
 // Parses the value of --event: "NAME=M.D" or "NAME=윤M.D" (the last = splits).
-// A problem is told in the language given.
+// A problem is told in the language given; one more row when anniversaries
+// already holds kMaxFamilyRows is one.
 std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
                                                    std::vector<Anniversary>& anniversaries,
                                                    Language language = Language::Korean);

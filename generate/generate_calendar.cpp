@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -49,17 +50,15 @@ struct FileTarget {
   std::string shownName;  // UTF-8
 };
 
-std::string Utf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 std::string FullPathText(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  const std::filesystem::path shown = error ? path : absolute.lexically_normal();
+  return ShownPathText(error ? path : absolute.lexically_normal());
+}
+
+std::string ShownPathText(const std::filesystem::path& shown) {
   // Made safe in the generic form, whose separator '/' is shown as it is;
   // where the system's own separator differs (\, which the safe form would
   // double), it comes back afterwards: '/' cannot be part of a name there.
@@ -77,7 +76,7 @@ namespace {
 FileTarget TargetOf(const GenerateOptions& options, int32_t first, int32_t last) {
   if (!options.outputFile.empty()) {
     return {options.outputFile, options.fullPathInMessages ? FullPathText(options.outputFile)
-                                                           : Utf8(options.outputFile)};
+                                                           : ShownPathText(options.outputFile)};
   }
   std::string name = FileNameFor(options, first, last);
   std::filesystem::path path = options.outputDirectory / PathFromUtf8(name);
@@ -205,6 +204,23 @@ GenerateOutcome WritePlainFile(const GenerateHost& host, SolarToLunarFunction so
   return GenerateOutcome::Written;
 }
 
+// Solar years whose events are made and written at a time (see
+// WriteLunarFiles): memory holds the events of these years at most.
+constexpr int32_t kEventPieceYears = 1;
+
+bool EarlierDay(const DayEvent& a, const DayEvent& b) { return a.day < b.day; }
+
+// The months of the lunar years from firstYear to lastYear, as months has them.
+std::vector<LunarMonthSpan> MonthsOfLunarYears(const std::vector<LunarMonthSpan>& months,
+                                               int32_t firstYear, int32_t lastYear) {
+  std::vector<LunarMonthSpan> ofYears;
+  std::copy_if(months.begin(), months.end(), std::back_inserter(ofYears),
+               [&](const LunarMonthSpan& month) {
+                 return month.lunarYear >= firstYear && month.lunarYear <= lastYear;
+               });
+  return ofYears;
+}
+
 // A valid file, or a file of the official calendar: the day markers and the
 // family days from the calendar's months, one file per range of years.
 // months cover the years; dayMarkers are the day markers of the years.
@@ -223,8 +239,10 @@ GenerateOutcome WriteLunarFiles(const GenerateHost& host, const LunarCalendar& c
   FamilyDayOptions family = options.family;
   family.calendarLabel =
       options.calendar == CalendarKind::Official ? kOfficialCalendarLabel : kModelCalendarLabel;
-  const std::vector<DayEvent> events =
-      LunarFileEvents(months, terms, std::move(dayMarkers), startYear, endYear, family);
+  // Taken piece by piece below; the order within a day stays as given.
+  if (!std::is_sorted(dayMarkers.begin(), dayMarkers.end(), EarlierDay)) {
+    std::stable_sort(dayMarkers.begin(), dayMarkers.end(), EarlierDay);
+  }
 
   LunarFileStyle style;
   if (WantsValidFile(options)) {
@@ -245,7 +263,38 @@ GenerateOutcome WriteLunarFiles(const GenerateHost& host, const LunarCalendar& c
       return GenerateOutcome::WriteFailed;
     }
     IcalWriter writer(file->Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
-    WriteLunarFile(writer, events, DaysFromCivil(first, 1, 1), DaysFromCivil(last, 12, 31), style);
+    // The events are made and written a piece of years at a time, so that
+    // memory holds one piece's events, whatever the size of the file.
+    WriteLunarFileBegin(writer, style);
+    for (int64_t pieceFirst = first; pieceFirst <= last; pieceFirst += kEventPieceYears) {
+      const auto pieceLast =
+          static_cast<int32_t>(std::min<int64_t>(pieceFirst + kEventPieceYears - 1, last));
+      const int64_t firstDay = DaysFromCivil(pieceFirst, 1, 1);
+      const int64_t endDay = DaysFromCivil(int64_t{pieceLast} + 1, 1, 1);
+      const auto inPiece = [&](int64_t day) { return day >= firstDay && day < endDay; };
+      std::vector<SolarTermDay> pieceTerms;
+      std::copy_if(terms.begin(), terms.end(), std::back_inserter(pieceTerms),
+                   [&](const SolarTermDay& term) { return inPiece(DayNumber(term.day)); });
+      const auto markersBegin =
+          std::lower_bound(dayMarkers.begin(), dayMarkers.end(), firstDay,
+                           [](const DayEvent& event, int64_t day) { return event.day < day; });
+      const auto markersEnd =
+          std::lower_bound(markersBegin, dayMarkers.end(), endDay,
+                           [](const DayEvent& event, int64_t day) { return event.day < day; });
+      // An event of a day of the piece belongs to the lunar year of that day
+      // or the one before; the one after is taken too, for good measure.
+      const std::vector<DayEvent> events = LunarFileEvents(
+          MonthsOfLunarYears(months, static_cast<int32_t>(pieceFirst) - 1, pieceLast + 1),
+          pieceTerms,
+          std::vector<DayEvent>(std::make_move_iterator(markersBegin),
+                                std::make_move_iterator(markersEnd)),
+          static_cast<int32_t>(pieceFirst), pieceLast, family);
+      WriteLunarFileEvents(writer, events, firstDay, endDay - 1, style);
+      if (CancelRequested(options) || !file->Good()) {
+        break;
+      }
+    }
+    WriteLunarFileEnd(writer);
     if (CancelRequested(options)) {
       return Cancel(showMessage, options);
     }
@@ -339,11 +388,29 @@ GenerateOutcome GenerateCalendarWith(const GenerateHost& host, int32_t startYear
   // Every file of the run is checked before the first is written, so that a
   // refused one leaves all of them as they were. Files the caller opens
   // (in memory) have nothing on the disk to check.
-  for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
-    const auto [path, fileName] = TargetOf(options, first, last);
-    if (!options.openFile && (host.canReplace == nullptr || !host.canReplace(path))) {
-      showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
-      return GenerateOutcome::WriteFailed;
+  if (!options.openFile) {
+    std::vector<std::filesystem::path> inputs = options.inputFiles;
+    if (options.solarToLunar == nullptr) {
+      inputs.push_back(!options.libraryPath.empty()         ? options.libraryPath
+                       : host.defaultLibraryPath != nullptr ? host.defaultLibraryPath()
+                                                            : std::filesystem::path());
+    }
+    for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {
+      const auto [path, fileName] = TargetOf(options, first, last);
+      const TargetCheck check =
+          host.checkTarget == nullptr ? TargetCheck::NotWritable : host.checkTarget(path, inputs);
+      if (check == TargetCheck::AnInput) {
+        showMessage(FormatText(TextsFor(options.language).targetIsInput, {fileName}));
+        return GenerateOutcome::TargetIsInput;
+      }
+      if (check == TargetCheck::NotAFile) {
+        showMessage(FormatText(TextsFor(options.language).targetNotAFile, {fileName}));
+        return GenerateOutcome::TargetNotAFile;
+      }
+      if (check != TargetCheck::Writable) {
+        showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
+        return GenerateOutcome::WriteFailed;
+      }
     }
   }
 

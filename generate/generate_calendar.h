@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "family_days.h"
 #include "library_binding.h"
@@ -51,6 +52,9 @@ struct GenerateOptions {
   // The one file to write, exactly this path (not with yearsPerFile); empty:
   // the file named by FileNameFor in outputDirectory.
   std::filesystem::path outputFile;
+  // The files the run reads (the events files). No file of the run may be
+  // one of them; the program and the Selenday library are inputs too.
+  std::vector<std::filesystem::path> inputFiles;
   // The language of the texts shown. The file itself does not depend on it.
   Language language = Language::Korean;
   // Threads that convert days; 0 uses every core. The file does not depend on it.
@@ -87,6 +91,8 @@ enum class GenerateOutcome {
   BeforeYearOne,     // a valid file was asked for years before 1
   OutsideCalendar,   // years the official calendar does not serve
   Cancelled,         // a stop was requested; the file being made was dropped
+  TargetIsInput,     // a file of the run is one the run reads; nothing was written
+  TargetNotAFile,    // a file of the run is a device, pipe, socket or folder; nothing was written
 };
 
 // True when the options ask for more than the plain file: a valid file.
@@ -102,6 +108,10 @@ std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32
 // The file of the years as the messages name it with fullPathInMessages:
 // its absolute path in normal form, UTF-8.
 std::string FullFilePathFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear);
+
+// A path as the messages name it: with the system's separators, and shown
+// safely: control characters escaped and a long path cut.
+std::string ShownPathText(const std::filesystem::path& path);
 
 // A path as the messages name it in full: absolute (or as it is when the
 // current directory cannot be read), with the system's separators, and shown
@@ -120,10 +130,19 @@ GenerateOutcome GenerateCalendar(int32_t startYear, int32_t endYear, const Messa
 // GenerateOptions::openFile and GenerateOptions::solarToLunar set; without
 // them its files cannot be written (WriteFailed) and the model cannot be
 // loaded (LibraryNotLoaded).
+// What the host finds of a file the run would write.
+enum class TargetCheck {
+  Writable,
+  NotWritable,  // its folder or its mode bits keep it from this user
+  AnInput,      // the same file (device and inode) as one of the inputs
+  NotAFile,     // an existing device, pipe, socket or folder
+};
+
 struct GenerateHost {
-  // True when the file at the path may be written (checked for every file
-  // before the first is).
-  bool (*canReplace)(const std::filesystem::path& path) = nullptr;
+  // Whether the file at the path may be written, given the files the run
+  // reads (checked for every file before the first is written).
+  TargetCheck (*checkTarget)(const std::filesystem::path& path,
+                             const std::vector<std::filesystem::path>& inputs) = nullptr;
   // The file at the path, replaced only when committed; null when it cannot
   // be created.
   std::unique_ptr<OutputFile> (*openDiskFile)(const std::filesystem::path& path) = nullptr;

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "generate_calendar.h"
 #include "library_binding.h"
 #include "replace_check.h"
 #include "replacing_file.h"
+#include "shared_library.h"
 
 namespace moonsheet {
 namespace {
@@ -34,7 +36,25 @@ std::unique_ptr<OutputFile> OpenDiskFile(const std::filesystem::path& path) {
   return file;
 }
 
-constexpr GenerateHost kDiskHost{&CanReplace, &OpenDiskFile, &BindSolarToLunar,
+// The program itself is an input of every run.
+TargetCheck CheckDiskTarget(const std::filesystem::path& path,
+                            const std::vector<std::filesystem::path>& inputs) {
+  std::vector<std::filesystem::path> all = inputs;
+  all.push_back(platform::ExecutablePath());
+  switch (CheckReplace(path, all)) {
+    case ReplaceCheck::Replaceable:
+      return TargetCheck::Writable;
+    case ReplaceCheck::AnInput:
+      return TargetCheck::AnInput;
+    case ReplaceCheck::NotAFile:
+      return TargetCheck::NotAFile;
+    case ReplaceCheck::NotWritable:
+      break;
+  }
+  return TargetCheck::NotWritable;
+}
+
+constexpr GenerateHost kDiskHost{&CheckDiskTarget, &OpenDiskFile, &BindSolarToLunar,
                                  &DefaultLibraryPath};
 
 }  // namespace

@@ -8,7 +8,8 @@ constexpr CommandTexts kKoreanTexts = {
     kFirstAfterLastText,   kOutOfRangeText,    kProgressText,
     kLibraryNotLoadedText, kDoneText,          kWriteFailedText,
     kBeforeYearOneText,    kOfficialRangeText, kOfficialRangeModelOptionText,
-    kModelDiffersText,     kCancelledText,
+    kModelDiffersText,     kCancelledText,     kTargetIsInputText,
+    kTargetNotAFileText,
 };
 
 constexpr CommandTexts kEnglishTexts = {
@@ -27,6 +28,10 @@ constexpr CommandTexts kEnglishTexts = {
     "Note: in %d to %d the model differs from the official calendar on %s days. "
     "Give --calendar=official to write the official calendar.",
     "Cancelled; the file was not saved.",
+    "\"%s\" is a file this run reads (an events file or the program); it is not "
+    "overwritten. Please give another name.",
+    "\"%s\" is not a regular file (a device, pipe, socket or folder); no file is written "
+    "in its place.",
 };
 
 // The prefix of an English locale name (en, en_US.UTF-8, en_GB).

@@ -47,6 +47,16 @@ inline constexpr std::string_view kOfficialRangeModelOptionText =
 // saved. No arguments.
 inline constexpr std::string_view kCancelledText =
     "생성을 취소했습니다. 파일을 저장하지 않았습니다.";
+// A file the run would write is one it reads (an events file, the program,
+// the library); nothing was written. Argument: the file name.
+inline constexpr std::string_view kTargetIsInputText =
+    "\"%s\"파일은 읽어 들이는 파일(행사 파일, 프로그램)과 같은 파일이라 덮어쓸 수 없습니다. "
+    "다른 이름을 주십시오.";
+// A file the run would write exists and is no regular file (a device, a
+// pipe, a socket, a folder); nothing was written. Argument: the file name.
+inline constexpr std::string_view kTargetNotAFileText =
+    "\"%s\"은(는) 일반 파일이 아니라서(장치, 파이프, 소켓, 폴더) 그 자리에 파일을 쓸 수 "
+    "없습니다.";
 // The name of a valid file's calendar, for each calendar.
 inline constexpr std::string_view kModelCalendarName = "음력";
 inline constexpr std::string_view kOfficialCalendarName = "음력 (공식)";
@@ -88,6 +98,8 @@ struct CommandTexts {
   std::string_view officialRangeModelOption;
   std::string_view modelDiffers;
   std::string_view cancelled;
+  std::string_view targetIsInput;
+  std::string_view targetNotAFile;
 };
 
 const CommandTexts& TextsFor(Language language);

@@ -161,8 +161,20 @@ void WriteFileEnd(IcalWriter& writer) { writer.Write({"END", {}, "VCALENDAR"}); 
 
 void WriteLunarFile(IcalWriter& writer, const std::vector<DayEvent>& events, int64_t firstDay,
                     int64_t lastDay, const LunarFileStyle& style) {
+  WriteLunarFileBegin(writer, style);
+  WriteLunarFileEvents(writer, events, firstDay, lastDay, style);
+  WriteLunarFileEnd(writer);
+}
+
+void WriteLunarFileBegin(IcalWriter& writer, const LunarFileStyle& style) {
+  WriteFileBegin(writer, FormOf(style));
+}
+
+void WriteLunarFileEnd(IcalWriter& writer) { WriteFileEnd(writer); }
+
+void WriteLunarFileEvents(IcalWriter& writer, const std::vector<DayEvent>& events, int64_t firstDay,
+                          int64_t lastDay, const LunarFileStyle& style) {
   const FileForm form = FormOf(style);
-  WriteFileBegin(writer, form);
   const auto first =
       std::lower_bound(events.begin(), events.end(), firstDay,
                        [](const DayEvent& event, int64_t day) { return event.day < day; });
@@ -172,7 +184,6 @@ void WriteLunarFile(IcalWriter& writer, const std::vector<DayEvent>& events, int
                     event->uid, event->description, event->reminders},
                    form);
   }
-  WriteFileEnd(writer);
 }
 
 }  // namespace moonsheet

@@ -116,4 +116,12 @@ struct LunarFileStyle {
 void WriteLunarFile(IcalWriter& writer, const std::vector<DayEvent>& events, int64_t firstDay,
                     int64_t lastDay, const LunarFileStyle& style);
 
+// WriteLunarFile in pieces, for events made a few days at a time: the
+// beginning, then the events of each piece (in date order, the pieces too),
+// then the end write the same bytes as WriteLunarFile of all the events.
+void WriteLunarFileBegin(IcalWriter& writer, const LunarFileStyle& style);
+void WriteLunarFileEvents(IcalWriter& writer, const std::vector<DayEvent>& events, int64_t firstDay,
+                          int64_t lastDay, const LunarFileStyle& style);
+void WriteLunarFileEnd(IcalWriter& writer);
+
 }  // namespace moonsheet

@@ -5,13 +5,24 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace moonsheet {
 
-// True when ReplacingFile would accept the target: its folder (after the
-// links, as ReplacingFile follows them) takes new files, and an existing file
-// there is one its mode bits let this user write. A full disk or a failure
-// while writing can still stop the replacement later.
-bool CanReplace(const std::filesystem::path& target);
+enum class ReplaceCheck {
+  Replaceable,  // ReplacingFile would accept the target
+  NotWritable,  // its folder takes no new files, or its mode bits keep it from this user
+  AnInput,      // the same file as one the run reads
+  NotAFile,     // an existing device, pipe, socket or folder
+};
+
+// What ReplacingFile would make of the target, after its links (as
+// ReplacingFile follows them): an existing target must be a regular file that
+// is none of the inputs (compared by device and inode, their links followed
+// too) and that its mode bits let this user write, and its folder must take
+// new files. A full disk or a failure while writing can still stop the
+// replacement later.
+ReplaceCheck CheckReplace(const std::filesystem::path& target,
+                          const std::vector<std::filesystem::path>& inputs);
 
 }  // namespace moonsheet

@@ -47,6 +47,14 @@ bool ReplacingFile::Open() {
   if (existing && !existing->writable) {
     return false;
   }
+  // Only a regular file is replaced: a device, a pipe, a socket or a folder
+  // of the target's name stays what it is.
+  std::error_code statusError;
+  const std::filesystem::file_status status = std::filesystem::status(target_, statusError);
+  if (!statusError && std::filesystem::exists(status) &&
+      !std::filesystem::is_regular_file(status)) {
+    return false;
+  }
   // What killed runs (SIGKILL, a crash) left beside this file goes first.
   RemoveStaleTemporaries(target_);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {

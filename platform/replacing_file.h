@@ -7,7 +7,9 @@
 // signals of platform::RemoveTemporaryFileOnSignals, where installed.
 //
 // A target that is a symbolic link is followed: the file it names is
-// replaced in its own folder and the link stays. An existing target that its
+// replaced in its own folder and the link stays. An existing target that is
+// no regular file (a device, a pipe, a socket, a folder) is not replaced. An
+// existing target that its
 // mode bits do not let this user write is not replaced; a replaced one keeps
 // its permission bits but setuid, setgid and sticky, and, when the superuser
 // replaces it, its owner and group. The temporary file's name holds the

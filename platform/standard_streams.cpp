@@ -3,6 +3,9 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +17,7 @@ namespace moonsheet::platform {
 #ifdef _WIN32
 
 bool ReserveStandardStreams() { return true; }
+bool TerminalsTakeUtf8() { return true; }
 
 #else
 
@@ -40,6 +44,22 @@ bool ReserveStandardStreams() {
     }
   }
   return outputOpen;
+}
+
+bool TerminalsTakeUtf8() {
+  if (isatty(STDOUT_FILENO) == 0 && isatty(STDERR_FILENO) == 0) {
+    return true;
+  }
+  // The locale of the environment, read without changing the program's own.
+  const locale_t environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (environment == static_cast<locale_t>(nullptr)) {
+    return false;  // a locale that does not exist: the C locale's ASCII
+  }
+  const char* codeset = nl_langinfo_l(CODESET, environment);
+  const bool utf8 =
+      codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+  freelocale(environment);
+  return utf8;
 }
 
 #endif

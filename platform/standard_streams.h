@@ -11,4 +11,10 @@ namespace moonsheet::platform {
 // then report as a failed output. Always true on Windows.
 bool ReserveStandardStreams();
 
+// False when standard output or standard error is a terminal whose locale
+// (LC_ALL, LC_CTYPE, LANG) has another character set than UTF-8, which would
+// show UTF-8 text as garbage. True otherwise: files and pipes take UTF-8
+// whatever the locale, and so does a Windows console the program sets to it.
+bool TerminalsTakeUtf8();
+
 }  // namespace moonsheet::platform

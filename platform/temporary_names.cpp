@@ -36,7 +36,7 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& target, uint
 }
 
 std::optional<uint64_t> TemporaryNameProcess(std::string_view fileName,
-                                             std::string_view extension) {
+                                             std::string_view targetName) {
   if (!fileName.starts_with(kHiddenMark) || !fileName.ends_with(kTemporaryExtension)) {
     return std::nullopt;
   }
@@ -57,8 +57,7 @@ std::optional<uint64_t> TemporaryNameProcess(std::string_view fileName,
   const auto [end, error] =
       std::from_chars(processText.data(), processText.data() + processText.size(), process);
   if (!AllDigits(processText) || error != std::errc() ||
-      end != processText.data() + processText.size() || name.size() <= extension.size() ||
-      !name.ends_with(extension)) {
+      end != processText.data() + processText.size() || targetName.empty() || name != targetName) {
     return std::nullopt;
   }
   return process;
@@ -67,9 +66,9 @@ std::optional<uint64_t> TemporaryNameProcess(std::string_view fileName,
 void RemoveStaleTemporaries(const std::filesystem::path& target) {
   const std::filesystem::path folder =
       target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-  const std::u8string extensionText = target.extension().u8string();
-  const std::string extension(extensionText.begin(), extensionText.end());
-  if (extension.empty()) {
+  const std::u8string targetText = target.filename().u8string();
+  const std::string targetName(targetText.begin(), targetText.end());
+  if (targetName.empty()) {
     return;
   }
   std::error_code error;
@@ -81,7 +80,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
   for (const std::filesystem::directory_entry& entry : entries) {
     const std::u8string nameText = entry.path().filename().u8string();
     const std::string name(nameText.begin(), nameText.end());
-    const std::optional<uint64_t> process = TemporaryNameProcess(name, extension);
+    const std::optional<uint64_t> process = TemporaryNameProcess(name, targetName);
     if (process && *process != platform::CurrentProcessId() && platform::ProcessIsGone(*process) &&
         platform::IsOwnRegularFile(entry.path())) {
       stale.push_back(entry.path());

@@ -17,12 +17,14 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& target, uint
                                        uint64_t unique);
 
 // The process id in a temporary file's name, when the name has the pattern
-// above and its NAME ends with the extension (".ics").
-std::optional<uint64_t> TemporaryNameProcess(std::string_view fileName, std::string_view extension);
+// above and its NAME is exactly the target's name (targetName, without a
+// folder): the temporary files of other files are none of this run's.
+std::optional<uint64_t> TemporaryNameProcess(std::string_view fileName,
+                                             std::string_view targetName);
 
-// Removes the temporary files of the pattern, with the target's extension, in
-// the target's folder whose process is gone and that this user owns. Files
-// that cannot be removed are left; the sweep never fails the run.
+// Removes the temporary files of the pattern for exactly the target's name,
+// in the target's folder, whose process is gone and that this user owns.
+// Files that cannot be removed are left; the sweep never fails the run.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
 
 }  // namespace moonsheet

@@ -130,7 +130,7 @@ MoonCalDialog::MoonCalDialog(ChoicesCommand generate, std::time_t now)
                                                  const MessageSink& showMessage) {
             RunWithProgress(generate, startYear, endYear, options, showMessage);
           },
-          ChoicesSetup{KeptChoices(), DefaultFolder()}, now) {
+          SetupOfKeptChoices(KeptChoices(), DefaultFolder()), now) {
   setWindowTitle(ToQString(kProgramTitle));
   setModal(true);
   setFont(DialogFont());
@@ -553,6 +553,9 @@ FamilyRow MoonCalDialog::TableRow(int row) const {
 
 void MoonCalDialog::AddRow() {
   const int row = m_familyTable->rowCount();
+  if (!m_logic.CanAddRow(static_cast<std::size_t>(row))) {
+    return;
+  }
   m_familyTable->insertRow(row);
   SetTableRow(row, EditedRow());
   m_familyTable->selectRow(row);
@@ -658,13 +661,16 @@ void MoonCalDialog::SelectFamilyRow(std::size_t row) {
 
 void MoonCalDialog::KeepChoices(const DialogChoices& choices) {
   const std::unique_ptr<QSettings> settings = UserSettings();
-  // Rows of a longer list kept before go first.
-  settings->remove(QStringLiteral("family"));
+  // Every key goes first: rows of a longer list kept before, and keys this
+  // program does not know (a damaged file's), which would stay otherwise.
+  settings->clear();
   for (const auto& [key, value] : SettingsOfChoices(choices)) {
     settings->setValue(ToQString(key), ToQString(value));
   }
   settings->sync();
-  if (settings->status() != QSettings::NoError) {
+  // A FormatError tells of the file as it was read (damaged), not of the
+  // write: only a failed write is one.
+  if (settings->status() == QSettings::AccessError) {
     ShowMessageBox(std::string(kSettingsNotKeptText));
   }
 }
@@ -676,7 +682,7 @@ std::string MoonCalDialog::DefaultFolder() {
   return ToUtf8(QDir::toNativeSeparators(folder));
 }
 
-DialogChoices MoonCalDialog::KeptChoices() {
+moonsheet::KeptChoices MoonCalDialog::KeptChoices() {
   const std::unique_ptr<QSettings> settings = UserSettings();
   return ChoicesFromSettings([&settings](std::string_view key) -> std::optional<std::string> {
     const QString name = ToQString(key);
@@ -692,7 +698,7 @@ DialogChoices MoonCalDialog::KeptChoices() {
 }
 
 void MoonCalDialog::done(int result) {
-  if (m_choicesPart != nullptr) {
+  if (m_choicesPart != nullptr && m_logic.KeepsChoices()) {
     KeepChoices(ReadChoices());
   }
   QDialog::done(result);

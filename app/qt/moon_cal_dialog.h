@@ -57,7 +57,7 @@ class MoonCalDialog final : public QDialog, public DialogWindow {
   // documents folder, or the home folder without one.
   static std::string DefaultFolder();
   // The choices kept by the last run, from the user's QSettings.
-  static DialogChoices KeptChoices();
+  static moonsheet::KeptChoices KeptChoices();
 
   // Closing the dialog keeps its choices.
   void done(int result) override;

@@ -120,7 +120,7 @@ void MainDialog::OnInitDialog(HWND dialog) {
       *m_window,
       [this](int32_t startYear, int32_t endYear, const GenerateOptions& options,
              const MessageSink&) { StartRun(startYear, endYear, options); },
-      ChoicesSetup{LoadKeptChoices(), Utf8Path(defaultFolder)});
+      SetupOfKeptChoices(LoadKeptChoices(), Utf8Path(defaultFolder)));
   SetProgramIcon(dialog, m_instance);
   m_logic->OnInitDialog();
   m_ready = true;
@@ -160,8 +160,10 @@ bool MainDialog::OnCommand(int id, int code) {
       m_logic->OnHelpButton();
       return true;
     case IDC_ROW_ADD:
-      m_form->AddRowFromFields();
-      OnChoiceChanged();
+      if (m_logic->CanAddRow(m_window->ReadChoices().family.size())) {
+        m_form->AddRowFromFields();
+        OnChoiceChanged();
+      }
       return true;
     case IDC_ROW_CHANGE:
     case IDC_ROW_REMOVE:
@@ -259,7 +261,9 @@ void MainDialog::Close() {
     m_run->Cancel();
     m_run->Finish();
   }
-  m_window->KeepChoices(m_window->ReadChoices());
+  if (m_logic->KeepsChoices()) {
+    m_window->KeepChoices(m_window->ReadChoices());
+  }
   EndDialog(m_dialog, IDCANCEL);
 }
 

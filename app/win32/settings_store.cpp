@@ -20,18 +20,25 @@ constexpr wchar_t kChoicesValue[] = L"Choices";
 // A longer value is not read: no family list comes near it.
 constexpr DWORD kMaxValueBytes = 4u << 20;  // 4 MiB
 
-// The stored text, or nothing when there is none or it is not a string of
-// sensible size.
+// Only a plain string is read: without RRF_NOEXPAND the registry would
+// expand a REG_EXPAND_SZ value's environment variables and hand it over as a
+// REG_SZ one.
+constexpr DWORD kReadFlags = RRF_RT_REG_SZ | RRF_NOEXPAND;
+
+// The stored text, or nothing when there is none or it is not a string
+// (REG_SZ, no other type) of sensible size.
 std::optional<std::wstring> ReadChoicesValue() {
   DWORD bytes = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kChoicesValue, RRF_RT_REG_SZ, nullptr, nullptr,
+  DWORD type = REG_NONE;
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kChoicesValue, kReadFlags, &type, nullptr,
                    &bytes) != ERROR_SUCCESS ||
-      bytes == 0 || bytes > kMaxValueBytes) {
+      type != REG_SZ || bytes == 0 || bytes > kMaxValueBytes) {
     return std::nullopt;
   }
   std::wstring text(bytes / sizeof(wchar_t), L'\0');
-  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kChoicesValue, RRF_RT_REG_SZ, nullptr,
-                   text.data(), &bytes) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kChoicesValue, kReadFlags, &type, text.data(),
+                   &bytes) != ERROR_SUCCESS ||
+      type != REG_SZ) {
     return std::nullopt;  // changed between the two reads, or unreadable
   }
   // The size includes the terminating null, which the text must not keep.
@@ -44,12 +51,12 @@ std::optional<std::wstring> ReadChoicesValue() {
 
 }  // namespace
 
-DialogChoices LoadKeptChoices() {
+KeptChoices LoadKeptChoices() {
   const std::optional<std::wstring> stored = ReadChoicesValue();
   const std::optional<SettingPairs> pairs =
       stored ? ParseSettingsText(Utf8FromUtf16(*stored)) : std::nullopt;
   if (!pairs) {
-    return DialogChoices{};
+    return KeptChoices{};
   }
   // The first value of a key counts, as a key is written once.
   std::map<std::string, std::string, std::less<>> values;

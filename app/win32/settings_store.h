@@ -9,8 +9,9 @@
 namespace moonsheet::win32 {
 
 // The kept choices; the defaults when none are kept or the value is damaged
-// (another type, too long, or text that does not parse).
-DialogChoices LoadKeptChoices();
+// (another type than REG_SZ, too long, or text that does not parse), and
+// the defaults with the problem when ChoicesFromSettings refuses them.
+KeptChoices LoadKeptChoices();
 
 // Keeps the choices. False when the registry refuses them.
 bool KeepChoices(const DialogChoices& choices);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -133,6 +134,8 @@ class ChoicesDialogTest : public QObject {
   void eventsFilesLoadAndSave();
   void settingsSurviveARestartAndResetRestoresTheDefaults();
   void cancelLeavesNoFile();
+  void keptListsPastTheLimitAreRefusedWholeAndLeftKept();
+  void aDamagedSettingsFileIsRewrittenWithoutAFalseAlarm();
 
  private:
   template <typename T>
@@ -459,7 +462,7 @@ void ChoicesDialogTest::settingsSurviveARestartAndResetRestoresTheDefaults() {
   QVERIFY(Find<QRadioButton>("officialCalendar")->isChecked());
   QCOMPARE(Find<QTableWidget>("family")->rowCount(), 0);
   m_dialog.reset();  // without closing: reset kept the defaults itself
-  QVERIFY(MoonCalDialog::KeptChoices() == defaults);
+  QVERIFY(MoonCalDialog::KeptChoices().choices == defaults);
 }
 
 void ChoicesDialogTest::cancelLeavesNoFile() {
@@ -491,6 +494,82 @@ void ChoicesDialogTest::cancelLeavesNoFile() {
   QVERIFY(!cancel->isEnabled());
   QVERIFY(
       QDir(m_folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+namespace {
+
+QSettings KeptSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Moonsheet"),
+                   QStringLiteral("moonsheet"));
+}
+
+}  // namespace
+
+void ChoicesDialogTest::keptListsPastTheLimitAreRefusedWholeAndLeftKept() {
+  for (const int rows : {1001, 1500}) {
+    {
+      QSettings settings = KeptSettings();
+      settings.clear();
+      settings.setValue(QStringLiteral("calendar"), QStringLiteral("model"));
+      settings.setValue(QStringLiteral("family/count"), QString::number(rows));
+      for (int row = 1; row <= rows; ++row) {
+        const QString key = QStringLiteral("family/%1/").arg(row);
+        settings.setValue(key + QStringLiteral("name"), QStringLiteral("행사%1").arg(row));
+        settings.setValue(key + QStringLiteral("month"), QStringLiteral("1"));
+        settings.setValue(key + QStringLiteral("day"), QStringLiteral("1"));
+      }
+      settings.sync();
+    }
+    const QString file = KeptSettings().fileName();
+    const QByteArray before = FileBytes(file);
+    MakeDialog();
+    // Refused whole: no row of it, and the defaults.
+    QCOMPARE(Find<QTableWidget>("family")->rowCount(), 0);
+    QVERIFY(Find<QRadioButton>("officialCalendar")->isChecked());
+    QVERIFY2(Message().startsWith(QStringLiteral("저장된 설정의 가족 기념일이 %1개로").arg(rows)),
+             qPrintable(Message()));
+    m_dialog->reject();
+    m_dialog.reset();
+    // Closing leaves them as they were, for the user to mend.
+    QCOMPARE(FileBytes(file), before);
+  }
+  // A count past the rows kept is damaged: the defaults, not blank rows.
+  {
+    QSettings settings = KeptSettings();
+    settings.clear();
+    settings.setValue(QStringLiteral("family/count"), QStringLiteral("900"));
+    settings.setValue(QStringLiteral("family/1/name"), QStringLiteral("어머니"));
+    settings.sync();
+  }
+  MakeDialog();
+  QCOMPARE(Find<QTableWidget>("family")->rowCount(), 0);
+  QCOMPARE(Message(), QStringLiteral("저장된 설정의 가족 기념일이 손상되어 기본 설정으로 엽니다."));
+}
+
+void ChoicesDialogTest::aDamagedSettingsFileIsRewrittenWithoutAFalseAlarm() {
+  const QString file = KeptSettings().fileName();
+  QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+  // A section that never closes: QSettings reads it with a FormatError.
+  WriteFile(file, "[General\ncalendar=model\n[junk]\nunknown=1\n");
+  QCOMPARE(KeptSettings().status(), QSettings::FormatError);
+  QStringList boxes;
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, this, [&boxes] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes << box->text();
+      box->accept();
+    }
+  });
+  watch.start(20);
+  MakeDialog();
+  m_dialog->reject();
+  m_dialog.reset();
+  watch.stop();
+  QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('\n'))));
+  QSettings kept = KeptSettings();
+  QCOMPARE(kept.status(), QSettings::NoError);
+  QVERIFY(!kept.contains(QStringLiteral("junk/unknown")));
+  QCOMPARE(kept.value(QStringLiteral("family/count")).toString(), QStringLiteral("0"));
 }
 
 }  // namespace moonsheet

@@ -473,5 +473,51 @@ TEST_F(FamilyFileTest, AMalformedFileIsRefusedWithTheCommandLinesMessage) {
   EXPECT_EQ(window.choices.family, setup.kept.family);
 }
 
+TEST_F(FamilyFileTest, AFilePastTheRowLimitIsRefusedWhole) {
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  for (const std::size_t rows : {kMaxFamilyRows, kMaxFamilyRows + 1, std::size_t{1500}}) {
+    const std::filesystem::path file = directory / ("rows" + std::to_string(rows) + ".txt");
+    {
+      std::ofstream out(file, std::ios::binary);
+      for (std::size_t i = 0; i < rows; ++i) {
+        out << "1.1 행사" << i << "\n";
+      }
+    }
+    const bool loaded = dialog.LoadFamilyFile(file);
+    if (rows <= kMaxFamilyRows) {
+      EXPECT_TRUE(loaded);
+      EXPECT_EQ(window.choices.family.size(), rows);
+      continue;
+    }
+    EXPECT_FALSE(loaded) << rows;
+    EXPECT_EQ(window.texts[kIdMessage],
+              file.string() + ":1001:1: 가족 행사는 1000개까지 쓸 수 있습니다");
+    EXPECT_EQ(window.choices.family.size(), kMaxFamilyRows);  // the list stays as it was
+  }
+}
+
+TEST_F(CreatMoonCalChoicesTest, NoRowIsAddedPastTheLimit) {
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  EXPECT_TRUE(dialog.CanAddRow(kMaxFamilyRows - 1));
+  EXPECT_FALSE(dialog.CanAddRow(kMaxFamilyRows));
+  EXPECT_EQ(window.texts[kIdMessage], "가족 행사는 1000개까지 쓸 수 있습니다");
+}
+
+TEST_F(CreatMoonCalChoicesTest, KeptSettingsLeftAsTheyAreUntilTheListIsReplaced) {
+  setup = SetupOfKeptChoices({DialogChoices{}, "past the limit", true}, folder.string());
+  creatMoonCal dialog = MakeDialog();
+  dialog.OnInitDialog();
+  EXPECT_EQ(window.texts[kIdMessage], "past the limit");
+  EXPECT_FALSE(dialog.KeepsChoices());
+  dialog.OnGenerate();
+  ASSERT_EQ(runs.size(), 1U);
+  EXPECT_TRUE(window.keptChoices.empty());  // the kept list is not overwritten
+  dialog.OnResetChoices();
+  EXPECT_TRUE(dialog.KeepsChoices());
+  EXPECT_EQ(window.keptChoices.size(), 1U);
+}
+
 }  // namespace
 }  // namespace moonsheet

@@ -238,23 +238,67 @@ TEST(Settings, ChoicesComeBackAsTheyWereKept) {
   const std::vector<std::pair<std::string, std::string>> kept = SettingsOfChoices(choices);
   const Settings settings(kept.begin(), kept.end());
   EXPECT_EQ(settings.size(), kept.size());  // no key twice
-  EXPECT_EQ(ChoicesFromSettings(LookupIn(settings)), choices);
+  const KeptChoices read = ChoicesFromSettings(LookupIn(settings));
+  EXPECT_EQ(read.choices, choices);
+  EXPECT_EQ(read.problem, "");
 }
 
 TEST(Settings, MissingAndUnreadableKeysKeepTheirDefaults) {
-  EXPECT_EQ(ChoicesFromSettings(LookupIn({})), DialogChoices{});
+  EXPECT_EQ(ChoicesFromSettings(LookupIn({})).choices, DialogChoices{});
   const Settings damaged = {
       {"calendar", "lunar"},      {"holidays", "yes"},       {"family/count", "2"},
       {"family/1/month", "many"}, {"family/1/name", "엄마"}, {"family/2/day", "70000"},
   };
   DialogChoices expected;
   expected.family = {{"엄마", 1, 1, false, false, ""}, FamilyRow{}};
-  EXPECT_EQ(ChoicesFromSettings(LookupIn(damaged)), expected);
+  EXPECT_EQ(ChoicesFromSettings(LookupIn(damaged)).choices, expected);
 }
 
-TEST(Settings, ADamagedCountReadsNoMoreThanTheLimit) {
-  const Settings settings = {{"family/count", "99999999"}};
-  EXPECT_EQ(ChoicesFromSettings(LookupIn(settings)).family.size(), kMaxKeptFamilyRows);
+// Kept settings of the rows, each row's keys all there, beside other choices.
+Settings KeptRows(std::size_t rows) {
+  DialogChoices choices;
+  choices.calendar = CalendarKind::Model;
+  choices.holidays = true;
+  for (std::size_t i = 0; i < rows; ++i) {
+    choices.family.push_back({"행사" + std::to_string(i), 1, 1, false, false, ""});
+  }
+  const std::vector<std::pair<std::string, std::string>> kept = SettingsOfChoices(choices);
+  return Settings(kept.begin(), kept.end());
+}
+
+TEST(Settings, AListPastTheLimitIsRefusedWholeAndLeftKept) {
+  const KeptChoices atLimit = ChoicesFromSettings(LookupIn(KeptRows(kMaxFamilyRows)));
+  EXPECT_EQ(atLimit.choices.family.size(), kMaxFamilyRows);
+  EXPECT_EQ(atLimit.problem, "");
+  EXPECT_FALSE(atLimit.leaveKept);
+  for (const std::size_t rows : {kMaxFamilyRows + 1, std::size_t{1500}}) {
+    const KeptChoices read = ChoicesFromSettings(LookupIn(KeptRows(rows)));
+    // Never the first thousand rows: the defaults, every other choice too.
+    EXPECT_EQ(read.choices, DialogChoices{}) << rows;
+    EXPECT_EQ(read.problem, "저장된 설정의 가족 기념일이 " + std::to_string(rows) +
+                                "개로, 1000개까지만 쓸 수 있어 설정을 불러오지 않았습니다. 저장된 "
+                                "설정은 그대로 두며, 불러오기나 초기화를 하면 새로 저장합니다.")
+        << rows;
+    EXPECT_TRUE(read.leaveKept) << rows;
+  }
+}
+
+TEST(Settings, ADamagedCountOpensTheDefaults) {
+  Settings counted = KeptRows(3);
+  counted["family/count"] = "99999999";  // more rows than kept, past the limit
+  Settings beyond = KeptRows(3);
+  beyond["family/count"] = "5";  // rows 4 and 5 have no key at all
+  Settings unreadable = KeptRows(3);
+  unreadable["family/count"] = "three";
+  Settings negative = KeptRows(3);
+  negative["family/count"] = "-1";
+  for (const Settings& settings : {counted, beyond, unreadable, negative}) {
+    const KeptChoices read = ChoicesFromSettings(LookupIn(settings));
+    EXPECT_EQ(read.choices, DialogChoices{}) << settings.at("family/count");
+    EXPECT_NE(read.problem, "") << settings.at("family/count");
+  }
+  EXPECT_EQ(ChoicesFromSettings(LookupIn(beyond)).problem,
+            "저장된 설정의 가족 기념일이 손상되어 기본 설정으로 엽니다.");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ import os
 import re
 import resource
 import signal
+import socket
 import stat
 import subprocess
 import sys
@@ -141,6 +142,42 @@ class EventsFileTest(HostileTest):
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
         self.assertEqual(len(self.calendars()), 23)
 
+    def test_more_rows_than_the_limit_are_refused_whole(self):
+        def rows(count):
+            return "".join(f"1.{1 + i % 30} 행사{i}\n" for i in range(count)).encode()
+        at = self.write("at.txt", rows(1000))
+        over = self.write("over.txt", rows(1001))
+        many = self.write("many.txt", rows(1500))
+        half = self.write("half.txt", rows(500))
+        too_many = "가족 행사는 1000개까지 쓸 수 있습니다"
+        cases = [
+            (["--events", over], f"{over}:1001:1: {too_many}"),
+            (["--events", many], f"{many}:1001:1: {too_many}"),
+            (["--events", half, "--events", half, "--event", "하나=1.1"],
+             f'--event "하나=1.1": {too_many}'),
+            (["--event", "하나=1.1", "--events", at], f"{at}:1000:1: {too_many}"),
+        ]
+        for options, text in cases:
+            with self.subTest(options=options[-2:]):
+                result = run_cli([*options, "2024", "2024"], self.folder)
+                self.assert_refused(result, text)
+        result = run_cli(["--events", half, "--events", half, "2024", "2024"], self.folder)
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+
+    def test_one_file_of_the_whole_range_is_written_as_a_stream(self):
+        # The most anniversaries over the official calendar's whole range in
+        # one file of over 100 MB: its events are made and written a year at
+        # a time, so that memory stays far below the file's size.
+        if SANITIZED:
+            self.skipTest("a sanitized build cannot run under an address-space cap")
+        events = self.write("family.txt", "".join(f"{1 + i % 12}.{1 + i % 30} 이름{i:05d}번\n"
+                                                  for i in range(1000)).encode())
+        cap = 160 << 20
+        result = run_cli(["--threads=1", "--events", events, "-o", "full.ics", "1900", "2298"],
+                         self.folder, preexec_fn=lambda: capped_memory(cap))
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stdout + result.stderr)
+        self.assertGreater(os.path.getsize(self.path("full.ics")), 100 << 20)
+
     def test_family_options_without_events_give_the_valid_file(self):
         for content in (b"", b"# only a comment\n\n", b"\xef\xbb\xbf"):
             with self.subTest(content=content):
@@ -270,8 +307,8 @@ class OutputTest(HostileTest):
                 self.assertEqual(stat.S_IMODE(status.st_mode), kept)
 
     def test_killed_run_leaves_nothing_for_the_next(self):
-        name = file_name(-2085, 2298)
-        run = subprocess.Popen([CLI, "--calendar=model", "-2085", "2298"], cwd=self.folder,
+        name = "killed.ics"
+        run = subprocess.Popen([CLI, "--calendar=model", "-o", name, "-2085", "2298"], cwd=self.folder,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         temporaries = []
         deadline = time.monotonic() + 120
@@ -287,13 +324,13 @@ class OutputTest(HostileTest):
         self.assertEqual(run.wait(timeout=60), -signal.SIGKILL)
         self.assertEqual(os.listdir(self.folder), temporaries)
         # A temporary file of a live process, and a file of another pattern, stay.
-        alive = f".{file_name(1, 1)}.{os.getpid()}.1.tmp"
+        alive = f".{name}.{os.getpid()}.1.tmp"
         other = ".notes.txt.1.2.tmp"
         for kept in (alive, other):
             self.write(kept, b"x")
-        result = run_cli(["2024", "2024"], self.folder)
+        result = run_cli(["-o", name, "2024", "2024"], self.folder)
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
-        self.assertEqual(sorted(os.listdir(self.folder)), sorted([file_name(2024, 2024), alive, other]))
+        self.assertEqual(sorted(os.listdir(self.folder)), sorted([name, alive, other]))
 
     def test_years_per_file_checks_every_target_before_the_first(self):
         for options, suffix in (([], ""), (["--holidays"], "_명절")):
@@ -318,6 +355,122 @@ def lunar_argument(text):
     """음력 YYYY년 [윤]M월 D일 as convert --lunar reads it: YYYY-[윤]MM-DD."""
     match = re.fullmatch(r"음력 (\d{4,})년 (윤?)(\d+)월 (\d+)일", text)
     return f"{match[1]}-{match[2]}{int(match[3]):02d}-{int(match[4]):02d}"
+
+
+class TargetTest(HostileTest):
+    """A file the run writes is never one it reads, and never a special file:
+    refused with exit status 2 and a line naming it, nothing written."""
+
+    def snapshot(self):
+        """Every entry of the scratch folder, not followed, with its kind and content."""
+        entries = {}
+        for root, folders, files in os.walk(self.folder):
+            for name in folders + files:
+                path = os.path.join(root, name)
+                status = os.lstat(path)
+                content = None
+                if stat.S_ISREG(status.st_mode):
+                    content = self.read(path)
+                elif stat.S_ISLNK(status.st_mode):
+                    content = os.readlink(path)
+                entries[os.path.relpath(path, self.folder)] = (stat.S_IFMT(status.st_mode), content)
+        return entries
+
+    def assert_target_refused(self, arguments, shown, text, program=CLI):
+        before = self.snapshot()
+        result = subprocess.run([program, *arguments], cwd=self.folder, capture_output=True,
+                                text=True, timeout=600, check=False)
+        self.assertEqual(result.returncode, EXIT_USAGE, result.stdout + result.stderr)
+        self.assertIn(f'"{shown}"{text}', result.stdout)
+        self.assertEqual(self.snapshot(), before)
+
+    def test_a_target_that_is_an_input_is_refused(self):
+        family = self.write("family.txt", "3.15 생일\n".encode())
+        os.link(family, self.path("hard.txt"))
+        os.symlink("family.txt", self.path("link.txt"))
+        # The program itself, as a copy that runs from here (the official
+        # calendar needs no library): a failure overwrites only the copy.
+        program = self.path("moonsheet-cli")
+        with open(CLI, "rb") as source, open(program, "wb") as copy:
+            copy.write(source.read())
+        os.chmod(program, 0o755)
+        os.symlink("moonsheet-cli", self.path("program-link"))
+        generated = file_name(2024, 2024, "_가족")
+        os.mkdir(self.path("out"))
+        os.symlink(os.path.join("..", "family.txt"), self.path(os.path.join("out", generated)))
+        is_input = "파일은 읽어 들이는 파일(행사 파일, 프로그램)과 같은 파일이라 덮어쓸 수 없습니다."
+        cases = [
+            (["--events", "family.txt", "-o", "family.txt"], "family.txt", CLI),
+            (["--events", "family.txt", "--output-file=family.txt"], "family.txt", CLI),
+            (["--events", "family.txt", "-o", "hard.txt"], "hard.txt", CLI),
+            (["--events", "link.txt", "-o", "hard.txt"], "hard.txt", CLI),
+            (["--events", "family.txt", "-o", "link.txt"], "link.txt", CLI),
+            (["--events", family, "-o", "./family.txt"], "./family.txt", CLI),
+            (["--events", "family.txt", "--output", "out"], generated, CLI),
+            (["--event", "생일=3.15", "--events", "link.txt", "-o", "family.txt"], "family.txt", CLI),
+            (["-o", program], program, program),
+            (["-o", "program-link"], "program-link", program),
+        ]
+        for options, shown, runner in cases:
+            with self.subTest(options=options):
+                self.assert_target_refused([*options, "2024", "2024"], shown, is_input, runner)
+        # Another file beside them is written as ever.
+        result = run_cli(["--events", "link.txt", "-o", "calendar.ics", "2024", "2024"], self.folder)
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stdout + result.stderr)
+
+    def test_a_target_that_is_no_regular_file_is_refused(self):
+        special = []
+        if os.geteuid() == 0:
+            try:
+                # A copy of /dev/null, which a regular file would replace.
+                os.mknod(self.path("null"), stat.S_IFCHR | 0o666, os.makedev(1, 3))
+                special.append("null")
+            except PermissionError as error:
+                print(f"no device case: mknod is not allowed here ({error})", file=sys.stderr)
+        else:
+            print("no device case: mknod needs the superuser", file=sys.stderr)
+        os.mkfifo(self.path("pipe"))
+        listening = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(listening.close)
+        listening.bind(self.path("socket"))
+        os.mkdir(self.path("folder"))
+        os.mkdir(self.path("e\x1b[31m"))
+        special += ["pipe", "socket", "folder"]
+        for name in list(special):
+            os.symlink(name, self.path(f"link-to-{name}"))
+            special.append(f"link-to-{name}")
+        not_a_file = "은(는) 일반 파일이 아니라서(장치, 파이프, 소켓, 폴더) 그 자리에 파일을 쓸 수 없습니다."
+        cases = [(["-o", name], name) for name in special]
+        # A name the command makes, and a path shown safely.
+        os.mkdir(self.path("out"))
+        os.mkdir(self.path(os.path.join("out", file_name(2024, 2024))))
+        cases += [(["--output", "out"], file_name(2024, 2024)),
+                  (["-o", "e\x1b[31m"], "e\\x1b[31m")]
+        for options, shown in cases:
+            with self.subTest(options=options):
+                self.assert_target_refused([*options, "2024", "2024"], shown, not_a_file)
+        if "null" in special:
+            self.assertTrue(stat.S_ISCHR(os.stat(self.path("null")).st_mode))
+        # The languages agree.
+        result = subprocess.run([CLI, "-o", "pipe", "2024", "2024"], cwd=self.folder,
+                                capture_output=True, text=True, timeout=600, check=False,
+                                env=dict(os.environ, LC_ALL="en_US.UTF-8"))
+        self.assertEqual(result.returncode, EXIT_USAGE, result.stdout + result.stderr)
+        self.assertIn('"pipe" is not a regular file', result.stdout)
+
+    def test_the_sweep_removes_only_its_own_targets_temporaries(self):
+        gone = subprocess.Popen(["/bin/true"])
+        gone.wait()
+        own = f".cal.docx.{gone.pid}.42.tmp"
+        others = [f".thesis.docx.{gone.pid}.42.tmp", f".xcal.docx.{gone.pid}.42.tmp",
+                  f".{file_name(2024, 2024)}.{gone.pid}.42.tmp"]
+        for name in [own, *others]:
+            self.write(name, b"someone's work\n")
+        result = run_cli(["-o", "cal.docx", "2024", "2024"], self.folder)
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stdout + result.stderr)
+        self.assertEqual(sorted(os.listdir(self.folder)), sorted(["cal.docx", *others]))
+        for name in others:
+            self.assertEqual(self.read(self.path(name)), b"someone's work\n")
 
 
 class RangeEdgeTest(HostileTest):

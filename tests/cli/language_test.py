@@ -7,6 +7,7 @@ are data: Korean sentences are told by their endings, English ones by their
 words.
 """
 import os
+import pty
 import re
 import subprocess
 import sys
@@ -110,6 +111,48 @@ class LanguageTest(unittest.TestCase):
                             # Option names and their values are the same in both.
                             words = re.sub(r"--?[a-z][a-z-]*(=[A-Za-z0-9,]+)?", "", line)
                             self.assertIsNone(other.search(words), line)
+
+    def test_a_terminal_without_utf8_gets_english(self):
+        # Hangul would be garbage on a terminal of another character set;
+        # files and pipes take UTF-8 whatever the locale.
+        cases = [
+            ({"LC_ALL": "C"}, True, ENGLISH_SENTENCE),
+            ({"LANG": "ko_KR.EUC-KR"}, True, ENGLISH_SENTENCE),
+            ({"LC_ALL": "C.UTF-8"}, True, KOREAN_SENTENCE),
+            ({"LC_ALL": "C"}, False, KOREAN_SENTENCE),
+        ]
+        for variables, terminal, own in cases:
+            for arguments in (["3000", "2000"], ["--bogus", "2024", "2024"]):
+                with self.subTest(variables=variables, terminal=terminal, arguments=arguments):
+                    text = (run_on_terminal(arguments, variables) if terminal
+                            else (lambda r: r.stdout + r.stderr)(run(arguments, variables)))
+                    self.assertRegex(text, own)
+                    if own is ENGLISH_SENTENCE:
+                        self.assertTrue(text.isascii(), text)
+
+
+def run_on_terminal(arguments, variables):
+    """Runs the program with its output and error on a new terminal; what it showed."""
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("LC_ALL", "LC_MESSAGES", "LANG", "LC_CTYPE")}
+    environment.update(variables)
+    controller, terminal = pty.openpty()
+    with tempfile.TemporaryDirectory() as folder:
+        process = subprocess.Popen([CLI, *arguments], cwd=folder, stdin=subprocess.DEVNULL,
+                                   stdout=terminal, stderr=terminal, env=environment)
+        os.close(terminal)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(controller, 4096)
+            except OSError:  # the terminal is gone with the program
+                break
+            if not chunk:
+                break
+            shown += chunk
+        process.wait(timeout=600)
+    os.close(controller)
+    return shown.decode("utf-8", errors="replace")
 
 
 if __name__ == "__main__":

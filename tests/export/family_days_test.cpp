@@ -225,6 +225,24 @@ TEST(LunarFileEvents, SeollalStartsOnTheLastDayOfALeapTwelfthMonth) {
                                            DaysFromCivil(2034, 3, 21)}));
 }
 
+TEST(LunarFileEvents, EventsAreOneOnlyWhenTheyAreTheSameNotWhenTheirUidsAre) {
+  // Events under one UID, as two names whose 64-bit digests collide would
+  // give: only the same event twice is written once.
+  const int64_t day = DaysFromCivil(2025, 5, 31);
+  const std::string uid = "20250531-event-0123456789abcdef@moonsheet.lunar";
+  const std::vector<DayEvent> given = {
+      {day, "어머니", uid}, {day, "어머니", uid}, {day, "아버지", uid}, {day, "할머니", uid}};
+  const auto events = LunarFileEvents({}, {}, given, 2025, 2025, FamilyDayOptions{});
+  std::vector<std::pair<std::string, std::string>> written;
+  for (const DayEvent& event : events) {
+    written.emplace_back(event.summary, event.uid);
+  }
+  EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{
+                         {"어머니", uid},
+                         {"아버지", "20250531-event-0123456789abcdef-2@moonsheet.lunar"},
+                         {"할머니", "20250531-event-0123456789abcdef-3@moonsheet.lunar"}}));
+}
+
 TEST(LunarFileEvents, OneDayOrdersMarkerHolidayTermAnniversaryWithDistinctUids) {
   const std::vector<LunarMonthSpan> months = {{2025, 5, false, {2025, 5, 27}, 30}};
   FamilyDayOptions options;

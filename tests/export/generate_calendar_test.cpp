@@ -420,19 +420,59 @@ TEST(GenerateCalendar, OutputThatCannotBeSaved) {
   EXPECT_TRUE(directory.Entries().empty());
 }
 
-// A folder where the file should go, under the file's name: the finished file
-// cannot take its place.
+// A folder where the file should go, under the file's name: it is no file
+// to replace, and stays what it was.
 TEST(GenerateCalendar, FailedReplacementLeavesWhatWasThere) {
   ScratchDirectory directory;
   const std::filesystem::path occupied = CalendarFile(directory.path(), kName2024);
   std::filesystem::create_directory(occupied);
   WriteBytes(occupied / "inside", "kept\n");
   const auto run = RunCommand(2024, 2024, FixtureOptions(directory, 2));
-  EXPECT_EQ(run.outcome, GenerateOutcome::WriteFailed);
-  EXPECT_EQ(run.messages.back(),
-            "\"" + kName2024 + "\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.");
+  EXPECT_EQ(run.outcome, GenerateOutcome::TargetNotAFile);
+  EXPECT_EQ(run.messages.back(), "\"" + kName2024 +
+                                     "\"은(는) 일반 파일이 아니라서(장치, 파이프, 소켓, 폴더) 그 "
+                                     "자리에 파일을 쓸 수 없습니다.");
   EXPECT_EQ(directory.Entries(), std::vector<std::string>{kName2024});
   EXPECT_EQ(ReadBytes(occupied / "inside"), "kept\n");
+}
+
+// The dialog's run (full paths in its messages) refuses the same targets:
+// an input of the run, the program itself, and no regular file.
+TEST(GenerateCalendar, ATargetThatIsAnInputOrNoFileIsRefusedInTheDialogToo) {
+  ScratchDirectory directory;
+  const std::filesystem::path events = directory.path() / "family.txt";
+  WriteBytes(events, "3.15 생일\n");
+  std::filesystem::create_directory(directory.path() / "folder");
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  struct Case {
+    std::filesystem::path target;
+    GenerateOutcome outcome;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {events, GenerateOutcome::TargetIsInput,
+       "파일은 읽어 들이는 파일(행사 파일, 프로그램)과 같은 파일이라 덮어쓸 수 없습니다. 다른 "
+       "이름을 주십시오."},
+      {program, GenerateOutcome::TargetIsInput,
+       "파일은 읽어 들이는 파일(행사 파일, 프로그램)과 같은 파일이라 덮어쓸 수 없습니다. 다른 "
+       "이름을 주십시오."},
+      {directory.path() / "folder", GenerateOutcome::TargetNotAFile,
+       "은(는) 일반 파일이 아니라서(장치, 파이프, 소켓, 폴더) 그 자리에 파일을 쓸 수 없습니다."},
+  };
+  const std::string programBytes = ReadBytes(program);
+  for (const Case& c : cases) {
+    GenerateOptions options = FixtureOptions(directory);
+    options.outputFile = c.target;
+    options.inputFiles = {events};
+    options.fullPathInMessages = true;
+    const auto run = RunCommand(2024, 2024, options);
+    EXPECT_EQ(run.outcome, c.outcome) << c.target;
+    EXPECT_EQ(run.messages.back(), "\"" + FullPathText(c.target) + "\"" + std::string(c.text))
+        << c.target;
+  }
+  EXPECT_EQ(ReadBytes(events), "3.15 생일\n");
+  EXPECT_EQ(ReadBytes(program), programBytes);
+  EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"family.txt", "folder"}));
 }
 
 TEST(DefaultLibraryPath, BesideTheRunningProgram) {

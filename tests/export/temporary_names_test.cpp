@@ -17,7 +17,7 @@ namespace {
 TEST(TemporaryNames, CarryTheProcessIdAndAreReadBack) {
   const std::filesystem::path path = TemporaryPathFor("dir/a.ics", 4242, 17);
   EXPECT_EQ(path, std::filesystem::path("dir/.a.ics.4242.17.tmp"));
-  EXPECT_EQ(TemporaryNameProcess(path.filename().string(), ".ics"), std::optional<uint64_t>(4242));
+  EXPECT_EQ(TemporaryNameProcess(path.filename().string(), "a.ics"), std::optional<uint64_t>(4242));
 }
 
 TEST(TemporaryNames, OnlyTheirOwnPatternIsRecognised) {
@@ -30,10 +30,19 @@ TEST(TemporaryNames, OnlyTheirOwnPatternIsRecognised) {
       ".a.ics.4242..tmp",                   // no random part
       "..ics.4242.17.tmp",                  // nothing before the process id but the extension
       ".a.ics.99999999999999999999.1.tmp",  // past 64 bits
+      ".b.a.ics.4242.17.tmp",               // another file's, whose name ends in this one's
+      ".xa.ics.4242.17.tmp",                // another file's of the same extension
+      ".A.ics.4242.17.tmp",                 // another file's, the case differing
   };
   for (const char* name : others) {
-    EXPECT_EQ(TemporaryNameProcess(name, ".ics"), std::nullopt) << name;
+    EXPECT_EQ(TemporaryNameProcess(name, "a.ics"), std::nullopt) << name;
   }
+  // Only the target's own: with a file named cal.docx, another program's
+  // temporary file of the same extension is not one of them.
+  EXPECT_EQ(TemporaryNameProcess(".thesis.docx.99999.42.tmp", "cal.docx"), std::nullopt);
+  EXPECT_EQ(TemporaryNameProcess(".cal.docx.99999.42.tmp", "cal.docx"),
+            std::optional<uint64_t>(99999));
+  EXPECT_EQ(TemporaryNameProcess(".a.ics.4242.17.tmp", ""), std::nullopt);
 }
 
 TEST(FollowLinks, ReachesTheFileAChainOfLinksNames) {
