@@ -3,7 +3,8 @@
 'use strict';
 
 // request: {type: 'generate', options}, {type: 'today', options},
-// {type: 'readEvents', text} or {type: 'writeEvents', rows};
+// {type: 'readEvents', name, bytes, size} (an imported file: its name, its
+// bytes as read, a Uint8Array, and its whole size) or {type: 'writeEvents', rows};
 // report(done, total) receives the progress of a generate request.
 function callCore(core, request, report) {
   if (request.type === 'generate') {
@@ -13,7 +14,7 @@ function callCore(core, request, report) {
     return core.today(request.options);
   }
   if (request.type === 'readEvents') {
-    return core.readEvents(request.text);
+    return core.readEvents(request.name, request.bytes, request.size);
   }
   if (request.type === 'writeEvents') {
     return core.writeEvents(request.rows);
