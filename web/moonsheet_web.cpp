@@ -351,6 +351,26 @@ class CountedFile final : public moonsheet::OutputFile, private std::streambuf {
 // --remind and --days; empty: not given), yearsPerFile, and progress(done,
 // total), called as years finish. Returns {ok, message, files: [{name,
 // bytes}]} or, refused, {ok: false, field, row, message}.
+// Checks a run before it starts: the options as Generate reads them, and the
+// estimated size of its files against the budget. Returns {ok: true} or the
+// problem as Generate reports it.
+val Check(const val& options) {
+  auto read = OptionsFrom(options);
+  if (auto* problem = std::get_if<val>(&read)) {
+    return *problem;
+  }
+  const auto first = options["first"].as<int32_t>();
+  const auto last = options["last"].as<int32_t>();
+  const double estimate =
+      first <= last ? EstimatedBytes(std::get<moonsheet::GenerateOptions>(read), first, last) : 0.0;
+  if (estimate > kRunBytesBudget) {
+    return Problem("last", -1, OverBudgetText(estimate));
+  }
+  val result = val::object();
+  result.set("ok", true);
+  return result;
+}
+
 val Generate(const val& options) {
   val result = val::object();
   auto read = OptionsFrom(options);
@@ -539,6 +559,7 @@ val Today(const val& options) {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(moonsheet) {
+  emscripten::function("check", &Check);
   emscripten::function("generate", &Generate);
   emscripten::function("readEvents", &ReadEvents);
   emscripten::function("writeEvents", &WriteEvents);

@@ -567,6 +567,17 @@ form.addEventListener('submit', async (event) => {
     days: dayMarkers(),
     yearsPerFile: fields['years-per-file'],
   };
+  // Checked first: a run whose options are wrong or whose files would be
+  // too large for the page never starts.
+  running = true;
+  generateButton.disabled = true;
+  const checked = await core.call({ type: 'check', options });
+  running = false;
+  generateButton.disabled = false;
+  if (!checked.ok) {
+    showError(checked);
+    return;
+  }
   setRunning(true);
   progress.max = 1;
   progress.value = 0;

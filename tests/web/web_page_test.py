@@ -133,12 +133,13 @@ ABORTED_TEXT = "메모리가 모자라 계산을 멈췄습니다. 기간을 줄�
 ERROR_TEXT = "계산 중에 오류가 나서 멈췄습니다. 페이지를 새로 고친 뒤 다시 해 보십시오."
 
 # A stand-in for moonsheet.js whose generate fails as the real core fails
-# when it aborts (out of memory) or throws; today answers, so that the page
-# starts as usual.
+# when it aborts (out of memory) or throws; today and the check before a run
+# answer, so that the page starts and runs as usual.
 FAILING_CORE = """
 function createMoonsheet() {
   return Promise.resolve({
     today: () => ({ ok: true, lines: ['2026-01-01\t음력 2025년 11월 13일'] }),
+    check: () => ({ ok: true }),
     generate: () => { throw new %s; },
   });
 }
@@ -576,11 +577,13 @@ class WebPageTest(unittest.TestCase):
     # ---- What the page takes in.
 
     def cli_events_message(self, path):
-        """What moonsheet-cli says of the events file, without its folder."""
+        """What moonsheet-cli says of the events file, without its own name and
+        the file's folder."""
         result = subprocess.run([os.environ["MOONSHEET_CLI"], "--events", str(path), "2025", "2025"],
                                 capture_output=True, text=True, cwd=path.parent)
         self.assertNotEqual(result.returncode, 0)
-        return (result.stdout + result.stderr).strip().replace(f"{path.parent}/", "")
+        message = (result.stdout + result.stderr).strip().replace(f"{path.parent}/", "")
+        return message.removeprefix("moonsheet-cli: ")
 
     def test_import_refuses_what_the_command_line_refuses_and_keeps_the_list(self):
         rows = "".join(f"1.{day % 30 + 1} 행사{day}\n" for day in range(1001))
