@@ -391,7 +391,10 @@ for (const id of [...kChoiceFields, ...kChoiceChecks]) {
 for (const name of kChoiceRadios) {
   for (const radio of form.elements[name]) radio.addEventListener('change', saveChoices);
 }
-document.getElementById('more').addEventListener('toggle', saveChoices);
+// 더 보기 is remembered as the user leaves it (the page opening it to show a
+// message, or setting it back, is no choice): saved once the click has
+// opened or closed it.
+document.getElementById('more-summary').addEventListener('click', () => setTimeout(saveChoices));
 
 // ---- Files offered for download. A link's blob URL is let go when the link
 // is replaced, so that old files do not stay in memory.

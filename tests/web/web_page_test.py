@@ -766,7 +766,8 @@ class WebPageTest(unittest.TestCase):
             self.assertTrue(value("marks-1-15").is_selected())
             self.assertTrue(value("calendar-official").is_selected())
             self.assertIsNone(value("more").get_attribute("open"))  # 더 보기 closed
-            self.assertFalse(value("years-per-file").is_displayed())
+            self.assertFalse(driver.execute_script("return arguments[0].checkVisibility()",
+                                                   value("years-per-file")))
             expected = cli_files(["--holidays", "--days=1,15", str(year), str(year + 9)], ())
             web.generate(driver)
             got = web.wait_for_downloads(driver, list(expected))
@@ -799,8 +800,11 @@ class WebPageTest(unittest.TestCase):
             self.assertEqual(driver.execute_script("return localStorage.length"), 0)
 
     def test_the_result_and_the_next_step_are_in_view_after_making_the_file(self):
-        with web.browser(width=375, height=700) as driver:
+        with web.browser() as driver:
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 375, "height": 700, "deviceScaleFactor": 1, "mobile": True})
             web.open_page(driver, self.url)
+            self.assertEqual(driver.execute_script("return window.innerWidth"), 375)
             web.fill_rows(driver, FAMILY[:3])
             self.assertEqual(driver.execute_script(
                 "return getComputedStyle(document.body).wordBreak"), "keep-all")
