@@ -372,6 +372,7 @@ class WebPageTest(unittest.TestCase):
         with web.browser() as driver:
             web.open_page(driver, self.url)
             web.fill_rows(driver, family)
+            web.set_checked(driver, "holidays", False)  # on at a first visit
             today = driver.execute_script(
                 "const d = new Date(); return [d.getFullYear(), d.getMonth() + 1, d.getDate()]"
                 ".map((n, i) => String(n).padStart(i ? 2 : 4, '0')).join('-')")
