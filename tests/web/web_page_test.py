@@ -424,7 +424,8 @@ class WebPageTest(unittest.TestCase):
             press(Keys.ENTER)
             year = driver.find_element(By.ID, "first").get_attribute("value")
             last = driver.find_element(By.ID, "last").get_attribute("value")
-            name = f"음력calendar{year}년01월~{last}년12월_가족_명절.ics"  # 명절 on at first
+            # A first visit's file: 명절 on, the day markers on 1 and 15.
+            name = f"음력calendar{year}년01월~{last}년12월_가족_명절_날짜1-15.ics"
             web.wait_for_downloads(driver, [name])
 
     def test_no_request_leaves_the_origin(self):
