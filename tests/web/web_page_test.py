@@ -725,7 +725,8 @@ class WebPageTest(unittest.TestCase):
         # local server and to run text as code; the served header forbids both.
         probe = """
         const results = {};
-        fetch(self.otherOrigin || location.search.slice(1)).then(
+        // no-cors: without the policy the request is made and answered (opaquely).
+        fetch(location.search.slice(1), { mode: 'no-cors' }).then(
           () => { results.fetch = 'went through'; },
           (error) => { results.fetch = 'refused'; }).then(() => {
           try { results.eval = String(eval('1 + 1')); } catch (error) { results.eval = 'refused'; }
