@@ -506,6 +506,7 @@ class WebPageTest(unittest.TestCase):
                          seconds=5)
             self.assertTrue(driver.find_element(By.ID, "generate").is_enabled())
             self.assertFalse(bar.is_displayed())
+            self.assertFalse(cancel.is_displayed())
             self.assertEqual(web.download_links(driver), {})
             # Today's line, asked of the stopped worker, is answered by the next.
             web.fill_rows(driver, FAMILY[:1])
