@@ -2,18 +2,24 @@
 // One request to the core, the same in the worker and in the page.
 'use strict';
 
-// request: {type: 'generate', options}, {type: 'today', options},
-// {type: 'readEvents', text} or {type: 'writeEvents', rows};
+// request: {type: 'check', options} (a run checked before it starts: its
+// options and its files' estimated size), {type: 'generate', options},
+// {type: 'today', options},
+// {type: 'readEvents', name, bytes, size} (an imported file: its name, its
+// bytes as read, a Uint8Array, and its whole size) or {type: 'writeEvents', rows};
 // report(done, total) receives the progress of a generate request.
 function callCore(core, request, report) {
   if (request.type === 'generate') {
     return core.generate({ ...request.options, progress: report });
   }
+  if (request.type === 'check') {
+    return core.check(request.options);
+  }
   if (request.type === 'today') {
     return core.today(request.options);
   }
   if (request.type === 'readEvents') {
-    return core.readEvents(request.text);
+    return core.readEvents(request.name, request.bytes, request.size);
   }
   if (request.type === 'writeEvents') {
     return core.writeEvents(request.rows);

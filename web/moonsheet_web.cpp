@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,10 +22,14 @@
 #include <vector>
 
 #include "date_conversion.h"
+#include "event_texts.h"
 #include "family_days.h"
 #include "generate_calendar.h"
+#include "language.h"
 #include "model_calendar.h"
 #include "official_source.h"
+#include "output_file.h"
+#include "safe_text.h"
 #include "selenday.h"
 #include "today.h"
 
@@ -71,6 +79,13 @@ static_assert(moonsheet::kMaxReminderDays == 90 && moonsheet::kMaxReminders == 5
 
 // The source name of the page's events text in the reader's messages.
 constexpr std::string_view kEventsSource = "가족 행사";
+
+// The message of a family list longer than a calendar holds, wherever it
+// comes from: the table or an imported file.
+std::string TooManyRowsText(int64_t count) {
+  return "가족 행사가 " + std::to_string(count) + "개입니다. 한 달력에는 " +
+         std::to_string(moonsheet::kMaxFamilyRows) + "개까지 넣을 수 있습니다.";
+}
 
 // A field of the form that is wrong: {field, row (-1: not a family day), message}.
 val Problem(std::string_view field, int32_t row, std::string_view message) {
@@ -155,6 +170,9 @@ std::variant<moonsheet::Anniversary, val> ReadRow(int32_t row, const val& fields
 // is wrong.
 std::optional<val> ReadRows(const val& rows, std::vector<moonsheet::Anniversary>& anniversaries) {
   const auto count = rows["length"].as<int32_t>();
+  if (count > static_cast<int32_t>(moonsheet::kMaxFamilyRows)) {
+    return Problem("rows", -1, TooManyRowsText(count));
+  }
   for (int32_t row = 0; row < count; ++row) {
     auto read = ReadRow(row, rows[row]);
     if (auto* problem = std::get_if<val>(&read)) {
@@ -220,12 +238,139 @@ std::string RangeField(moonsheet::GenerateOutcome outcome, int32_t first, int32_
                                                                                        : "first";
 }
 
+// The most bytes one run may write: the page keeps every file in memory,
+// about three times over while they are handed to the browser.
+constexpr double kRunBytesBudget = 200.0 * 1000 * 1000;
+
+// What the files of a run weigh, per year and per event, measured on the
+// command line's files of 2000-2099 (each a little above the mean, so that
+// the estimate errs on the large side).
+struct EventWeights {
+  double monthsPerYear;    // lunar months in a solar year, on average
+  double plainMarker;      // a day marker of the old plain file (96 bytes)
+  double validMarker;      // a day marker of a valid file (172)
+  double anniversary;      // a family day, without its name and reminders
+  double reminder;         // each reminder of a family day
+  double holidaysPerYear;  // the holidays of a year
+  double holiday;          // one holiday (192)
+  double termsPerYear;     // the solar terms of a year
+  double term;             // one solar term (182)
+};
+constexpr EventWeights kEventWeights = {12.37, 100, 180, 380, 60, 11, 200, 24, 190};
+
+// The bytes the run's files will hold, estimated before it starts.
+double EstimatedBytes(const moonsheet::GenerateOptions& options, int32_t first, int32_t last) {
+  const EventWeights& w = kEventWeights;
+  const moonsheet::FamilyDayOptions& family = options.family;
+  const bool valid = moonsheet::WantsValidFile(options);
+  // Days 1 to 29 are in every month; the last day (29 or 30) too, and day
+  // 30 in about half of them.
+  constexpr uint32_t kDay30 = 1U << 30U;
+  const uint32_t days = family.dayMarkers.days;
+  const double markersPerMonth = std::popcount(days & ~kDay30) + (family.dayMarkers.lastDay ? 1.0
+                                                                  : (days & kDay30)         ? 0.55
+                                                                                            : 0.0);
+  double perYear = w.monthsPerYear * markersPerMonth * (valid ? w.validMarker : w.plainMarker) +
+                   (family.holidays ? w.holidaysPerYear * w.holiday : 0.0) +
+                   (family.terms ? w.termsPerYear * w.term : 0.0);
+  for (const moonsheet::Anniversary& anniversary : family.anniversaries) {
+    const std::size_t reminders =
+        anniversary.reminders ? anniversary.reminders->size() : family.reminders.size();
+    perYear += w.anniversary + 2.0 * static_cast<double>(anniversary.name.size()) +
+               w.reminder * static_cast<double>(reminders);
+  }
+  return perYear * (static_cast<double>(last) - first + 1);
+}
+
+// The message of a run whose files would be larger than the budget.
+std::string OverBudgetText(double bytes) {
+  const auto megabytes = [](double value) {
+    return std::to_string(static_cast<int64_t>(value / 1e6 + 0.5)) + " MB";
+  };
+  return "만들 파일이 약 " + megabytes(bytes) + "로 이 페이지가 한 번에 만들 수 있는 " +
+         megabytes(kRunBytesBudget) +
+         "를 넘습니다. 기간을 줄이거나, 날짜 표시를 줄이거나(초하루와 보름, 없음) 24절기를 빼고 "
+         "다시 만드십시오. 긴 기간은 여러 번에 나누어 만들 수 있습니다.";
+}
+
+// A file kept in memory that tells, as it grows, how many bytes the run has
+// written so far; handed to the receiver when committed.
+class CountedFile final : public moonsheet::OutputFile, private std::streambuf {
+ public:
+  using Written = std::function<void(double bytes)>;
+  CountedFile(std::string name, moonsheet::FileReceiver receive, double& total, Written written)
+      : name_(std::move(name)),
+        receive_(std::move(receive)),
+        total_(total),
+        written_(std::move(written)),
+        stream_(this) {}
+
+  std::ostream& Stream() override { return stream_; }
+  bool Good() const override { return stream_.good(); }
+  bool Commit() override {
+    receive_(name_, std::move(bytes_));
+    return true;
+  }
+
+ private:
+  // Told every this many bytes: often enough for a smooth bar, rarely
+  // enough to cost nothing.
+  static constexpr std::size_t kReportEvery = std::size_t{1} << 18U;
+
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+      return traits_type::not_eof(c);
+    }
+    const char byte = traits_type::to_char_type(c);
+    xsputn(&byte, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    bytes_.append(data, static_cast<std::size_t>(count));
+    unreported_ += static_cast<std::size_t>(count);
+    total_ += static_cast<double>(count);
+    if (unreported_ >= kReportEvery) {
+      unreported_ = 0;
+      written_(total_);
+    }
+    return count;
+  }
+
+  std::string name_;
+  moonsheet::FileReceiver receive_;
+  std::string bytes_;
+  double& total_;
+  Written written_;
+  std::size_t unreported_ = 0;
+  std::ostream stream_;
+};
+
 // Runs the generate command. options: first, last (years), calendar ("official"
 // or "model"), rows (the family table: {name, month, day, leap, eve,
 // reminders}), holidays, terms, markLeap, remind and days (the texts of
 // --remind and --days; empty: not given), yearsPerFile, and progress(done,
 // total), called as years finish. Returns {ok, message, files: [{name,
 // bytes}]} or, refused, {ok: false, field, row, message}.
+// Checks a run before it starts: the options as Generate reads them, and the
+// estimated size of its files against the budget. Returns {ok: true} or the
+// problem as Generate reports it.
+val Check(const val& options) {
+  auto read = OptionsFrom(options);
+  if (auto* problem = std::get_if<val>(&read)) {
+    return *problem;
+  }
+  const auto first = options["first"].as<int32_t>();
+  const auto last = options["last"].as<int32_t>();
+  const double estimate =
+      first <= last ? EstimatedBytes(std::get<moonsheet::GenerateOptions>(read), first, last) : 0.0;
+  if (estimate > kRunBytesBudget) {
+    return Problem("last", -1, OverBudgetText(estimate));
+  }
+  val result = val::object();
+  result.set("ok", true);
+  return result;
+}
+
 val Generate(const val& options) {
   val result = val::object();
   auto read = OptionsFrom(options);
@@ -233,14 +378,30 @@ val Generate(const val& options) {
     return *problem;
   }
   moonsheet::GenerateOptions& generate = std::get<moonsheet::GenerateOptions>(read);
+  const auto first = options["first"].as<int32_t>();
+  const auto last = options["last"].as<int32_t>();
+  const double estimate = first <= last ? EstimatedBytes(generate, first, last) : 0.0;
+  if (estimate > kRunBytesBudget) {
+    return Problem("last", -1, OverBudgetText(estimate));
+  }
   const val progress = options["progress"];
-  if (progress.typeOf().as<std::string>() == "function") {
-    generate.progress = [progress](int64_t done, int64_t total) {
-      progress(static_cast<double>(done), static_cast<double>(total));
-    };
+  const bool showsProgress = progress.typeOf().as<std::string>() == "function";
+  // The years done: the core tells them as files (the official calendar) or
+  // years (the model) are done; in between, the bytes written against the
+  // estimate move the bar, never past the last year.
+  const double years = static_cast<double>(last) - first + 1;
+  double shown = 0;
+  const auto show = [&](double done) {
+    if (showsProgress && done > shown) {
+      shown = done;
+      progress(done, years);
+    }
+  };
+  if (showsProgress) {
+    generate.progress = [&](int64_t done, int64_t) { show(static_cast<double>(done)); };
   }
   val files = val::array();
-  generate.openFile = moonsheet::MemoryFiles([&files](const std::string& name, std::string bytes) {
+  const moonsheet::FileReceiver receive = [&files](const std::string& name, std::string bytes) {
     val file = val::object();
     file.set("name", name);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -249,19 +410,26 @@ val Generate(const val& options) {
                           .new_(emscripten::typed_memory_view(bytes.size(), data))
                           .call<val>("slice"));
     files.call<void>("push", file);
-  });
+  };
+  double written = 0;
+  const bool byBytes = generate.calendar == moonsheet::CalendarKind::Official && estimate > 0;
+  generate.openFile = [&](const std::string& name) -> std::unique_ptr<moonsheet::OutputFile> {
+    return std::make_unique<CountedFile>(name, receive, written, [&](double bytes) {
+      if (byBytes) {
+        show(std::floor(std::min(bytes / estimate, 1.0) * (years - 1)));
+      }
+    });
+  };
   std::string lastMessage;
-  const auto first = options["first"].as<int32_t>();
-  const auto last = options["last"].as<int32_t>();
   // No disk and no library to load: the files stay in memory and the model
   // is linked in.
   const moonsheet::GenerateOutcome outcome = moonsheet::GenerateCalendarWith(
       moonsheet::GenerateHost{}, first, last, [&](const std::string& text) { lastMessage = text; },
       generate);
-  const bool written = outcome == moonsheet::GenerateOutcome::Written;
-  result.set("ok", written);
+  const bool done = outcome == moonsheet::GenerateOutcome::Written;
+  result.set("ok", done);
   result.set("message", lastMessage);
-  if (written) {
+  if (done) {
     result.set("files", files);
   } else {
     result.set("field", RangeField(outcome, first, last, generate.calendar));
@@ -270,15 +438,39 @@ val Generate(const val& options) {
   return result;
 }
 
-// Reads an events file's text into rows {name, month, day, leap, eve,
+// Reads an imported events file into rows {name, month, day, leap, eve,
 // reminders ("" when the line sets none, else as the reminders field takes
-// it)}; refused, {ok: false, message}.
-val ReadEvents(const std::string& text) {
+// it)}. name: the file's name, as messages show it; bytes: its bytes as read
+// (Uint8Array); size: its whole size, which may be more than was read. The
+// file is refused whole, with the command line's message after the page's
+// own words, when it is larger
+// than an events file may be, when it is not UTF-8 or a line is wrong, and
+// when it holds more rows than a calendar takes: {ok: false, message}.
+val ReadEvents(const std::string& name, const val& bytes, double size) {
   val result = val::object();
+  result.set("ok", false);
+  if (size > static_cast<double>(moonsheet::kMaxEventsFileBytes)) {
+    const moonsheet::EventTexts& texts = moonsheet::EventTextsFor(moonsheet::Language::Korean);
+    result.set("message",
+               "파일이 너무 큽니다. (" + moonsheet::SafeText(name, moonsheet::kPathCharacters) +
+                   ": " +
+                   moonsheet::FormatText(texts.tooLarge,
+                                         {std::to_string(moonsheet::kMaxEventsFileBytes)}) +
+                   ")");
+    return result;
+  }
+  std::string text(bytes["length"].as<std::size_t>(), '\0');
+  val(emscripten::typed_memory_view(text.size(), reinterpret_cast<uint8_t*>(text.data())))
+      .call<void>("set", bytes);
   std::vector<moonsheet::Anniversary> anniversaries;
-  if (auto problem = moonsheet::ParseEventsText(text, kEventsSource, anniversaries)) {
-    result.set("ok", false);
+  if (auto problem = moonsheet::ParseEventsText(text, name, anniversaries)) {
+    // What is wrong in the page's words, then the command line's message.
     result.set("message", std::string(TextOf(problem->error).text) + " (" + problem->message + ")");
+    return result;
+  }
+  if (anniversaries.size() > moonsheet::kMaxFamilyRows) {
+    result.set("message", moonsheet::SafeText(name, moonsheet::kPathCharacters) + ": " +
+                              TooManyRowsText(static_cast<int64_t>(anniversaries.size())));
     return result;
   }
   val rows = val::array();
@@ -367,6 +559,7 @@ val Today(const val& options) {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(moonsheet) {
+  emscripten::function("check", &Check);
   emscripten::function("generate", &Generate);
   emscripten::function("readEvents", &ReadEvents);
   emscripten::function("writeEvents", &WriteEvents);

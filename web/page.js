@@ -3,8 +3,10 @@
 // where the browser allows one), shows its messages and offers its files.
 'use strict';
 
-// The family days kept in this browser's local storage.
+// The family days kept in this browser's local storage, and the form's
+// other choices beside them.
 const kStorageKey = 'moonsheet.familyDays';
+const kChoicesKey = 'moonsheet.choices';
 // The name the exported events file is offered under.
 const kEventsFileName = 'family.txt';
 
@@ -15,9 +17,39 @@ const progress = document.getElementById('progress');
 const statusText = document.getElementById('status');
 const downloads = document.getElementById('downloads');
 const generateButton = document.getElementById('generate');
+const cancelButton = document.getElementById('cancel');
+const storageNote = document.getElementById('storage-note');
+const storageStatus = document.getElementById('storage-status');
+const result = document.getElementById('result');
+const nextSteps = document.getElementById('next-steps');
 
 // ---- The core: a worker, or the page itself where workers are refused
-// (a saved copy opened from the disk in some browsers).
+// (a saved copy opened from the disk in some browsers). Every call settles:
+// with the core's result, or with {ok: false, failed: reason, message} when
+// the core or its worker fails, or {ok: false, cancelled: true}.
+
+// What the page says when the core cannot answer, by the reason.
+const kFailureTexts = {
+  nowasm: '이 브라우저에서는 WebAssembly를 쓸 수 없어 음력을 계산할 수 없습니다. '
+    + 'WebAssembly를 켜거나 다른 브라우저에서 여십시오.',
+  missing: '계산하는 부분(moonsheet.js)을 불러오지 못했습니다. 페이지를 새로 고치십시오. '
+    + '내려받은 사본이라면 moonsheet.js가 index.html과 같은 폴더에 있어야 합니다.',
+  aborted: '메모리가 모자라 계산을 멈췄습니다. 기간을 줄여 다시 만드십시오.',
+  error: '계산 중에 오류가 나서 멈췄습니다. 페이지를 새로 고친 뒤 다시 해 보십시오.',
+};
+
+function failure(reason) {
+  return { ok: false, failed: reason, row: -1, field: '',
+    message: kFailureTexts[reason] || kFailureTexts.error };
+}
+
+// Why an error on the page's own thread stopped the core.
+function reasonOf(error) {
+  if (error && error.reason) return error.reason;
+  const text = String(error && error.message !== undefined ? error.message : error);
+  return /abort|out of memory|memory access out of bounds/i.test(text) ? 'aborted' : 'error';
+}
+
 function startCore() {
   const pending = new Map();  // request id: {resolve, onProgress, message}
   let next = 0;
@@ -29,38 +61,90 @@ function startCore() {
       return;
     }
     pending.delete(message.id);
-    request.resolve(message.result);
+    request.resolve(message.type === 'failed' ? failure(message.reason) : message.result);
   };
   // The core on the page's own thread: loaded on first use.
-  const inPage = () => {
-    const ready = new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = 'moonsheet.js';
-      script.onload = () => resolve(createMoonsheet());
-      script.onerror = reject;
-      document.head.appendChild(script);
+  let pageCore = null;
+  const loadInPage = () => new Promise((resolve, reject) => {
+    if (typeof WebAssembly !== 'object') {
+      reject(Object.assign(new Error('no WebAssembly'), { reason: 'nowasm' }));
+      return;
+    }
+    const script = document.createElement('script');
+    script.src = 'moonsheet.js';
+    script.onload = () => {
+      if (typeof createMoonsheet !== 'function') {
+        reject(Object.assign(new Error('no core'), { reason: 'missing' }));
+        return;
+      }
+      createMoonsheet().then(resolve, (error) => reject(Object.assign(new Error(String(error)),
+        { reason: /no native wasm|WebAssembly/i.test(String(error)) ? 'nowasm' : 'missing' })));
+    };
+    script.onerror = () => reject(Object.assign(new Error('no core'), { reason: 'missing' }));
+    document.head.appendChild(script);
+  });
+  const postInPage = (message) => {
+    if (pageCore === null) pageCore = loadInPage();
+    pageCore.then((loaded) => {
+      const report = (done, total) => settle({ type: 'progress', id: message.id, done, total });
+      try {
+        settle({ type: 'result', id: message.id, result: callCore(loaded, message, report) });
+      } catch (error) {
+        // An aborted core stays aborted: the next call loads it anew.
+        pageCore = null;
+        settle({ type: 'failed', id: message.id, reason: reasonOf(error) });
+      }
+    }, (error) => {
+      pageCore = null;
+      settle({ type: 'failed', id: message.id, reason: reasonOf(error) });
     });
-    return (message) => {
-      ready.then((core) => {
-        const report = (done, total) => settle({ type: 'progress', id: message.id, done, total });
-        settle({ type: 'result', id: message.id, result: callCore(core, message, report) });
-      });
-    };
   };
-  let post;
-  try {
-    const worker = new Worker('worker.js');
-    worker.onmessage = (event) => settle(event.data);
-    // A worker that cannot load its scripts: the page takes over what it was asked.
-    worker.onerror = () => {
-      worker.terminate();
-      post = inPage();
-      for (const request of pending.values()) post(request.message);
+
+  // The worker: started again after it failed or was stopped. A worker that
+  // cannot load its own script (it never says 'started') hands its requests
+  // to the page.
+  let worker = null;
+  let inPage = false;
+  const startWorker = () => {
+    let started = false;
+    const current = new Worker('worker.js');
+    current.onmessage = (event) => {
+      if (event.data.type === 'started') {
+        started = true;
+        return;
+      }
+      if (event.data.type === 'failed' && event.data.reason !== 'nowasm'
+          && event.data.reason !== 'missing' && worker === current) {
+        // An aborted or broken core: the next request gets a new one.
+        current.terminate();
+        worker = null;
+      }
+      settle(event.data);
     };
-    post = (message) => worker.postMessage(message);
-  } catch (error) {
-    post = inPage();
-  }
+    current.onerror = (event) => {
+      event.preventDefault();
+      current.terminate();
+      if (worker === current) worker = null;
+      if (!started) {
+        inPage = true;
+        for (const request of pending.values()) postInPage(request.message);
+        return;
+      }
+      for (const id of Array.from(pending.keys())) settle({ type: 'failed', id, reason: 'error' });
+    };
+    return current;
+  };
+  const post = (message) => {
+    if (!inPage && worker === null) {
+      try {
+        worker = startWorker();
+      } catch (error) {
+        inPage = true;
+      }
+    }
+    if (inPage) postInPage(message);
+    else worker.postMessage(message);
+  };
   return {
     call(request, onProgress) {
       return new Promise((resolve) => {
@@ -69,10 +153,78 @@ function startCore() {
         post(message);
       });
     },
+    // A run can be stopped only in a worker: the page's own thread is busy
+    // with it until it ends.
+    canCancel() {
+      return !inPage;
+    },
+    // Stops the worker: the runs (generate requests) are settled as
+    // cancelled, the other requests are asked again of a new worker.
+    cancel() {
+      if (inPage || worker === null) return;
+      worker.terminate();
+      worker = null;
+      for (const [id, waiting] of Array.from(pending.entries())) {
+        if (waiting.message.type === 'generate') {
+          pending.delete(id);
+          waiting.resolve({ ok: false, cancelled: true });
+        }
+      }
+      for (const waiting of pending.values()) post(waiting.message);
+    },
   };
 }
 
 const core = startCore();
+
+// ---- Where the list is kept. Served over http(s), in this browser's
+// storage for the page's origin. A copy opened from the disk shares its
+// storage with every local file the browser opens, so nothing is kept there:
+// the list lasts as long as the page, and export and import carry it.
+const keepsStorage = window.location.protocol === 'http:' || window.location.protocol === 'https:';
+storageNote.textContent = keepsStorage
+  ? '이 목록과 아래의 선택은 이 브라우저에만 저장됩니다.'
+  : '디스크에서 연 사본이라 목록을 저장하지 않습니다(다른 파일이 읽을 수 있는 저장소이기 때문입니다). '
+    + '창을 닫기 전에 ‘파일로 내보내기’로 저장하고, 다음에 ‘파일 가져오기’로 불러오십시오.';
+
+function storageSet(key, value) {
+  if (!keepsStorage) return true;
+  try {
+    localStorage.setItem(key, value);
+    return true;
+  } catch (error) {
+    return false;
+  }
+}
+
+function storageGet(key) {
+  if (!keepsStorage) return null;
+  try {
+    return localStorage.getItem(key);
+  } catch (error) {
+    return null;
+  }
+}
+
+function storageRemove(key) {
+  if (!keepsStorage) return;
+  try {
+    localStorage.removeItem(key);
+  } catch (error) {
+    // Nothing was stored.
+  }
+}
+
+// A failed save is shown until a save succeeds: the list on the page is then
+// newer than the stored one.
+let saveFailed = false;
+function showSaved(saved) {
+  if (saved === !saveFailed) return;
+  saveFailed = !saved;
+  storageStatus.textContent = saved ? ''
+    : '이 브라우저에 저장하지 못했습니다(저장 공간이 모자라거나 저장이 꺼져 있습니다). '
+      + '다시 열면 이 목록이 없거나 예전 목록이 나옵니다. ‘파일로 내보내기’로 지금 저장해 두십시오.';
+}
 
 // ---- Family-day rows: {name, month, day, leap, eve, reminders}, as the core
 // reads them.
@@ -80,7 +232,8 @@ const kTextFields = ['name', 'month', 'day', 'reminders'];
 const kCheckFields = ['leap', 'eve'];
 let rowCount = 0;
 
-function addRow(values) {
+// A new row of the table, not yet in the list.
+function makeRow(values) {
   const row = rowTemplate.content.firstElementChild.cloneNode(true);
   const index = rowCount++;
   for (const input of row.querySelectorAll('[data-field]')) {
@@ -100,11 +253,17 @@ function addRow(values) {
   const remove = row.querySelector('[data-action=remove]');
   remove.setAttribute('aria-label', '이 행사 삭제');
   remove.addEventListener('click', () => {
+    // The keyboard stays in the list: on the next row's name, or on 행사 추가.
+    const next = row.nextElementSibling;
     row.remove();
+    (next ? next.querySelector('[data-field=name]') : document.getElementById('add-row')).focus();
     saveRows();
   });
-  rowsList.appendChild(row);
   return row;
+}
+
+function addRow(values) {
+  return rowsList.appendChild(makeRow(values));
 }
 
 function readRows() {
@@ -117,35 +276,139 @@ function readRows() {
 }
 
 function saveRows() {
-  try {
-    localStorage.setItem(kStorageKey, JSON.stringify(readRows()));
-  } catch (error) {
-    // Storage can be off (private windows, saved copies): the list then lasts as long as the page.
-  }
+  showSaved(storageSet(kStorageKey, JSON.stringify(readRows())));
 }
 
+// A stored row as the table takes it, or null when it is not one: every
+// field a string (a number for the month and the day) or a boolean.
+function storedRow(row) {
+  if (row === null || typeof row !== 'object' || Array.isArray(row)) return null;
+  const values = {};
+  for (const field of kTextFields) {
+    const value = row[field] ?? '';
+    if (typeof value === 'number' && Number.isFinite(value)) values[field] = String(value);
+    else if (typeof value === 'string') values[field] = value;
+    else return null;
+  }
+  for (const field of kCheckFields) {
+    const value = row[field] ?? false;
+    if (typeof value !== 'boolean') return null;
+    values[field] = value;
+  }
+  return values;
+}
+
+// The stored list; a row that is not one is dropped and said so, the others
+// load. Every row is loaded: the core refuses a list longer than a calendar
+// holds when it is used, with its message, rather than the page cutting it.
 function loadRows() {
-  let saved = [];
+  const text = storageGet(kStorageKey);
+  if (text === null) return;
+  let saved;
   try {
-    saved = JSON.parse(localStorage.getItem(kStorageKey) || '[]');
+    saved = JSON.parse(text);
   } catch (error) {
-    saved = [];
+    saved = null;
   }
-  for (const row of Array.isArray(saved) ? saved : []) {
-    if (row === null || typeof row !== 'object') continue;
-    const values = {};
-    for (const field of kTextFields) values[field] = String(row[field] ?? '');
-    for (const field of kCheckFields) values[field] = row[field] === true;
-    addRow(values);
+  if (!Array.isArray(saved)) {
+    storageStatus.textContent = '저장된 가족 행사 목록이 손상되어 불러오지 못했습니다.';
+    return;
+  }
+  let dropped = 0;
+  const fragment = document.createDocumentFragment();
+  for (const row of saved) {
+    const values = storedRow(row);
+    if (values === null) {
+      dropped += 1;
+      continue;
+    }
+    fragment.appendChild(makeRow(values));
+  }
+  rowsList.appendChild(fragment);
+  if (dropped > 0) {
+    storageStatus.textContent = `저장된 가족 행사 중 ${dropped}개가 손상되어 빼고 불러왔습니다. `
+      + '나머지는 그대로입니다.';
+    saveRows();
   }
 }
 
+// ---- The form's other choices, kept beside the list and restored on the
+// next visit; a first visit gets what suits a family.
+const kChoiceFields = ['first', 'last', 'remind', 'days', 'years-per-file'];
+const kChoiceChecks = ['holidays', 'terms', 'mark-leap'];
+const kChoiceRadios = ['calendar', 'marks'];
+const kYearsAhead = 9;
+
+function firstVisitChoices() {
+  const thisYear = new Date().getFullYear();
+  return { first: String(thisYear), last: String(thisYear + kYearsAhead), remind: '', days: '',
+    'years-per-file': '0', holidays: true, terms: false, 'mark-leap': false,
+    calendar: 'official', marks: '1,15', more: false };
+}
+
+function readChoices() {
+  const choices = {};
+  for (const id of kChoiceFields) choices[id] = document.getElementById(id).value;
+  for (const id of kChoiceChecks) choices[id] = document.getElementById(id).checked;
+  for (const name of kChoiceRadios) choices[name] = form.elements[name].value;
+  choices.more = document.getElementById('more').open;
+  return choices;
+}
+
+function applyChoices(choices) {
+  const defaults = firstVisitChoices();
+  const pick = (key, type) => (typeof choices[key] === type ? choices[key] : defaults[key]);
+  for (const id of kChoiceFields) document.getElementById(id).value = pick(id, 'string');
+  for (const id of kChoiceChecks) document.getElementById(id).checked = pick(id, 'boolean');
+  for (const name of kChoiceRadios) {
+    const wanted = pick(name, 'string');
+    const radio = Array.from(form.elements[name]).find((r) => r.value === wanted)
+      || Array.from(form.elements[name]).find((r) => r.value === defaults[name]);
+    radio.checked = true;
+  }
+  document.getElementById('more').open = pick('more', 'boolean');
+}
+
+function saveChoices() {
+  showSaved(storageSet(kChoicesKey, JSON.stringify(readChoices())));
+}
+
+function loadChoices() {
+  let choices = {};
+  try {
+    const parsed = JSON.parse(storageGet(kChoicesKey) || '{}');
+    if (parsed !== null && typeof parsed === 'object' && !Array.isArray(parsed)) choices = parsed;
+  } catch (error) {
+    choices = {};
+  }
+  applyChoices(choices);
+}
+
+for (const id of [...kChoiceFields, ...kChoiceChecks]) {
+  document.getElementById(id).addEventListener('change', saveChoices);
+  document.getElementById(id).addEventListener('input', saveChoices);
+}
+for (const name of kChoiceRadios) {
+  for (const radio of form.elements[name]) radio.addEventListener('change', saveChoices);
+}
+// 더 보기 is remembered as the user leaves it (the page opening it to show a
+// message, or setting it back, is no choice): saved once the click has
+// opened or closed it.
+document.getElementById('more-summary').addEventListener('click', () => setTimeout(saveChoices));
+
+// ---- Files offered for download. A link's blob URL is let go when the link
+// is replaced, so that old files do not stay in memory.
 function offerFile(name, bytes, type) {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], { type }));
   link.download = name;
   link.textContent = name;
   return link;
+}
+
+function clearDownloads() {
+  for (const link of downloads.querySelectorAll('a')) URL.revokeObjectURL(link.href);
+  downloads.replaceChildren();
 }
 
 document.getElementById('add-row').addEventListener('click', () => {
@@ -156,13 +419,13 @@ rowsList.addEventListener('input', saveRows);
 rowsList.addEventListener('change', saveRows);
 
 document.getElementById('clear').addEventListener('click', () => {
-  try {
-    localStorage.removeItem(kStorageKey);
-  } catch (error) {
-    // Nothing was stored.
-  }
+  storageRemove(kStorageKey);
+  storageRemove(kChoicesKey);
   rowsList.replaceChildren();
-  statusText.textContent = '저장된 가족 행사 목록을 지웠습니다.';
+  applyChoices({});
+  showSaved(true);
+  storageStatus.textContent = '';
+  statusText.textContent = '저장된 가족 행사 목록과 선택을 지웠습니다.';
   showTodaySoon();
 });
 
@@ -170,32 +433,48 @@ document.getElementById('clear').addEventListener('click', () => {
 // that is not right is shown by its field and nothing is offered.
 document.getElementById('export').addEventListener('click', async () => {
   clearErrors();
-  const result = await core.call({ type: 'writeEvents', rows: readRows() });
-  if (!result.ok) {
-    showError(result);
+  const answer = await core.call({ type: 'writeEvents', rows: readRows() });
+  if (!answer.ok) {
+    showError(answer);
     return;
   }
-  const link = offerFile(kEventsFileName, new TextEncoder().encode(result.text), 'text/plain');
+  const link = offerFile(kEventsFileName, new TextEncoder().encode(answer.text), 'text/plain');
   link.click();
   URL.revokeObjectURL(link.href);
 });
 
+// The most of an imported file read: more than the core takes (1 MiB), so
+// that it sees a file too large for what it is, by its whole size, without
+// the page reading all of it.
+const kImportReadBytes = 2 * 1024 * 1024;
+
+// An imported file's bytes go to the core as they are: it checks that they
+// are UTF-8 and within the limits, as the command line does, and refuses
+// the file whole; the list is then kept as it was.
 document.getElementById('import').addEventListener('change', async (event) => {
   const file = event.target.files[0];
   event.target.value = '';
   if (!file) return;
   const errorText = document.getElementById('rows-error');
-  const result = await core.call({ type: 'readEvents', text: await file.text() });
-  if (!result.ok) {
-    errorText.textContent = result.message;
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.slice(0, kImportReadBytes).arrayBuffer());
+  } catch (error) {
+    errorText.textContent = `${file.name}: 파일을 읽을 수 없습니다.`;
+    return;
+  }
+  const answer = await core.call({ type: 'readEvents', name: file.name, bytes, size: file.size });
+  if (!answer.ok) {
+    errorText.textContent = answer.message;
     return;
   }
   errorText.textContent = '';
-  rowsList.replaceChildren();
-  for (const row of result.rows) addRow(row);
+  const fragment = document.createDocumentFragment();
+  for (const row of answer.rows) fragment.appendChild(makeRow(row));
+  rowsList.replaceChildren(fragment);
   saveRows();
   showTodaySoon();
-  statusText.textContent = `가족 행사 ${result.rows.length}개를 가져왔습니다.`;
+  statusText.textContent = `가족 행사 ${answer.rows.length}개를 가져왔습니다.`;
 });
 
 // ---- Generating.
@@ -204,19 +483,33 @@ function clearErrors() {
   for (const input of form.querySelectorAll('[aria-invalid]')) input.removeAttribute('aria-invalid');
 }
 
-function showError(result) {
+// The fields kept under 더 보기: opened to show a message about one of them.
+function revealField(input) {
+  const more = document.getElementById('more');
+  if (more.contains(input)) more.open = true;
+}
+
+function showError(answer) {
   let input;
   let place;
-  if (result.row >= 0) {
-    const row = rowsList.children[result.row];
-    input = row.querySelector(`[data-field=${result.field}]`);
+  if (answer.row >= 0) {
+    const row = rowsList.children[answer.row];
+    input = row.querySelector(`[data-field=${answer.field}]`);
     place = row.querySelector('[data-error]');
+  } else if (answer.field === 'rows') {
+    input = document.getElementById('add-row');
+    place = document.getElementById('rows-error');
   } else {
-    input = document.getElementById(result.field);
-    place = document.getElementById(`${result.field}-error`);
+    input = document.getElementById(answer.field);
+    place = document.getElementById(`${answer.field}-error`);
   }
-  place.textContent = result.message;
-  input.setAttribute('aria-invalid', 'true');
+  if (!input || !place) {
+    statusText.textContent = answer.message;
+    return;
+  }
+  revealField(input);
+  place.textContent = answer.message;
+  if (input.tagName === 'INPUT') input.setAttribute('aria-invalid', 'true');
   input.focus();
 }
 
@@ -230,10 +523,31 @@ function wholeNumber(id) {
   return Math.abs(value) <= kLargestNumber ? value : null;
 }
 
+// The day markers asked for: the free list when it is filled in, else the
+// choice; '' is the command line's default (every fifth day).
+function dayMarkers() {
+  const free = document.getElementById('days').value;
+  return free.trim() !== '' ? free : form.elements.marks.value;
+}
+
+let running = false;
+function setRunning(on) {
+  running = on;
+  generateButton.disabled = on;
+  cancelButton.hidden = !on || !core.canCancel();
+  progress.hidden = !on;
+}
+
+cancelButton.addEventListener('click', () => {
+  if (running) core.cancel();
+});
+
 form.addEventListener('submit', async (event) => {
   event.preventDefault();
+  if (running) return;
   clearErrors();
-  downloads.replaceChildren();
+  clearDownloads();
+  nextSteps.hidden = true;
   statusText.textContent = '';
   const fields = { first: wholeNumber('first'), last: wholeNumber('last'),
     'years-per-file': wholeNumber('years-per-file') };
@@ -253,33 +567,50 @@ form.addEventListener('submit', async (event) => {
     terms: document.getElementById('terms').checked,
     markLeap: document.getElementById('mark-leap').checked,
     remind: document.getElementById('remind').value,
-    days: document.getElementById('days').value,
+    days: dayMarkers(),
     yearsPerFile: fields['years-per-file'],
   };
+  // Checked first: a run whose options are wrong or whose files would be
+  // too large for the page never starts.
+  running = true;
   generateButton.disabled = true;
-  progress.hidden = false;
+  const checked = await core.call({ type: 'check', options });
+  running = false;
+  generateButton.disabled = false;
+  if (!checked.ok) {
+    showError(checked);
+    return;
+  }
+  setRunning(true);
+  progress.max = 1;
   progress.value = 0;
   statusText.textContent = '파일을 만드는 중…';
-  const result = await core.call({ type: 'generate', options }, (done, total) => {
+  const answer = await core.call({ type: 'generate', options }, (done, total) => {
     progress.max = total;
     progress.value = done;
   });
-  generateButton.disabled = false;
-  progress.hidden = true;
-  if (!result.ok) {
-    statusText.textContent = '';
-    showError(result);
+  setRunning(false);
+  if (answer.cancelled) {
+    statusText.textContent = '만들기를 취소했습니다.';
+    generateButton.focus();
     return;
   }
-  const links = result.files.map((file) => offerFile(file.name, file.bytes, 'text/calendar'));
+  if (!answer.ok) {
+    statusText.textContent = '';
+    showError(answer);
+    return;
+  }
+  const links = answer.files.map((file) => offerFile(file.name, file.bytes, 'text/calendar'));
   for (const link of links) {
     const item = document.createElement('li');
     item.appendChild(link);
     downloads.appendChild(item);
   }
-  statusText.textContent = result.files.length === 1
-    ? `${result.files[0].name} 파일을 만들었습니다.`
-    : `파일 ${result.files.length}개를 만들었습니다. 하나씩 내려받으십시오.`;
+  statusText.textContent = answer.files.length === 1
+    ? `${answer.files[0].name} 파일을 만들었습니다.`
+    : `파일 ${answer.files.length}개를 만들었습니다. 하나씩 내려받으십시오.`;
+  nextSteps.hidden = false;
+  result.scrollIntoView({ block: 'start' });
   if (links.length === 1) links[0].click();
 });
 
@@ -300,10 +631,10 @@ function todayText() {
 }
 
 async function showToday() {
-  const result = await core.call({ type: 'today', options: {
+  const answer = await core.call({ type: 'today', options: {
     today: todayText(), calendar: form.elements.calendar.value, rows: readRows(),
     holidays: document.getElementById('holidays').checked } });
-  const [first, ...next] = result.ok ? result.lines : [result.message];
+  const [first, ...next] = answer.ok ? answer.lines : [answer.message];
   todayLunar.textContent = first;
   todayNext.replaceChildren(...next.map((line) => {
     const item = document.createElement('li');
@@ -324,8 +655,6 @@ for (const radio of form.elements.calendar) radio.addEventListener('change', sho
 document.getElementById('holidays').addEventListener('change', showTodaySoon);
 
 // ---- Start.
-const thisYear = new Date().getFullYear();
-document.getElementById('first').value = thisYear;
-document.getElementById('last').value = thisYear + 1;
+loadChoices();
 loadRows();
 showToday();

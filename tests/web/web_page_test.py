@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.request
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import web_support as web  # noqa: E402
@@ -120,6 +121,29 @@ BAD_INPUTS = [
     ("year beyond 32 bits", dict(first=2025, last=99999999999), "#last-error",
      "정수를 입력하십시오."),
 ]
+
+
+# What the page says when its core cannot answer (no WebAssembly, no core
+# file, an aborted core, any other error).
+NO_WASM_TEXT = ("이 브라우저에서는 WebAssembly를 쓸 수 없어 음력을 계산할 수 없습니다. "
+                "WebAssembly를 켜거나 다른 브라우저에서 여십시오.")
+MISSING_CORE_TEXT = ("계산하는 부분(moonsheet.js)을 불러오지 못했습니다. 페이지를 새로 고치십시오. "
+                     "내려받은 사본이라면 moonsheet.js가 index.html과 같은 폴더에 있어야 합니다.")
+ABORTED_TEXT = "메모리가 모자라 계산을 멈췄습니다. 기간을 줄여 다시 만드십시오."
+ERROR_TEXT = "계산 중에 오류가 나서 멈췄습니다. 페이지를 새로 고친 뒤 다시 해 보십시오."
+
+# A stand-in for moonsheet.js whose generate fails as the real core fails
+# when it aborts (out of memory) or throws; today and the check before a run
+# answer, so that the page starts and runs as usual.
+FAILING_CORE = """
+function createMoonsheet() {
+  return Promise.resolve({
+    today: () => ({ ok: true, lines: ['2026-01-01\t음력 2025년 11월 13일'] }),
+    check: () => ({ ok: true }),
+    generate: () => { throw new %s; },
+  });
+}
+"""
 
 
 def events_text(family):
@@ -348,6 +372,7 @@ class WebPageTest(unittest.TestCase):
         with web.browser() as driver:
             web.open_page(driver, self.url)
             web.fill_rows(driver, family)
+            web.set_checked(driver, "holidays", False)  # on at a first visit
             today = driver.execute_script(
                 "const d = new Date(); return [d.getFullYear(), d.getMonth() + 1, d.getDate()]"
                 ".map((n, i) => String(n).padStart(i ? 2 : 4, '0')).join('-')")
@@ -387,17 +412,20 @@ class WebPageTest(unittest.TestCase):
                 reached.append(active.get_attribute("id") or active.get_attribute("data-action"))
                 if reached[-1] == "generate":
                     break
+                if reached[-1] == "more-summary":
+                    press(Keys.ENTER)  # 더 보기 opens from the keyboard
                 press(Keys.TAB)
             for control in ("first", "last", "calendar-official", "add-row", "import", "export",
-                            "clear", "holidays", "terms", "mark-leap", "remind", "days",
-                            "years-per-file", "remove", "generate"):
+                            "clear", "holidays", "terms", "mark-leap", "remind", "marks-1-15",
+                            "more-summary", "days", "years-per-file", "remove", "generate"):
                 self.assertIn(control, reached)
             for field in ("name", "month", "day", "leap", "eve", "reminders"):
                 self.assertIn(f"row-0-{field}", reached)
             press(Keys.ENTER)
             year = driver.find_element(By.ID, "first").get_attribute("value")
             last = driver.find_element(By.ID, "last").get_attribute("value")
-            name = f"음력calendar{year}년01월~{last}년12월_가족.ics"
+            # A first visit's file: 명절 on, the day markers on 1 and 15.
+            name = f"음력calendar{year}년01월~{last}년12월_가족_명절_날짜1-15.ics"
             web.wait_for_downloads(driver, [name])
 
     def test_no_request_leaves_the_origin(self):
@@ -419,6 +447,384 @@ class WebPageTest(unittest.TestCase):
             self.assertEqual(foreign, [])
             csp = driver.find_element(By.CSS_SELECTOR, "meta[http-equiv=Content-Security-Policy]")
             self.assertIn("default-src 'none'", csp.get_attribute("content"))
+
+    # ---- A page that never hangs.
+
+    def assert_run_ended_with(self, driver, message):
+        """Presses 만들기 and sees the run end with the message, the controls back."""
+        web.generate(driver)
+        status = driver.find_element(By.ID, "status")
+        self.assertEqual(status.text, message)
+        self.assertTrue(driver.find_element(By.ID, "generate").is_enabled())
+        self.assertTrue(driver.find_element(By.ID, "progress").get_attribute("hidden"))
+        self.assertTrue(driver.find_element(By.ID, "cancel").get_attribute("hidden"))
+        self.assertEqual(web.download_links(driver), {})
+
+    def test_every_failure_of_the_core_ends_the_run_with_a_message(self):
+        # (what fails, Chromium's arguments, the site's change, the message of
+        # today's line or None when today still answers, the run's message)
+        cases = [
+            ("no WebAssembly", ["--js-flags=--jitless"], None, NO_WASM_TEXT, NO_WASM_TEXT),
+            ("no core file", [], "missing", MISSING_CORE_TEXT, MISSING_CORE_TEXT),
+            ("the core aborts", [], FAILING_CORE % "WebAssembly.RuntimeError('Aborted(OOM)')",
+             None, ABORTED_TEXT),
+            ("the core throws", [], FAILING_CORE % "TypeError('x is not a function')", None,
+             ERROR_TEXT),
+        ]
+        for name, arguments, core, today, message in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                site = pathlib.Path(folder) / "site"
+                shutil.copytree(web.site_folder(), site)
+                if core == "missing":
+                    (site / "moonsheet.js").unlink()
+                elif core is not None:
+                    (site / "moonsheet.js").write_text(core, encoding="utf-8")
+                with web.serve(site) as base, web.browser(arguments=arguments) as driver:
+                    web.open_page(driver, base + "index.html")
+                    if today is not None:
+                        web.wait_for(lambda: self.today_shown(driver) == [today],
+                                     f"today's line saying {today}", seconds=20)
+                    web.fill_form(driver, first=2025, last=2026)
+                    self.assert_run_ended_with(driver, message)
+                    # Every run ends so, not only the first.
+                    self.assert_run_ended_with(driver, message)
+
+    def test_cancel_stops_a_run_and_the_next_one_works(self):
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            # About 90 MB of the model's days: a run of a minute or more.
+            web.fill_form(driver, first=1, last=2298, calendar="model", holidays=True, terms=True,
+                          days=",".join(str(day) for day in range(1, 16)))
+            cancel = driver.find_element(By.ID, "cancel")
+            bar = driver.find_element(By.ID, "progress")
+            web.press(driver, driver.find_element(By.ID, "generate"), web.Keys.ENTER)
+            web.wait_for(lambda: float(bar.get_attribute("value")) > 0, "the run under way")
+            self.assertTrue(cancel.is_displayed())
+            web.press(driver, cancel, web.Keys.ENTER)
+            status = driver.find_element(By.ID, "status")
+            web.wait_for(lambda: status.text == "만들기를 취소했습니다.", "the cancelled run",
+                         seconds=5)
+            self.assertTrue(driver.find_element(By.ID, "generate").is_enabled())
+            self.assertFalse(bar.is_displayed())
+            self.assertFalse(cancel.is_displayed())
+            self.assertEqual(web.download_links(driver), {})
+            # Today's line, asked of the stopped worker, is answered by the next.
+            web.fill_rows(driver, FAMILY[:1])
+            web.wait_for(lambda: any(FAMILY[0][0] in line for line in self.today_shown(driver)),
+                         "today's lines with the new row", seconds=20)
+            name, form, arguments = OPTION_SETS[1]
+            expected = cli_files(arguments, ())
+            web.fill_form(driver, **form)
+            web.generate(driver)
+            self.assertEqual(web.wait_for_downloads(driver, list(expected)), expected)
+            self.assertEqual(web.downloaded(driver), sorted(expected))
+
+    def test_progress_moves_on_the_official_calendar(self):
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            web.fill_form(driver, first=1900, last=2298, holidays=True, terms=True)
+            driver.execute_script("""
+                const bar = document.getElementById('progress');
+                const value = Object.getOwnPropertyDescriptor(HTMLProgressElement.prototype, 'value');
+                window.progressSeen = [];
+                Object.defineProperty(bar, 'value', {
+                  get() { return value.get.call(bar); },
+                  set(v) { window.progressSeen.push([v, bar.max]); value.set.call(bar, v); },
+                });""")
+            web.generate(driver)
+            self.assertIn("파일을 만들었습니다", driver.find_element(By.ID, "status").text)
+            seen = driver.execute_script("return window.progressSeen")
+            years = 2298 - 1900 + 1
+            between = [done for done, total in seen if total == years and 0 < done < years]
+            self.assertGreaterEqual(len(between), 10, seen)
+            self.assertEqual(between, sorted(between))
+            self.assertEqual(seen[-1], [years, years])
+
+    def test_a_run_over_the_size_budget_is_refused_before_it_starts(self):
+        # A thousand family days with two reminders each, every day marked,
+        # holidays and terms: about 250 MB for the official calendar's range.
+        stored = [{"name": f"가족 행사 {n:04d}번", "month": str(n % 12 + 1), "day": str(n % 29 + 1),
+                   "leap": False, "eve": False, "reminders": "7,1"} for n in range(1000)]
+        every_day = ",".join(str(day) for day in range(1, 31))
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            driver.execute_script("localStorage.setItem('moonsheet.familyDays', arguments[0])",
+                                  json.dumps(stored))
+            web.open_page(driver, self.url)
+            self.assertEqual(len(web.rows(driver)), 1000)
+            form = dict(first=1900, last=2298, family=None, holidays=True, terms=True,
+                        days=every_day)
+            web.fill_form(driver, **form)
+            driver.execute_script("""
+                window.progressShown = false;
+                new MutationObserver(() => {
+                  if (!document.getElementById('progress').hidden) window.progressShown = true;
+                }).observe(document.getElementById('progress'), {attributes: true});""")
+            web.generate(driver)
+            error = driver.find_element(By.ID, "last-error").text
+            estimate = re.match(r"만들 파일이 약 (\d+) MB로 이 페이지가 한 번에 만들 수 있는 "
+                                r"200 MB를 넘습니다\. 기간을 줄이거나", error)
+            self.assertTrue(estimate, error)
+            self.assertFalse(driver.execute_script("return window.progressShown"))
+            self.assertEqual(web.download_links(driver), {})
+            # Ten of the years are made; the estimate was their size, a little over.
+            form.update(first=1990, last=1999)
+            web.fill_form(driver, **form)
+            web.generate(driver)
+            (name,) = web.download_links(driver)
+            made = len(web.wait_for_downloads(driver, [name])[name])
+            whole = made * (2298 - 1900 + 1) / 10 / 1e6
+            self.assertLessEqual(whole, int(estimate.group(1)) + 1)
+            self.assertGreater(whole, int(estimate.group(1)) * 0.7)
+
+    # ---- What the page takes in.
+
+    def cli_events_message(self, path):
+        """What moonsheet-cli says of the events file, without its own name and
+        the file's folder."""
+        result = subprocess.run([os.environ["MOONSHEET_CLI"], "--events", str(path), "2025", "2025"],
+                                capture_output=True, text=True, cwd=path.parent)
+        self.assertNotEqual(result.returncode, 0)
+        message = (result.stdout + result.stderr).strip().replace(f"{path.parent}/", "")
+        return message.removeprefix("moonsheet-cli: ")
+
+    def test_import_refuses_what_the_command_line_refuses_and_keeps_the_list(self):
+        rows = "".join(f"1.{day % 30 + 1} 행사{day}\n" for day in range(1001))
+        # (file, bytes, the page's words before the command line's message,
+        # whether the command line refuses it too)
+        cases = [
+            ("cp949.txt", "3.15 아버지 생신\n".encode("cp949"), "UTF-8 글자가 아닙니다.", True),
+            ("overlong.txt", b"1.15 \xc0\xaf\n", "UTF-8 글자가 아닙니다.", True),
+            ("large.txt", ("# " + "x" * 1000 + "\n").encode() * 1100, "파일이 너무 큽니다.", True),
+            ("rows.txt", rows.encode(), "", False),
+        ]
+        with tempfile.TemporaryDirectory() as folder, web.browser() as driver:
+            web.open_page(driver, self.url)
+            web.fill_rows(driver, FAMILY[:1])
+            for name, data, words, cli_refuses in cases:
+                with self.subTest(name):
+                    path = pathlib.Path(folder) / name
+                    path.write_bytes(data)
+                    driver.execute_script("document.getElementById('rows-error').textContent = ''")
+                    driver.find_element(By.ID, "import").send_keys(str(path))
+                    error = driver.find_element(By.ID, "rows-error")
+                    web.wait_for(lambda: error.text, "the import's message")
+                    if cli_refuses:
+                        self.assertEqual(error.text, f"{words} ({self.cli_events_message(path)})")
+                    else:
+                        self.assertEqual(error.text, f"{name}: 가족 행사가 1001개입니다. "
+                                                     "한 달력에는 1000개까지 넣을 수 있습니다.")
+                    names = [row.find_element(By.CSS_SELECTOR, "[data-field=name]")
+                             .get_attribute("value") for row in web.rows(driver)]
+                    self.assertEqual(names, [FAMILY[0][0]])
+            # A thousand rows are taken.
+            path = pathlib.Path(folder) / "thousand.txt"
+            path.write_text(rows.split("\n", 1)[1], encoding="utf-8")
+            driver.find_element(By.ID, "import").send_keys(str(path))
+            web.wait_for(lambda: len(web.rows(driver)) == 1000, "a thousand rows")
+
+    # ---- The list in storage.
+
+    def test_a_malformed_stored_row_is_dropped_with_a_notice(self):
+        good = {"name": "아버지 생신", "month": "3", "day": "15", "leap": False, "eve": False,
+                "reminders": ""}
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            for poison in ({"name": {"toString": 1}}, {"name": "x", "leap": "yes"}, None, 7):
+                with self.subTest(poison=poison):
+                    stored = [good, poison, dict(good, name="어머니 생신", month=8)]
+                    driver.execute_script("localStorage.setItem('moonsheet.familyDays', arguments[0])",
+                                          json.dumps(stored))
+                    web.open_page(driver, self.url)
+                    names = [row.find_element(By.CSS_SELECTOR, "[data-field=name]")
+                             .get_attribute("value") for row in web.rows(driver)]
+                    self.assertEqual(names, ["아버지 생신", "어머니 생신"])
+                    self.assertEqual(driver.find_element(By.ID, "storage-status").text,
+                                     "저장된 가족 행사 중 1개가 손상되어 빼고 불러왔습니다. 나머지는 그대로입니다.")
+                    web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d\t음력 ",
+                                                  self.today_shown(driver)[0]),
+                                 "today's lunar date", seconds=20)
+                    kept = json.loads(driver.execute_script(
+                        "return localStorage.getItem('moonsheet.familyDays')"))
+                    self.assertEqual([row["name"] for row in kept], names)
+
+    def test_a_failed_save_is_shown_until_a_save_succeeds(self):
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            web.fill_rows(driver, FAMILY[:1])
+            status = driver.find_element(By.ID, "storage-status")
+            self.assertEqual(status.text, "")
+            driver.execute_script("""
+                window.realSetItem = Storage.prototype.setItem;
+                Storage.prototype.setItem = function () {
+                  throw new DOMException('full', 'QuotaExceededError');
+                };""")
+            name = web.rows(driver)[0].find_element(By.CSS_SELECTOR, "[data-field=name]")
+            name.send_keys("님")
+            self.assertIn("이 브라우저에 저장하지 못했습니다", status.text)
+            driver.execute_script("Storage.prototype.setItem = window.realSetItem")
+            name.send_keys("!")
+            self.assertEqual(status.text, "")
+            web.open_page(driver, self.url)
+            name = web.rows(driver)[0].find_element(By.CSS_SELECTOR, "[data-field=name]")
+            self.assertEqual(name.get_attribute("value"), FAMILY[0][0] + "님!")
+
+    def test_a_copy_opened_from_the_disk_keeps_nothing_in_storage(self):
+        with web.browser() as driver:
+            url = (web.site_folder() / "index.html").resolve().as_uri()
+            web.open_page(driver, url)
+            self.assertIn("디스크에서 연 사본이라 목록을 저장하지 않습니다",
+                          driver.find_element(By.ID, "storage-note").text)
+            web.fill_rows(driver, FAMILY[:2])
+            web.set_checked(driver, "terms", True)
+            self.assertEqual(driver.execute_script("return localStorage.length"), 0)
+            web.open_page(driver, url)
+            self.assertEqual(web.rows(driver), [])
+            self.assertFalse(driver.find_element(By.ID, "terms").is_selected())
+            # Served, the page says where the list is kept.
+            web.open_page(driver, self.url)
+            self.assertEqual(driver.find_element(By.ID, "storage-note").text,
+                             "이 목록과 아래의 선택은 이 브라우저에만 저장됩니다.")
+
+    def test_focus_after_removing_a_row_stays_in_the_list(self):
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            web.fill_rows(driver, FAMILY[:3])
+
+            def remove(index):
+                button = web.rows(driver)[index].find_element(By.CSS_SELECTOR,
+                                                              "[data-action=remove]")
+                web.press(driver, button, web.Keys.ENTER)
+                return driver.switch_to.active_element
+
+            second = web.rows(driver)[1].find_element(By.CSS_SELECTOR, "[data-field=name]")
+            self.assertEqual(remove(0), second)  # the next row's name
+            self.assertEqual(remove(1).get_attribute("id"), "add-row")  # the last row: 행사 추가
+            self.assertEqual(remove(0).get_attribute("id"), "add-row")
+            self.assertEqual(web.rows(driver), [])
+
+    def test_blob_urls_are_revoked_when_replaced(self):
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            web.fill_form(driver, first=2025, last=2028, years_per_file=2)
+            web.generate(driver)
+            first_links = sorted(link.get_attribute("href")
+                                 for link in web.download_links(driver).values())
+            self.assertEqual(len(first_links), 2)
+            driver.execute_script("""
+                window.revoked = [];
+                const revoke = URL.revokeObjectURL;
+                URL.revokeObjectURL = (url) => { window.revoked.push(url); revoke(url); };""")
+            web.generate(driver)
+            self.assertEqual(sorted(driver.execute_script("return window.revoked")), first_links)
+            self.assertEqual(len(web.download_links(driver)), 2)
+
+    # ---- The policy where it applies.
+
+    def test_the_served_policy_keeps_the_worker_off_the_network(self):
+        # A worker started as the page starts its own tries to reach another
+        # local server and to run text as code; the served header forbids both.
+        probe = """
+        const results = {};
+        // no-cors: without the policy the request is made and answered (opaquely).
+        fetch(location.search.slice(1), { mode: 'no-cors' }).then(
+          () => { results.fetch = 'went through'; },
+          (error) => { results.fetch = 'refused'; }).then(() => {
+          try { results.eval = String(eval('1 + 1')); } catch (error) { results.eval = 'refused'; }
+          postMessage(results);
+        });
+        """
+        with tempfile.TemporaryDirectory() as folder:
+            site = pathlib.Path(folder) / "site"
+            shutil.copytree(web.site_folder(), site)
+            (site / "probe.js").write_text(probe, encoding="utf-8")
+            other = pathlib.Path(folder) / "other"
+            other.mkdir()
+            (other / "secret.txt").write_text("x", encoding="utf-8")
+            with web.serve(site) as base, web.serve(other) as other_base, \
+                    web.browser() as driver:
+                for name in ("index.html", "worker.js", "moonsheet.js"):
+                    with urllib.request.urlopen(base + name) as response:
+                        self.assertIn("default-src 'none'",
+                                      response.headers["Content-Security-Policy"], name)
+                web.open_page(driver, self.url.replace(self.base, base))
+                results = driver.execute_async_script("""
+                    const done = arguments[arguments.length - 1];
+                    const worker = new Worker('probe.js?' + arguments[0]);
+                    worker.onmessage = (event) => done(event.data);
+                    worker.onerror = (event) => done({error: String(event.message)});
+                    """, other_base + "secret.txt")
+                self.assertEqual(results, {"fetch": "refused", "eval": "refused"})
+
+    # ---- A family's first file.
+
+    def test_first_visit_makes_a_family_file_of_ten_years_with_holidays(self):
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            year = driver.execute_script("return new Date().getFullYear()")
+            value = lambda element_id: driver.find_element(By.ID, element_id)  # noqa: E731
+            self.assertEqual((value("first").get_attribute("value"),
+                              value("last").get_attribute("value")), (str(year), str(year + 9)))
+            self.assertTrue(value("holidays").is_selected())
+            self.assertFalse(value("terms").is_selected())
+            self.assertTrue(value("marks-1-15").is_selected())
+            self.assertTrue(value("calendar-official").is_selected())
+            self.assertIsNone(value("more").get_attribute("open"))  # 더 보기 closed
+            self.assertFalse(driver.execute_script("return arguments[0].checkVisibility()",
+                                                   value("years-per-file")))
+            expected = cli_files(["--holidays", "--days=1,15", str(year), str(year + 9)], ())
+            web.generate(driver)
+            got = web.wait_for_downloads(driver, list(expected))
+            for file_name, data in expected.items():
+                self.assertEqual(comparable(got[file_name]), comparable(data), file_name)
+
+    def test_choices_survive_a_reload_and_clearing_resets_them(self):
+        def choices(driver):
+            return driver.execute_script("""
+                const v = (id) => document.getElementById(id);
+                return [v('first').value, v('last').value, v('remind').value, v('days').value,
+                        v('years-per-file').value, v('holidays').checked, v('terms').checked,
+                        v('mark-leap').checked, document.forms.form.elements.calendar.value,
+                        document.forms.form.elements.marks.value, v('more').open];""")
+
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            first_visit = choices(driver)
+            web.fill_form(driver, first=1890, last=1899, calendar="model", terms=True,
+                          mark_leap=True, remind="3", days="1,last", years_per_file=2)
+            web.choose(driver, "marks-none")
+            chosen = ["1890", "1899", "3", "1,last", "2", False, True, True, "model", "none", True]
+            self.assertEqual(choices(driver), chosen)
+            web.open_page(driver, self.url)
+            self.assertEqual(choices(driver), chosen)
+            web.press(driver, driver.find_element(By.ID, "clear"), web.Keys.ENTER)
+            self.assertEqual(choices(driver), first_visit)
+            web.open_page(driver, self.url)
+            self.assertEqual(choices(driver), first_visit)
+            self.assertEqual(driver.execute_script("return localStorage.length"), 0)
+
+    def test_the_result_and_the_next_step_are_in_view_after_making_the_file(self):
+        with web.browser() as driver:
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 375, "height": 700, "deviceScaleFactor": 1, "mobile": True})
+            web.open_page(driver, self.url)
+            self.assertEqual(driver.execute_script("return window.innerWidth"), 375)
+            web.fill_rows(driver, FAMILY[:3])
+            self.assertEqual(driver.execute_script(
+                "return getComputedStyle(document.body).wordBreak"), "keep-all")
+            driver.execute_script("window.scrollTo(0, 0)")
+            web.generate(driver)
+            steps = driver.find_element(By.ID, "next-steps")
+            self.assertTrue(steps.is_displayed())
+            top = driver.execute_script(
+                "return document.getElementById('result').getBoundingClientRect().top")
+            self.assertGreaterEqual(top, 0)
+            self.assertLess(top, driver.execute_script("return window.innerHeight") / 2)
+            for calendar in ("구글 캘린더", "애플 캘린더", "삼성 캘린더", "아웃룩"):
+                self.assertIn(calendar, steps.text)
+            self.assertIn("새 캘린더 만들기", steps.text)
+            self.assertLessEqual(
+                driver.execute_script("return document.documentElement.scrollWidth"), 375)
 
 
 if __name__ == "__main__":

@@ -5,10 +5,9 @@ as a user fills it. Used by the browser tests and by the scripts that
 measure the page and take its screenshots."""
 
 import contextlib
-import functools
-import http.server
 import os
 import pathlib
+import sys
 import tempfile
 import threading
 import time
@@ -19,6 +18,9 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "lib"))
+import site_server  # noqa: E402
+
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 # How long a generate run, an import or a download may take in the tests.
@@ -27,16 +29,11 @@ WAIT_SECONDS = 90
 RUNNING_TEXT = "파일을 만드는 중…"
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, format, *args):  # noqa: A002 - the base class's name
-        pass
-
-
 @contextlib.contextmanager
 def serve(site):
-    """Serves the folder on 127.0.0.1 (a free port) until the block ends."""
-    handler = functools.partial(QuietHandler, directory=str(site))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    """Serves the folder on 127.0.0.1 (a free port) until the block ends, with
+    the headers scripts/web sends."""
+    server = site_server.make_server(site)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
@@ -48,15 +45,16 @@ def serve(site):
 
 
 @contextlib.contextmanager
-def browser(width=1200, height=900):
-    """Headless Chromium whose downloads land in a fresh folder (driver.downloads)."""
+def browser(width=1200, height=900, arguments=()):
+    """Headless Chromium whose downloads land in a fresh folder (driver.downloads);
+    arguments: more of Chromium's own."""
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
                      "--disable-dev-shm-usage", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--disable-default-apps",
-                     f"--window-size={width},{height}"):
+                     f"--window-size={width},{height}", *arguments):
         options.add_argument(argument)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     options.add_experimental_option("prefs", {
@@ -151,18 +149,37 @@ def fill_rows(driver, wanted):
             row.find_element(By.CSS_SELECTOR, "[data-field=reminders]").send_keys(reminders)
 
 
-def fill_form(driver, first, last, calendar="official", family=(), holidays=False,
-              terms=False, mark_leap=False, remind="", days="", years_per_file=0):
-    set_value(driver, "first", first)
-    set_value(driver, "last", last)
-    radio = driver.find_element(By.ID, f"calendar-{calendar}")
+def open_more(driver):
+    """Opens 더 보기, where the rarely used fields are, as a keyboard user does."""
+    if driver.find_element(By.ID, "more").get_attribute("open") is None:
+        press(driver, driver.find_element(By.ID, "more-summary"), Keys.ENTER)
+        wait_for(lambda: driver.find_element(By.ID, "more").get_attribute("open") is not None,
+                 "더 보기 open")
+
+
+def choose(driver, element_id):
+    radio = driver.find_element(By.ID, element_id)
     if not radio.is_selected():
         press(driver, radio, Keys.SPACE)
-    fill_rows(driver, family)
+
+
+def fill_form(driver, first, last, calendar="official", family=(), holidays=False,
+              terms=False, mark_leap=False, remind="", days="", years_per_file=0):
+    """Fills the form as the command line's options say. family: the rows
+    (see family_day), or None to leave the list as it is; days: the text of
+    --days, typed into the free list, or "" for the command line's default,
+    the choice 5일마다."""
+    set_value(driver, "first", first)
+    set_value(driver, "last", last)
+    open_more(driver)
+    choose(driver, f"calendar-{calendar}")
+    if family is not None:
+        fill_rows(driver, family)
     set_checked(driver, "holidays", holidays)
     set_checked(driver, "terms", terms)
     set_checked(driver, "mark-leap", mark_leap)
     set_value(driver, "remind", remind)
+    choose(driver, "marks-every-5")
     set_value(driver, "days", days)
     set_value(driver, "years-per-file", years_per_file)
 
