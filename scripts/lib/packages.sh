@@ -42,12 +42,16 @@ RUN_PACKAGES=(cmake make g++)
 # icon.
 BUILD_PACKAGES=("${RUN_PACKAGES[@]}" pkg-config libnova-dev liberfa-dev binutils libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev qt6-base-dev libgl-dev librsvg2-bin)
+# The server's shared store talks to PostgreSQL through libpq.
+BUILD_PACKAGES+=(libpq-dev)
 
 # What the tests need beside the build: Debian's Python for the command-line
 # tests, its iCalendar parser and khal for the integration tests, strace to see the
 # output file synced, and the fonts the dialog's layout is measured with
 # (Korean and Latin).
 TEST_PACKAGES=(python3 python3-icalendar khal strace fonts-nanum fonts-dejavu-core)
+# The server's store tests run a scratch PostgreSQL (initdb and pg_ctl).
+TEST_PACKAGES+=(postgresql)
 
 # The sanitizer and fuzzer build: clang, and the runtime package that ships
 # its sanitizer and libFuzzer archives (see clang_runtime_package).
