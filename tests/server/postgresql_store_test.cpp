@@ -158,6 +158,43 @@ TEST_F(PostgresqlStoreTest, PoolStaysWithinItsBound) {
   EXPECT_LE(mostSeen, 2);
 }
 
+// Connections left idle in the pool across a restart of the database are
+// closed on its side: a write must go on a fresh connection, not fail on a
+// dead one (nor be sent where its fate cannot be known).
+TEST_F(PostgresqlStoreTest, WritesAfterADatabaseRestartGoOnFreshConnections) {
+  PostgresqlStoreOptions options;
+  options.poolSize = 3;
+  std::string problem;
+  std::unique_ptr<PostgresqlStore> store = PostgresqlStore::Open(database_, problem, options);
+  ASSERT_NE(store, nullptr) << problem;
+  ASSERT_EQ(store->Create(Calendar("before")), StoreStatus::Ok);
+  const std::string countConnections =
+      "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'moonsheet-server'";
+  // Every connection of the pool opened and left idle.
+  for (int attempt = 0; attempt < 20 && Ask(database_, countConnections) != "3"; ++attempt) {
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 12; ++reader) {
+      readers.emplace_back([&] {
+        for (int call = 0; call < 20; ++call) {
+          StoredCalendar found;
+          store->Find("before", found);
+        }
+      });
+    }
+    for (std::thread& thread : readers) thread.join();
+  }
+  ASSERT_EQ(Ask(database_, countConnections), "3");
+
+  ASSERT_TRUE(cluster_->Stop());
+  ASSERT_TRUE(cluster_->Start(problem)) << problem;
+  for (int index = 0; index < 3; ++index) {
+    int64_t version = 0;
+    EXPECT_EQ(store->Replace("before", index + 1, "{}", 1700000000, version), StoreStatus::Ok)
+        << "write " << index;
+  }
+  EXPECT_EQ(Ask(database_, "SELECT version FROM calendars WHERE read_id = 'before'"), "4");
+}
+
 // The database stopped under a store, then started again: every call answers
 // Unavailable (promptly, without waiting on the database) while it is away,
 // then the store resumes by itself, and every acknowledged write is there.
