@@ -1,11 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "store_backends.h"
 
-#include "postgresql_store.h"
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "scratch_postgresql.h"
+#include "store_factory.h"
 
 namespace moonsheet::server::testing {
 namespace {
+
+// SQLite: a file in a state folder of its own, removed with the backend.
+class SqliteBackend final : public StoreBackend {
+ public:
+  ~SqliteBackend() override { Remove(); }
+  std::unique_ptr<CalendarStore> OpenNew(std::string& problem) override {
+    Remove();
+    std::string pattern = (std::filesystem::temp_directory_path() / "moonsheet-store-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      problem = "cannot make a temporary folder";
+      return nullptr;
+    }
+    folder_ = pattern;
+    return OpenAgain(problem);
+  }
+  std::unique_ptr<CalendarStore> OpenAgain(std::string& problem) override {
+    return OpenStore("", folder_, problem);
+  }
+
+ private:
+  void Remove() {
+    if (folder_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    folder_.clear();
+  }
+  std::filesystem::path folder_;
+};
 
 class PostgresqlBackend final : public StoreBackend {
  public:
@@ -17,7 +49,7 @@ class PostgresqlBackend final : public StoreBackend {
     return OpenAgain(problem);
   }
   std::unique_ptr<CalendarStore> OpenAgain(std::string& problem) override {
-    return PostgresqlStore::Open(database_, problem);
+    return OpenStore(database_, {}, problem);
   }
 
  private:
@@ -38,9 +70,10 @@ ScratchPostgresql* SharedPostgresql(std::string& problem) {
   return startProblem.empty() ? cluster.get() : nullptr;
 }
 
-std::vector<std::string> StoreBackendNames() { return {"postgresql"}; }
+std::vector<std::string> StoreBackendNames() { return {"sqlite", "postgresql"}; }
 
 std::unique_ptr<StoreBackend> MakeStoreBackend(const std::string& name) {
+  if (name == "sqlite") return std::make_unique<SqliteBackend>();
   if (name == "postgresql") return std::make_unique<PostgresqlBackend>();
   return nullptr;
 }
