@@ -297,7 +297,8 @@ class Clients:
                 self.count("no answer")
             except AssertionError as problem:
                 with self.lock:
-                    self.problems.append(str(problem))
+                    if len(self.problems) < 20:
+                        self.problems.append(str(problem))
 
     def step(self, instance, mine, turn):
         if not mine or turn % 3 == 0:
