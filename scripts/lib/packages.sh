@@ -80,6 +80,18 @@ WINDOWS_PACKAGES=(cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64
 # to validate the AppStream file.
 PACKAGING_PACKAGES=(dpkg-dev file lintian man-db groff-base appstream)
 
+# The server, moonsheet-server: SQLite, OpenSSL's libcrypto (SHA-256 of the
+# edit secrets), libqrencode (the QR codes) and the HTTP library; then the build
+# of scripts/serve (the server and the library it loads the model from).
+SERVER_PACKAGES=("${RUN_PACKAGES[@]}" pkg-config libsqlite3-dev libssl-dev libqrencode-dev libcpp-httplib-dev)
+SERVE_CMAKE_OPTIONS=("${RUN_CMAKE_OPTIONS[@]}" -DMOONSHEET_BUILD_SERVER=ON)
+SERVE_TARGETS=(selenday moonsheet-server)
+
+# The server's tests beside the build: a real subscribing client (vdirsyncer
+# syncs the feed, khal reads it), systemd-analyze for the package's unit, and
+# for scripts/bench-server wrk (with its Lua scripts) and nginx as the yardstick.
+SERVER_TEST_PACKAGES=(python3 vdirsyncer khal systemd wrk nginx-light)
+
 # The web page: emscripten builds the core for the browser (python3 serves
 # it); the browser tests drive headless Chromium through chromedriver with
 # Selenium.
