@@ -139,11 +139,18 @@ class CalendarYearWriter {
   uint8_t previousLongMonth_ = 0;
 };
 
+// The DTSTAMP of the file's events: the options' fixed time, else now.
+std::chrono::sys_seconds StampOf(const GenerateOptions& options) {
+  if (options.timestamp) {
+    return *options.timestamp;
+  }
+  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
 CalendarStyle StyleFor(const GenerateOptions& options) {
   CalendarStyle style;
   if (options.strict) {
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    style.strict = StrictProperties{UtcTimestamp(now)};
+    style.strict = StrictProperties{UtcTimestamp(StampOf(options))};
   }
   return style;
 }
@@ -221,11 +228,13 @@ GenerateOutcome WriteLunarFiles(const GenerateHost& host, const LunarCalendar& c
 
   LunarFileStyle style;
   if (WantsValidFile(options)) {
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     style.valid = ValidFileProperties{
-        UtcTimestamp(now),
-        std::string(options.calendar == CalendarKind::Official ? kOfficialCalendarName
-                                                               : kModelCalendarName)};
+        UtcTimestamp(StampOf(options)),
+        !options.calendarName.empty()
+            ? options.calendarName
+            : std::string(options.calendar == CalendarKind::Official ? kOfficialCalendarName
+                                                                     : kModelCalendarName),
+        options.refreshInterval};
   }
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
   for (const auto& [first, last] : FileRanges(startYear, endYear, options.yearsPerFile)) {

@@ -3,10 +3,12 @@
 // Selenday's SolarToLunar and writes the kept lunar days to an iCalendar file.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "family_days.h"
@@ -60,6 +62,16 @@ struct GenerateOptions {
   // as it was) and the command ends with Cancelled. Files of earlier pieces
   // (yearsPerFile) that were already finished stay. Empty: never.
   std::function<bool()> cancelRequested;
+  // The DTSTAMP of the events of a strict or valid file, instead of the time
+  // of the run: made again from the same choices, the file keeps its bytes
+  // (the server's feed, stamped with the calendar's last change).
+  std::optional<std::chrono::sys_seconds> timestamp;
+  // The calendar's name in a valid file (X-WR-CALNAME); empty: the name of
+  // the calendar it follows.
+  std::string calendarName;
+  // How often subscribers fetch a valid file again, an iCalendar DURATION
+  // written as REFRESH-INTERVAL and X-PUBLISHED-TTL; empty: neither.
+  std::string refreshInterval;
   // The done and write-failed texts name the file by its full path (the
   // dialog's), not by its name alone (the command line's).
   bool fullPathInMessages = false;

@@ -35,7 +35,11 @@ FileForm FormOf(const LunarFileStyle& style) {
   if (!style.valid) {
     return {};
   }
-  return {style.valid->timestamp, style.valid->calendarName};
+  FileForm form{style.valid->timestamp, style.valid->calendarName, std::nullopt};
+  if (!style.valid->refreshInterval.empty()) {
+    form.refreshInterval = style.valid->refreshInterval;
+  }
+  return form;
 }
 
 }  // namespace
@@ -114,6 +118,11 @@ void WriteFileBegin(IcalWriter& writer, const FileForm& form) {
   }
   if (form.calendarName) {
     writer.Write({"X-WR-CALNAME", {}, EscapeText(*form.calendarName)});
+  }
+  if (form.refreshInterval) {
+    static constexpr Parameter kDuration[] = {{"VALUE", "DURATION"}};
+    writer.Write({"REFRESH-INTERVAL", kDuration, *form.refreshInterval});
+    writer.Write({"X-PUBLISHED-TTL", {}, *form.refreshInterval});
   }
 }
 

@@ -49,6 +49,10 @@ struct FileForm {
   // here); TEXT values escaped, four-digit years and TRANSP:TRANSPARENT in
   // every event.
   std::optional<std::string_view> calendarName;
+  // Set with calendarName for a feed that clients subscribe to: how often
+  // they fetch it again, an iCalendar DURATION (P1D), written as
+  // REFRESH-INTERVAL and X-PUBLISHED-TTL.
+  std::optional<std::string_view> refreshInterval;
 };
 
 // The hour of the day at which a reminder goes off, in the calendar
@@ -98,6 +102,8 @@ struct DayEvent {
 struct ValidFileProperties {
   std::string timestamp;     // DTSTAMP value, the UTC time of the run
   std::string calendarName;  // X-WR-CALNAME value, not yet escaped
+  // REFRESH-INTERVAL and X-PUBLISHED-TTL value (a DURATION); empty: neither.
+  std::string refreshInterval = {};
 };
 
 struct LunarFileStyle {

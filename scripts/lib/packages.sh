@@ -33,6 +33,11 @@ RUN_TARGETS=(selenday moonsheet-cli)
 # committed tables, so the official calendar's astronomy is not built.
 RUN_PACKAGES=(cmake make g++)
 
+# What moonsheet-server builds on: cpp-httplib (HTTP), SQLite (the store),
+# OpenSSL's libcrypto (SHA-256, constant-time compare), zlib (gzip feeds),
+# nlohmann's JSON and libqrencode (the feed's QR code).
+SERVER_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libssl-dev zlib1g-dev nlohmann-json3-dev libqrencode-dev)
+
 # What building and running all the Linux programs needs: the above,
 # pkg-config, libnova and ERFA (the official calendar's engine, which computes
 # the tables and which the tests hold them to), binutils
@@ -41,7 +46,7 @@ RUN_PACKAGES=(cmake make g++)
 # offscreen platform comes with libqt6gui6) and rsvg-convert for the program
 # icon.
 BUILD_PACKAGES=("${RUN_PACKAGES[@]}" pkg-config libnova-dev liberfa-dev binutils libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev qt6-base-dev libgl-dev librsvg2-bin)
+  libicu-dev qt6-base-dev libgl-dev librsvg2-bin "${SERVER_PACKAGES[@]}")
 
 # What the tests need beside the build: Debian's Python for the command-line
 # tests, its iCalendar parser and khal for the integration tests, strace to see the

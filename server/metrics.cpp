@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#include "metrics.h"
+
+#include <sstream>
+
+namespace moonsheet::server {
+
+void Metrics::CountRequest(const std::string& route, int status) {
+  const std::lock_guard lock(mutex_);
+  ++requests_[{route, status}];
+}
+
+void Metrics::CountGeneration(double seconds) {
+  const std::lock_guard lock(mutex_);
+  ++generations_;
+  generationSeconds_ += seconds;
+}
+
+void Metrics::CountDatabaseError() {
+  const std::lock_guard lock(mutex_);
+  ++databaseErrors_;
+}
+
+std::string Metrics::Text() {
+  const std::lock_guard lock(mutex_);
+  std::ostringstream out;
+  out << "# HELP moonsheet_requests_total Requests answered, by route and status.\n"
+         "# TYPE moonsheet_requests_total counter\n";
+  for (const auto& [key, count] : requests_) {
+    out << "moonsheet_requests_total{route=\"" << key.first << "\",status=\"" << key.second
+        << "\"} " << count << '\n';
+  }
+  out << "# HELP moonsheet_feed_generation_seconds Time spent making feeds.\n"
+         "# TYPE moonsheet_feed_generation_seconds summary\n"
+         "moonsheet_feed_generation_seconds_sum "
+      << generationSeconds_ << "\nmoonsheet_feed_generation_seconds_count " << generations_
+      << "\n# HELP moonsheet_database_errors_total Store calls that found the database unavailable.\n"
+         "# TYPE moonsheet_database_errors_total counter\n"
+         "moonsheet_database_errors_total "
+      << databaseErrors_ << '\n';
+  return out.str();
+}
+
+}  // namespace moonsheet::server

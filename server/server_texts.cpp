@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#include "server_texts.h"
+
+namespace moonsheet::server {
+namespace {
+
+constexpr ServerTexts kKoreanServerTexts = {
+    "요청 본문이 JSON 객체가 아닙니다",
+    "알 수 없는 항목입니다",
+    "문자열이어야 합니다",
+    "true나 false여야 합니다",
+    "문자열의 목록이어야 합니다",
+    "--calendar에는 model이나 official을 씁니다: %s",
+    "가족 기념일은 %d줄까지입니다",
+    "한 줄에 하나씩 씁니다",
+    "이름은 %d글자까지입니다",
+    "없는 달력입니다",
+    "삭제된 달력입니다",
+    "수정 링크가 맞지 않습니다",
+    "다른 사이트에서 온 요청은 받지 않습니다",
+    "Content-Type은 application/json이어야 합니다",
+    "요청 본문은 %d바이트까지입니다",
+    "Content-Length가 필요합니다",
+    "If-Match가 필요합니다",
+    "그사이 달력이 바뀌었습니다. 다시 불러와 고치세요",
+    "요청이 너무 많습니다. 잠시 뒤에 다시 하세요",
+    "지금은 저장소를 쓸 수 없습니다. 잠시 뒤에 다시 하세요",
+    "요청을 읽을 수 없습니다",
+    "서버 오류입니다",
+};
+
+constexpr ServerTexts kEnglishServerTexts = {
+    "the request body is not a JSON object",
+    "unknown field",
+    "must be a string",
+    "must be true or false",
+    "must be a list of strings",
+    "--calendar takes model or official: %s",
+    "at most %d family rows",
+    "one row per line",
+    "the name is longer than %d characters",
+    "no such calendar",
+    "the calendar was deleted",
+    "the edit link does not match",
+    "requests from other sites are refused",
+    "Content-Type must be application/json",
+    "the request body is larger than %d bytes",
+    "Content-Length is required",
+    "If-Match is required",
+    "the calendar changed meanwhile: load it again and redo the change",
+    "too many requests: try again shortly",
+    "the store is unavailable now: try again shortly",
+    "the request cannot be read",
+    "server error",
+};
+
+}  // namespace
+
+const ServerTexts& ServerTextsFor(Language language) {
+  return language == Language::English ? kEnglishServerTexts : kKoreanServerTexts;
+}
+
+}  // namespace moonsheet::server

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// The embedded store: one SQLite file in the state folder, in WAL mode with
+// synchronous=FULL (a commit is on the disk before the call returns), one
+// connection that writes, and the schema brought up to date by numbered
+// migrations, each once and in its own transaction.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar_store.h"
+
+struct sqlite3;
+
+namespace moonsheet::server {
+
+// One step of the schema: applied once, in order, recorded in
+// schema_migrations with its number.
+struct Migration {
+  int64_t version;
+  std::string_view sql;
+};
+
+// The schema's steps from the first on.
+const std::vector<Migration>& SqliteMigrations();
+
+class SqliteStore final : public CalendarStore {
+ public:
+  // Opens (creating when missing) the database file and migrates it, up to
+  // the given migrations' last (all of them by default); null, with the
+  // problem, when it cannot be opened, is newer than this program or a
+  // migration fails (which then leaves the schema as it was).
+  static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file, std::string& problem,
+                                           const std::vector<Migration>& migrations = SqliteMigrations());
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  StoreStatus Create(const StoredCalendar& calendar) override;
+  StoreStatus Find(std::string_view readId, StoredCalendar& found) override;
+  StoreStatus Replace(std::string_view readId, int64_t expectedVersion, const std::string& choices,
+                      int64_t changedAt, int64_t& newVersion) override;
+  StoreStatus Delete(std::string_view readId) override;
+  bool Ready() override;
+
+  // The versions recorded in schema_migrations, in order.
+  std::vector<int64_t> AppliedMigrations();
+
+ private:
+  explicit SqliteStore(sqlite3* db) : db_(db) {}
+  StoreStatus StatusOf(std::string_view readId);  // NotFound, Gone, Ok or Unavailable
+
+  std::mutex mutex_;  // one statement at a time on the connection
+  sqlite3* db_;
+};
+
+// Copies the database file to target with SQLite's online backup, as one
+// consistent snapshot while other connections write; the copy is written
+// beside the target, synced and renamed over it, and checked with
+// PRAGMA integrity_check. False, with the problem, when any step fails.
+bool BackupSqliteFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                      std::string& problem);
+
+}  // namespace moonsheet::server
