@@ -23,10 +23,10 @@ ensure_packages() {
 }
 
 # The build that scripts/run makes: Selenday and moonsheet-cli, without the
-# dialog, the tests and the benchmarks. tests/packaging checks that
+# dialog, the server, the tests and the benchmarks. tests/packaging checks that
 # RUN_PACKAGES holds every Debian package this build finds files of.
 RUN_CMAKE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DMOONSHEET_BUILD_APP=OFF -DMOONSHEET_BUILD_TESTS=OFF
-  -DMOONSHEET_BUILD_BENCH=OFF -DMOONSHEET_BUILD_OFFICIAL_ENGINE=OFF)
+  -DMOONSHEET_BUILD_BENCH=OFF -DMOONSHEET_BUILD_OFFICIAL_ENGINE=OFF -DMOONSHEET_BUILD_SERVER=OFF)
 RUN_TARGETS=(selenday moonsheet-cli)
 
 # What that build needs: the compiler and CMake. Both calendars come from
@@ -85,10 +85,9 @@ WINDOWS_PACKAGES=(cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64
 # to validate the AppStream file.
 PACKAGING_PACKAGES=(dpkg-dev file lintian man-db groff-base appstream)
 
-# The server, moonsheet-server: SQLite, OpenSSL's libcrypto (SHA-256 of the
-# edit secrets), libqrencode (the QR codes) and the HTTP library; then the build
-# of scripts/serve (the server and the library it loads the model from).
-SERVER_PACKAGES=("${RUN_PACKAGES[@]}" pkg-config libsqlite3-dev libssl-dev libqrencode-dev libcpp-httplib-dev)
+# The build of scripts/serve and scripts/bench-server: the server (its
+# libraries above) and the library it loads the model from.
+SERVE_PACKAGES=("${RUN_PACKAGES[@]}" pkg-config "${SERVER_PACKAGES[@]}")
 SERVE_CMAKE_OPTIONS=("${RUN_CMAKE_OPTIONS[@]}" -DMOONSHEET_BUILD_SERVER=ON)
 SERVE_TARGETS=(selenday moonsheet-server)
 
