@@ -23,10 +23,10 @@ ensure_packages() {
 }
 
 # The build that scripts/run makes: Selenday and moonsheet-cli, without the
-# dialog, the tests and the benchmarks. tests/packaging checks that
+# dialog, the server, the tests and the benchmarks. tests/packaging checks that
 # RUN_PACKAGES holds every Debian package this build finds files of.
 RUN_CMAKE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DMOONSHEET_BUILD_APP=OFF -DMOONSHEET_BUILD_TESTS=OFF
-  -DMOONSHEET_BUILD_BENCH=OFF -DMOONSHEET_BUILD_OFFICIAL_ENGINE=OFF)
+  -DMOONSHEET_BUILD_BENCH=OFF -DMOONSHEET_BUILD_OFFICIAL_ENGINE=OFF -DMOONSHEET_BUILD_SERVER=OFF)
 RUN_TARGETS=(selenday moonsheet-cli)
 
 # What that build needs: the compiler and CMake. Both calendars come from
@@ -88,6 +88,17 @@ WINDOWS_PACKAGES=(cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64
 # dpkg-buildflags, lintian, man to render the manual pages and appstreamcli
 # to validate the AppStream file.
 PACKAGING_PACKAGES=(dpkg-dev file lintian man-db groff-base appstream)
+
+# The build of scripts/serve and scripts/bench-server: the server (its
+# libraries above) and the library it loads the model from.
+SERVE_PACKAGES=("${RUN_PACKAGES[@]}" pkg-config "${SERVER_PACKAGES[@]}")
+SERVE_CMAKE_OPTIONS=("${RUN_CMAKE_OPTIONS[@]}" -DMOONSHEET_BUILD_SERVER=ON)
+SERVE_TARGETS=(selenday moonsheet-server)
+
+# The server's tests beside the build: a real subscribing client (vdirsyncer
+# syncs the feed, khal reads it), systemd-analyze for the package's unit, and
+# for scripts/bench-server wrk (with its Lua scripts) and nginx as the yardstick.
+SERVER_TEST_PACKAGES=(python3 vdirsyncer khal systemd wrk nginx-light)
 
 # The web page: emscripten builds the core for the browser (python3 serves
 # it); the browser tests drive headless Chromium through chromedriver with
