@@ -119,8 +119,8 @@ Connection OpenConnection(const std::string& conninfo, int connectTimeoutSeconds
   PQsetNoticeProcessor(connection.get(), IgnoreNotice, nullptr);
   // Every commit waits for its log record on disk, whatever the database's
   // default; a statement that hangs is ended rather than holding its request.
-  const Result settings(PQexec(connection.get(),
-                               "SET synchronous_commit = on; SET statement_timeout = '15s'"));
+  const Result settings(
+      PQexec(connection.get(), "SET synchronous_commit = on; SET statement_timeout = '15s'"));
   if (!Succeeded(settings, PGRES_COMMAND_OK)) {
     problem = FirstLine(PQerrorMessage(connection.get()));
     return nullptr;
@@ -149,7 +149,8 @@ bool Migrate(PGconn* connection, int64_t version, std::string& problem) {
                  PGRES_COMMAND_OK)) {
     return fail("cannot make the table of migrations");
   }
-  const Result latest(PQexec(connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"));
+  const Result latest(
+      PQexec(connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"));
   int64_t applied = 0;
   if (!Succeeded(latest, PGRES_TUPLES_OK) || PQntuples(latest.get()) != 1 ||
       !ParseInt64(PQgetvalue(latest.get(), 0, 0), applied)) {
@@ -320,9 +321,9 @@ uint64_t PostgresqlStore::DatabaseErrors() const {
 StoreStatus PostgresqlStore::Create(const StoredCalendar& calendar) {
   Lease lease(*this);
   if (!lease) return StoreStatus::Unavailable;
-  const Result result = Execute(lease.get(), kCreateSql,
-                                {calendar.readId, calendar.editHash, Text(calendar.changedAt),
-                                 calendar.choices});
+  const Result result =
+      Execute(lease.get(), kCreateSql,
+              {calendar.readId, calendar.editHash, Text(calendar.changedAt), calendar.choices});
   if (!Succeeded(result, PGRES_COMMAND_OK)) {
     CountError();
     return StoreStatus::Unavailable;

@@ -30,7 +30,7 @@ std::string Ask(const std::string& address, const std::string& sql) {
   std::unique_ptr<PGconn, void (*)(PGconn*)> connection(PQconnectdb(address.c_str()), PQfinish);
   if (PQstatus(connection.get()) != CONNECTION_OK) return "error";
   std::unique_ptr<PGresult, void (*)(PGresult*)> result(PQexec(connection.get(), sql.c_str()),
-                                                          PQclear);
+                                                        PQclear);
   const ExecStatusType status = PQresultStatus(result.get());
   if (status == PGRES_COMMAND_OK) return "ok";
   if (status != PGRES_TUPLES_OK || PQntuples(result.get()) == 0) return "error";

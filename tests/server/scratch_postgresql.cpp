@@ -64,8 +64,10 @@ bool ScratchPostgresql::Run(const char* command, std::string& output) {
   }
   std::array<char, 4096> buffer{};
   for (ssize_t got; (got = read(pipeEnds[0], buffer.data(), buffer.size())) != 0;) {
-    if (got > 0) output.append(buffer.data(), static_cast<std::size_t>(got));
-    else if (errno != EINTR) break;
+    if (got > 0)
+      output.append(buffer.data(), static_cast<std::size_t>(got));
+    else if (errno != EINTR)
+      break;
   }
   close(pipeEnds[0]);
   int status = 0;

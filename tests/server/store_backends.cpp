@@ -17,7 +17,8 @@ class SqliteBackend final : public StoreBackend {
   ~SqliteBackend() override { Remove(); }
   std::unique_ptr<CalendarStore> OpenNew(std::string& problem) override {
     Remove();
-    std::string pattern = (std::filesystem::temp_directory_path() / "moonsheet-store-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "moonsheet-store-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       problem = "cannot make a temporary folder";
       return nullptr;

@@ -22,7 +22,8 @@ namespace {
 constexpr const char* kChoicesA =
     R"({"calendar":"official","rows":["3.15 아버지 생신","윤4.2/전날 \"할아버지\" 제사"],"holidays":true})";
 constexpr const char* kChoicesB = R"({"calendar":"model","rows":[],"name":"우리 집 \\ 달력\n"})";
-constexpr const char* kChoicesC = R"({"calendar":"official","rows":["12.30 어머니 생신"],"terms":true})";
+constexpr const char* kChoicesC =
+    R"({"calendar":"official","rows":["12.30 어머니 생신"],"terms":true})";
 
 // Read ids shaped like the server's (24 base64url characters).
 constexpr const char* kIdA = "AAAAAAAAAAAAAAAAAAAAAAAa";
@@ -93,11 +94,16 @@ const std::vector<ContractCase>& ContractCases() {
 
 const char* StatusName(StoreStatus status) {
   switch (status) {
-    case StoreStatus::Ok: return "Ok";
-    case StoreStatus::NotFound: return "NotFound";
-    case StoreStatus::Gone: return "Gone";
-    case StoreStatus::Conflict: return "Conflict";
-    case StoreStatus::Unavailable: return "Unavailable";
+    case StoreStatus::Ok:
+      return "Ok";
+    case StoreStatus::NotFound:
+      return "NotFound";
+    case StoreStatus::Gone:
+      return "Gone";
+    case StoreStatus::Conflict:
+      return "Conflict";
+    case StoreStatus::Unavailable:
+      return "Unavailable";
   }
   return "?";
 }
@@ -119,12 +125,18 @@ void RunStep(CalendarStore& store, const Step& step, std::size_t index) {
   StoredCalendar found;
   int64_t newVersion = 0;
   switch (step.op) {
-    case Op::Create: status = store.Create(NewCalendar(step.id, step.choices, step.changedAt)); break;
-    case Op::Find: status = store.Find(step.id, found); break;
+    case Op::Create:
+      status = store.Create(NewCalendar(step.id, step.choices, step.changedAt));
+      break;
+    case Op::Find:
+      status = store.Find(step.id, found);
+      break;
     case Op::Replace:
       status = store.Replace(step.id, step.version, step.choices, step.changedAt, newVersion);
       break;
-    case Op::Delete: status = store.Delete(step.id); break;
+    case Op::Delete:
+      status = store.Delete(step.id);
+      break;
   }
   ASSERT_STREQ(StatusName(status), StatusName(step.expected));
   if (status != StoreStatus::Ok) return;
@@ -225,7 +237,8 @@ TEST_P(StoreContractTest, OfConcurrentReplacesExactlyOneWins) {
       writers.emplace_back([&, writer, round] {
         const std::string choices = "{\"name\":\"writer " + std::to_string(writer) + "\"}";
         start.arrive_and_wait();
-        statuses[writer] = store.Replace(kIdA, round, choices, 1700000000 + round, versions[writer]);
+        statuses[writer] =
+            store.Replace(kIdA, round, choices, 1700000000 + round, versions[writer]);
       });
     }
     for (std::thread& thread : writers) thread.join();
