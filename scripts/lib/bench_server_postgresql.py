@@ -92,7 +92,7 @@ class Bench:
         feed_url = f"http://127.0.0.1:{port}{json.loads(body)['feed']}"
         wrk(feed_url, self.scratch, seconds=2)
         feed = wrk(feed_url, self.scratch)
-        body_lua = json.dumps(json.dumps(FAMILY, ensure_ascii=False))
+        body_lua = json.dumps(json.dumps(FAMILY))  # \u escapes: wrk's Lua reads no \u
         creations = wrk(f"http://127.0.0.1:{port}/api/calendars", self.scratch, connections=8,
                         lua=f'wrk.method = "POST"\nwrk.body = {body_lua}\n'
                             'wrk.headers["Content-Type"] = "application/json"\n')
