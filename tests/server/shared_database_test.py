@@ -170,15 +170,13 @@ class SharedDatabaseCase(unittest.TestCase):
         self.addCleanup(self.cluster.remove)
         self.cluster.start()
         self.database = self.cluster.new_database()
-        self.instances = []
-
-    def tearDown(self):
-        for instance in self.instances:
-            instance.stop()
 
     def start_instances(self, count, database=None, wait=True):
-        started = [Instance(database or self.database, self.cluster.parent) for _ in range(count)]
-        self.instances.extend(started)
+        started = []
+        for _ in range(count):
+            started.append(Instance(database or self.database, self.cluster.parent))
+            # Stopped before the cluster, also when setUp fails midway.
+            self.addCleanup(started[-1].stop)
         if wait:
             for instance in started:
                 instance.wait_ready()
