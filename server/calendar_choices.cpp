@@ -2,7 +2,6 @@
 #include "calendar_choices.h"
 
 #include <nlohmann/json.hpp>
-
 #include <utility>
 
 #include "event_texts.h"
@@ -115,8 +114,8 @@ std::optional<ChoicesProblem> ReadRows(const Json& value, Language language,
   return std::nullopt;
 }
 
-std::optional<ChoicesProblem> ReadText(const Json& value, std::string_view field,
-                                       Language language, std::optional<std::string>& text) {
+std::optional<ChoicesProblem> ReadText(const Json& value, std::string_view field, Language language,
+                                       std::optional<std::string>& text) {
   if (!value.is_string()) {
     return Problem(std::string(ServerTextsFor(language).notText), field);
   }
@@ -160,7 +159,8 @@ std::optional<ChoicesProblem> ReadChoices(std::string_view body, Language langua
       }
       const bool on = value.get<bool>();
       (key == kHolidaysField ? choices.holidays
-                             : key == kTermsField ? choices.terms : choices.markLeap) = on;
+       : key == kTermsField  ? choices.terms
+                             : choices.markLeap) = on;
     } else if (key == kDaysField) {
       if (auto problem = ReadText(value, key, language, choices.days)) {
         return problem;

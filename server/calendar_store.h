@@ -32,11 +32,11 @@ enum class StoreStatus {
 };
 
 struct StoredCalendar {
-  std::string readId;    // the read link's secret, as it appears in the link
-  std::string editHash;  // the hash of the edit secret, as the HTTP layer made it
-  int64_t version = 0;   // 1 when created, one more on every replace
-  int64_t changedAt = 0; // Unix seconds of the creation or the last replace
-  std::string choices;   // the rows and options, JSON
+  std::string readId;     // the read link's secret, as it appears in the link
+  std::string editHash;   // the hash of the edit secret, as the HTTP layer made it
+  int64_t version = 0;    // 1 when created, one more on every replace
+  int64_t changedAt = 0;  // Unix seconds of the creation or the last replace
+  std::string choices;    // the rows and options, JSON
 };
 
 class CalendarStore {

@@ -48,7 +48,8 @@ bool FeedEtagMatches(std::string_view ifNoneMatch, int64_t version, const FeedWi
   while (!ifNoneMatch.empty()) {
     const std::size_t comma = ifNoneMatch.find(',');
     std::string_view tag = Trim(ifNoneMatch.substr(0, comma));
-    ifNoneMatch = comma == std::string_view::npos ? std::string_view() : ifNoneMatch.substr(comma + 1);
+    ifNoneMatch =
+        comma == std::string_view::npos ? std::string_view() : ifNoneMatch.substr(comma + 1);
     if (tag == "*") {
       return true;
     }
@@ -75,7 +76,8 @@ std::string HttpDate(int64_t unixSeconds) {
   std::tm parts{};
   gmtime_r(&time, &parts);
   std::array<char, 64> text{};
-  const std::size_t length = std::strftime(text.data(), text.size(), "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  const std::size_t length =
+      std::strftime(text.data(), text.size(), "%a, %d %b %Y %H:%M:%S GMT", &parts);
   return std::string(text.data(), length);
 }
 
@@ -92,11 +94,10 @@ std::optional<std::string> MakeFeed(const CalendarChoices& choices, const FileCh
   options.calendarName = choices.name.value_or("");
   options.refreshInterval = std::string(kRefreshInterval);
   std::optional<std::string> feed;
-  options.openFile = MemoryFiles([&feed](const std::string&, std::string bytes) {
-    feed = std::move(bytes);
-  });
-  const GenerateOutcome outcome =
-      GenerateCalendar(window.firstYear, window.lastYear, [](const std::string&) {}, options);
+  options.openFile =
+      MemoryFiles([&feed](const std::string&, std::string bytes) { feed = std::move(bytes); });
+  const GenerateOutcome outcome = GenerateCalendar(
+      window.firstYear, window.lastYear, [](const std::string&) {}, options);
   if (outcome != GenerateOutcome::Written) {
     return std::nullopt;
   }

@@ -6,11 +6,11 @@
 
 #include <array>
 #include <atomic>
-#include <cmath>
-#include <ctime>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -45,6 +45,9 @@ constexpr std::string_view kFeedCacheControl = "max-age=3600";
 // The feeds kept made, by the bytes of both forms together.
 constexpr std::size_t kFeedCacheBytes = std::size_t{64} << 20;
 constexpr int kCreateAttempts = 3;  // new read ids tried when one is taken
+// Locks that keep two requests from making the same feed at once, each
+// taken by the calendars whose read id hashes to it.
+constexpr std::size_t kMakingLocks = 64;
 // Requests one connection may carry before the server closes it.
 constexpr std::size_t kKeepAliveRequests = 100;
 // The QR code's quiet zone and the size of one module, in SVG units.
@@ -147,7 +150,8 @@ struct MadeFeed {
 // older version or window is never served.
 class FeedCache {
  public:
-  std::optional<MadeFeed> Find(const std::string& readId, int64_t version, const FeedWindow& window) {
+  std::optional<MadeFeed> Find(const std::string& readId, int64_t version,
+                               const FeedWindow& window) {
     const std::lock_guard lock(mutex_);
     const auto found = feeds_.find(readId);
     if (found == feeds_.end() || found->second.version != version ||
@@ -287,6 +291,7 @@ class HttpService final : public Service {
   RateLimiter limiter_;
   Metrics metrics_;
   FeedCache feeds_;
+  std::array<std::mutex, kMakingLocks> makingLocks_;
 };
 
 void HttpService::SendStoreError(StoreStatus status, const httplib::Request& request,
@@ -325,9 +330,9 @@ bool HttpService::Authorized(const StoredCalendar& calendar, const httplib::Requ
                              httplib::Response& response) {
   constexpr std::string_view kBearer = "Bearer ";
   const std::string header = request.get_header_value("Authorization");
-  const std::string_view secret =
-      std::string_view(header).starts_with(kBearer) ? std::string_view(header).substr(kBearer.size())
-                                                    : std::string_view();
+  const std::string_view secret = std::string_view(header).starts_with(kBearer)
+                                      ? std::string_view(header).substr(kBearer.size())
+                                      : std::string_view();
   if (IsSecretText(secret) && SameHash(Sha256Hex(secret), calendar.editHash)) {
     return true;
   }
@@ -391,9 +396,9 @@ void HttpService::Feed(const httplib::Request& request, httplib::Response& respo
   if (!FindCalendar(*readId, request, response, calendar)) {
     return;
   }
-  const FeedWindow window = WindowAt(
-      std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()),
-      config_.windowYears);
+  const FeedWindow window =
+      WindowAt(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()),
+               config_.windowYears);
   const bool gzip = AcceptsGzip(request.get_header_value("Accept-Encoding"));
   response.set_header("ETag", FeedEtag(calendar.version, window, gzip));
   response.set_header("Last-Modified", HttpDate(calendar.changedAt));
@@ -403,6 +408,10 @@ void HttpService::Feed(const httplib::Request& request, httplib::Response& respo
     response.status = 304;
     return;
   }
+  // One request makes a calendar's feed; the others that come meanwhile
+  // wait for it and take it from the cache.
+  const std::lock_guard making(
+      makingLocks_[std::hash<std::string>{}(*readId) % makingLocks_.size()]);
   std::optional<MadeFeed> made = feeds_.Find(*readId, calendar.version, window);
   if (!made) {
     CalendarChoices choices;
@@ -419,9 +428,9 @@ void HttpService::Feed(const httplib::Request& request, httplib::Response& respo
       SendError(response, 503, ServerTextsFor(LanguageOf(request)).unavailable);
       return;
     }
-    made = MadeFeed{calendar.version, window,
-                    std::make_shared<const std::string>(std::move(*bytes)),
-                    std::make_shared<const std::string>(std::move(*packed))};
+    made =
+        MadeFeed{calendar.version, window, std::make_shared<const std::string>(std::move(*bytes)),
+                 std::make_shared<const std::string>(std::move(*packed))};
     feeds_.Keep(*readId, *made);
   }
   std::shared_ptr<const std::string> body = gzip ? made->gzip : made->plain;
@@ -451,7 +460,8 @@ void HttpService::QrCode(const httplib::Request& request, httplib::Response& res
     // Only a plain host name and port go into the code.
     const std::string host = request.get_header_value("Host");
     if (host.empty() || host.size() > 255 ||
-        host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") !=
+        host.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") !=
             std::string::npos) {
       SendError(response, 400, ServerTextsFor(LanguageOf(request)).badRequest);
       return;
@@ -468,15 +478,17 @@ void HttpService::QrCode(const httplib::Request& request, httplib::Response& res
   }
   const int width = code->width;
   const int size = width + 2 * kQrMargin;
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                    std::to_string(size) + " " + std::to_string(size) +
-                    "\" shape-rendering=\"crispEdges\"><rect width=\"100%\" height=\"100%\" "
-                    "fill=\"#fff\"/><path fill=\"#000\" d=\"";
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+      std::to_string(size) + " " + std::to_string(size) +
+      "\" shape-rendering=\"crispEdges\"><rect width=\"100%\" height=\"100%\" "
+      "fill=\"#fff\"/><path fill=\"#000\" d=\"";
   for (int y = 0; y < width; ++y) {
     for (int x = 0; x < width; ++x) {
       if ((code->data[y * width + x] & 1U) != 0) {
-        svg += "M" + std::to_string(x + kQrMargin) + " " + std::to_string(y + kQrMargin) + "h1v1h-1z";
+        svg +=
+            "M" + std::to_string(x + kQrMargin) + " " + std::to_string(y + kQrMargin) + "h1v1h-1z";
       }
     }
   }
@@ -645,7 +657,8 @@ void HttpService::Remove(const httplib::Request& request, httplib::Response& res
 }
 
 void HttpService::Log(const httplib::Request& request, const httplib::Response& response) {
-  static constexpr std::string_view kMethods[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS"};
+  static constexpr std::string_view kMethods[] = {"GET", "HEAD",   "POST",
+                                                  "PUT", "DELETE", "OPTIONS"};
   std::string_view method = "other";
   for (const std::string_view known : kMethods) {
     if (request.method == known) {
@@ -716,12 +729,12 @@ void HttpService::Install(httplib::Server& server) {
         SendError(response, 500, ServerTextsFor(LanguageOf(request)).internal);
       });
 
-  const auto bind = [this](void (HttpService::*handler)(const httplib::Request&,
-                                                        httplib::Response&)) {
-    return [this, handler](const httplib::Request& request, httplib::Response& response) {
-      (this->*handler)(request, response);
-    };
-  };
+  const auto bind =
+      [this](void (HttpService::*handler)(const httplib::Request&, httplib::Response&)) {
+        return [this, handler](const httplib::Request& request, httplib::Response& response) {
+          (this->*handler)(request, response);
+        };
+      };
   server.Get(R"(/c/[^/]+\.ics)", bind(&HttpService::Feed));
   server.Get(R"(/c/[^/]+\.svg)", bind(&HttpService::QrCode));
   server.Post("/api/calendars", bind(&HttpService::Create));

@@ -25,16 +25,17 @@ namespace moonsheet::server {
 inline constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 20;  // 1 MiB
 
 struct ServiceConfig {
-  int32_t windowYears = 10;      // --window-years
-  uint32_t createsPerMinute = 30;  // --create-limit per client address; 0: none
-  std::filesystem::path site;    // --site; empty or missing: no page
-  std::string publicUrl;         // --public-url, for the QR code; empty: from Host
+  int32_t windowYears = 10;              // --window-years
+  uint32_t createsPerMinute = 30;        // --create-limit per client address; 0: none
+  std::filesystem::path site;            // --site; empty or missing: no page
+  std::string publicUrl;                 // --public-url, for the QR code; empty: from Host
   SolarToLunarFunction model = nullptr;  // Selenday's, when loaded
-  // Connections served at once (threads), and how many more may wait
-  // accepted before the server stops accepting.
-  std::size_t workers = 16;
-  std::size_t waiting = 64;
-  int readTimeoutSeconds = 10;   // each read of a request's head or body
+  // Connections served at once (threads: a kept-alive connection holds its
+  // thread), and how many more may wait accepted before the server stops
+  // accepting.
+  std::size_t workers = 64;
+  std::size_t waiting = 256;
+  int readTimeoutSeconds = 10;  // each read of a request's head or body
   int writeTimeoutSeconds = 10;
   int keepAliveSeconds = 5;
 };

@@ -35,7 +35,7 @@ constexpr int32_t kMaxWindowYears = 50;
 constexpr std::string_view kUsage =
     "usage: moonsheet-server [--listen ADDR:PORT] [--state DIR] [--database URL]\n"
     "                        [--site DIR] [--window-years N] [--create-limit N]\n"
-    "                        [--public-url URL]\n"
+    "                        [--read-timeout S] [--public-url URL]\n"
     "       moonsheet-server backup FILE [--state DIR]\n"
     "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080; port 0: any free port)\n"
     "  --state DIR         the folder of calendars.sqlite3 (env MOONSHEET_STATE)\n"
@@ -44,6 +44,7 @@ constexpr std::string_view kUsage =
     "  --window-years N    feeds cover last year through N years ahead (default 10)\n"
     "  --create-limit N    calendars one client address may create per minute (default 30;\n"
     "                      0: no limit); kept in this process's memory\n"
+    "  --read-timeout S    seconds a client may take to send each part of a request (default 10)\n"
     "  --public-url URL    the server's address as clients see it (https://example.org),\n"
     "                      for the QR code; default: http:// and the request's Host\n";
 
@@ -96,7 +97,8 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
     std::string_view word = words[i];
     std::string_view value;
     bool hasValue = false;
-    if (const std::size_t equals = word.find('='); word.starts_with("--") && equals != std::string_view::npos) {
+    if (const std::size_t equals = word.find('=');
+        word.starts_with("--") && equals != std::string_view::npos) {
       value = word.substr(equals + 1);
       word = word.substr(0, equals);
       hasValue = true;
@@ -120,8 +122,8 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
     }
     const std::optional<std::string_view> given = next();
     if (!given) {
-      std::fprintf(stderr, "moonsheet-server: %.*s takes a value\n%s", static_cast<int>(word.size()),
-                   word.data(), kUsage.data());
+      std::fprintf(stderr, "moonsheet-server: %.*s takes a value\n%s",
+                   static_cast<int>(word.size()), word.data(), kUsage.data());
       return std::nullopt;
     }
     bool ok = true;
@@ -142,6 +144,8 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
            arguments.config.publicUrl.starts_with("http://");
     } else if (word == "--window-years") {
       ok = ParseNumber<int32_t>(*given, arguments.config.windowYears, 1, kMaxWindowYears);
+    } else if (word == "--read-timeout") {
+      ok = ParseNumber<int>(*given, arguments.config.readTimeoutSeconds, 1, 3600);
     } else if (word == "--create-limit") {
       ok = ParseNumber<uint32_t>(*given, arguments.config.createsPerMinute, 0, 1000000);
     } else {

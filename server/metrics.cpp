@@ -34,7 +34,8 @@ std::string Metrics::Text() {
          "# TYPE moonsheet_feed_generation_seconds summary\n"
          "moonsheet_feed_generation_seconds_sum "
       << generationSeconds_ << "\nmoonsheet_feed_generation_seconds_count " << generations_
-      << "\n# HELP moonsheet_database_errors_total Store calls that found the database unavailable.\n"
+      << "\n# HELP moonsheet_database_errors_total Store calls that found the database "
+         "unavailable.\n"
          "# TYPE moonsheet_database_errors_total counter\n"
          "moonsheet_database_errors_total "
       << databaseErrors_ << '\n';

@@ -21,7 +21,8 @@ std::string Base64Url(const std::array<uint8_t, kSecretBytes>& bytes) {
   std::string text;
   text.reserve(kSecretCharacters);
   for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    const uint32_t group = (uint32_t{bytes[i]} << 16U) | (uint32_t{bytes[i + 1]} << 8U) | bytes[i + 2];
+    const uint32_t group =
+        (uint32_t{bytes[i]} << 16U) | (uint32_t{bytes[i + 1]} << 8U) | bytes[i + 2];
     for (int shift = 18; shift >= 0; shift -= 6) {
       text += kBase64Url[(group >> static_cast<uint32_t>(shift)) & 0x3FU];
     }

@@ -59,9 +59,10 @@ class Statement {
   int64_t Integer(int column) { return sqlite3_column_int64(statement_, column); }
   std::string Text(int column) {
     const unsigned char* text = sqlite3_column_text(statement_, column);
-    return text == nullptr ? std::string()
-                           : std::string(reinterpret_cast<const char*>(text),
-                                         static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    return text == nullptr
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(text),
+                             static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
   }
 
  private:
@@ -159,8 +160,7 @@ const std::vector<Migration>& SqliteMigrations() { return kMigrations; }
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file,
                                                std::string& problem,
                                                const std::vector<Migration>& migrations) {
-  sqlite3* db =
-      OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, problem);
+  sqlite3* db = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, problem);
   if (db == nullptr) {
     return nullptr;
   }
@@ -188,9 +188,10 @@ SqliteStore::~SqliteStore() { sqlite3_close(db_); }
 
 StoreStatus SqliteStore::Create(const StoredCalendar& calendar) {
   const std::lock_guard lock(mutex_);
-  Statement insert(db_,
-                   "INSERT INTO calendars (read_id, edit_hash, version, changed_at, choices, deleted)"
-                   " VALUES (?, ?, 1, ?, ?, 0)");
+  Statement insert(
+      db_,
+      "INSERT INTO calendars (read_id, edit_hash, version, changed_at, choices, deleted)"
+      " VALUES (?, ?, 1, ?, ?, 0)");
   if (!insert.Ok() || !insert.Bind(1, calendar.readId) || !insert.Bind(2, calendar.editHash) ||
       !insert.Bind(3, calendar.changedAt) || !insert.Bind(4, calendar.choices)) {
     return StoreStatus::Unavailable;
@@ -354,7 +355,8 @@ bool BackupSqliteFile(const std::filesystem::path& source, const std::filesystem
       ok = !error;
     }
     if (ok) {
-      const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+      const std::filesystem::path folder =
+          target.parent_path().empty() ? "." : target.parent_path();
       const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       ok = dir >= 0 && ::fsync(dir) == 0;
       if (dir >= 0) {

@@ -35,8 +35,9 @@ class SqliteStore final : public CalendarStore {
   // the given migrations' last (all of them by default); null, with the
   // problem, when it cannot be opened, is newer than this program or a
   // migration fails (which then leaves the schema as it was).
-  static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file, std::string& problem,
-                                           const std::vector<Migration>& migrations = SqliteMigrations());
+  static std::unique_ptr<SqliteStore> Open(
+      const std::filesystem::path& file, std::string& problem,
+      const std::vector<Migration>& migrations = SqliteMigrations());
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
