@@ -201,8 +201,10 @@
     return body;
   }
 
+  // The server's messages in the page's language.
   async function request(method, path, body, headers) {
-    const init = { method, headers: { ...headers }, cache: 'no-store', credentials: 'omit' };
+    const init = { method, headers: { 'Accept-Language': 'ko', ...headers }, cache: 'no-store',
+      credentials: 'omit' };
     if (body !== undefined) {
       init.headers['Content-Type'] = 'application/json';
       init.body = JSON.stringify(body);

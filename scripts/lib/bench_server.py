@@ -28,6 +28,10 @@ THREADS = 2
 SECONDS = 10
 MEMORY_REQUESTS = 100_000
 MEMORY_STEPS = 4
+# Runs of wrk the memory figure may take at most (a run may end short of its count).
+MEMORY_MAX_RUNS = 8
+# A second latency figure, at as many connections as the server has workers.
+FEW_CONNECTIONS = 16
 # The goals: half of nginx's rate, a p99 of 5 ms, 200 creations a second.
 GOAL_SHARE = 0.5
 GOAL_P99_MS = 5.0
@@ -153,8 +157,9 @@ def main():
         (site / "index.html").write_text("<!DOCTYPE html><title>bench</title>\n")
         port = free_port()
         server = subprocess.Popen(
+            # No limit on creations: every POST comes from 127.0.0.1.
             [arguments.server, "--listen", f"127.0.0.1:{port}", "--state", str(state),
-             "--site", str(site), *server_options],
+             "--site", str(site), "--create-limit", "0", *server_options],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(pathlib.Path(scratch) / "server.log", "wb"))
         processes.append(server)
@@ -202,7 +207,8 @@ def main():
         status_304 = request(port, "GET", feed_path, headers={"If-None-Match": etag})[0]
 
         # Creations: POSTs of the family's calendar; non-2xx answers are not counted.
-        body_lua = json.dumps(json.dumps(FAMILY, ensure_ascii=False))
+        # A Lua string of the JSON text (Lua knows no \u escapes: the UTF-8 stays as it is).
+        body_lua = json.dumps(json.dumps(FAMILY, ensure_ascii=False), ensure_ascii=False)
         creations = wrk(f"http://127.0.0.1:{port}/api/calendars", scratch, connections=8,
                         lua=f'wrk.method = "POST"\nwrk.body = {body_lua}\n'
                             'wrk.headers["Content-Type"] = "application/json"\n')
@@ -215,10 +221,13 @@ def main():
                    f"  if count >= {per_thread} then wrk.thread:stop() end end\n")
         rss = [rss_kib(server.pid)]
         served = 0
-        for _ in range(MEMORY_STEPS):
+        for _ in range(MEMORY_MAX_RUNS):
+            if served >= MEMORY_REQUESTS:
+                break
             step = wrk(feed_url, scratch, seconds=60, lua=counted)
             served += step["requests"]
             rss.append(rss_kib(server.pid))
+        few = wrk(feed_url, scratch, connections=FEW_CONNECTIONS)
 
         print()
         print("figure                          measured          goal")
@@ -228,16 +237,18 @@ def main():
               f"({share:.0%}) {'ok' if share >= GOAL_SHARE else 'MISSED'}")
         print(f"feed p99 latency                {ours['p99_ms']:>10.2f} ms     "
               f"<= {GOAL_P99_MS} ms {'ok' if ours['p99_ms'] <= GOAL_P99_MS else 'MISSED'}"
-              f" (nginx {theirs['p99_ms']:.2f} ms)")
+              f" (nginx {theirs['p99_ms']:.2f} ms; at {FEW_CONNECTIONS} connections "
+              f"{few['p99_ms']:.2f} ms, {few['rps']:.0f} req/s)")
         print(f"304 revalidation                {revalidate['rps']:>10.0f} req/s  "
               f"generations during {revalidate['requests']} requests: {after - before:.0f} "
               f"(status {status_304}) {'ok' if after == before and status_304 == 304 else 'MISSED'}")
         print(f"creations/s (acknowledged)      {acknowledged:>10.0f}        "
               f">= {GOAL_CREATIONS} {'ok' if acknowledged >= GOAL_CREATIONS else 'MISSED'}"
               f" ({creations['non_2xx']} refused of {creations['requests']})")
-        print(f"RSS over {served} feed requests   "
+        print(f"RSS over {served} feed requests  "
               + " -> ".join(f"{kib / 1024:.1f}" for kib in rss) + " MiB "
-              f"(growth {(rss[-1] - rss[1]) / 1024:+.1f} MiB after the first quarter)")
+              f"(growth {(rss[-1] - rss[1]) / 1024:+.1f} MiB after the first run)")
+        print(f"load average during the run: {os.getloadavg()[0]:.1f}")
         for run in (ours, theirs, revalidate, creations):
             if run["socket_errors"]:
                 print(f"note: {run['socket_errors']}")

@@ -89,16 +89,18 @@ while True:
         if time.monotonic() > deadline:
             raise
         time.sleep(0.1)
-body = json.dumps({"calendar": "official", "rows": ["3.15 아버지 생신"], "holidays": True,
-                   "terms": False, "markLeap": False}).encode()
-request = urllib.request.Request(base + "/api/calendars", data=body, method="POST",
-                                 headers={"Content-Type": "application/json"})
-with urllib.request.urlopen(request) as response:
-    assert response.status == 201, response.status
-    created = json.load(response)
-with urllib.request.urlopen(base + created["feed"]) as response:
-    feed = response.read()
-assert feed.startswith(b"BEGIN:VCALENDAR\r\n") and "아버지 생신".encode() in feed, feed[:200]
+# Both calendars: the model's comes from the installed libselenday1.
+for calendar in ("official", "model"):
+    body = json.dumps({"calendar": calendar, "rows": ["3.15 아버지 생신"], "holidays": True,
+                       "terms": False, "markLeap": False}).encode()
+    request = urllib.request.Request(base + "/api/calendars", data=body, method="POST",
+                                     headers={"Content-Type": "application/json"})
+    with urllib.request.urlopen(request) as response:
+        assert response.status == 201, response.status
+        created = json.load(response)
+    with urllib.request.urlopen(base + created["feed"]) as response:
+        feed = response.read()
+    assert feed.startswith(b"BEGIN:VCALENDAR\r\n") and "아버지 생신".encode() in feed, feed[:200]
 if site_check:
     with urllib.request.urlopen(base + "/") as response:
         page = response.read().decode()
