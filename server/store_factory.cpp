@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "store_factory.h"
 
+#include "postgresql_store.h"
 #include "sqlite_store.h"
 
 namespace moonsheet::server {
@@ -20,8 +21,7 @@ std::unique_ptr<CalendarStore> OpenStore(std::string_view database,
     return SqliteStore::Open(stateDir / kSqliteFileName, problem);
   }
   if (IsPostgresqlDatabase(database)) {
-    problem = "this build has no PostgreSQL store";
-    return nullptr;
+    return PostgresqlStore::Open(std::string(database), problem);
   }
   // Never echoed: the text may hold a password.
   problem = "--database takes postgresql://… or nothing (the SQLite file in the state folder)";

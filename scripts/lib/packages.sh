@@ -37,6 +37,8 @@ RUN_PACKAGES=(cmake make g++)
 # OpenSSL's libcrypto (SHA-256, constant-time compare), zlib (gzip feeds),
 # nlohmann's JSON and libqrencode (the feed's QR code).
 SERVER_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libssl-dev zlib1g-dev nlohmann-json3-dev libqrencode-dev)
+# And libpq, PostgreSQL's client library, for the store several instances share.
+SERVER_PACKAGES+=(libpq-dev)
 
 # What building and running all the Linux programs needs: the above,
 # pkg-config, libnova and ERFA (the official calendar's engine, which computes
@@ -53,6 +55,8 @@ BUILD_PACKAGES=("${RUN_PACKAGES[@]}" pkg-config libnova-dev liberfa-dev binutils
 # output file synced, and the fonts the dialog's layout is measured with
 # (Korean and Latin).
 TEST_PACKAGES=(python3 python3-icalendar khal strace fonts-nanum fonts-dejavu-core)
+# The server's store tests run a scratch PostgreSQL (initdb and pg_ctl).
+TEST_PACKAGES+=(postgresql)
 
 # The sanitizer and fuzzer build: clang, and the runtime package that ships
 # its sanitizer and libFuzzer archives (see clang_runtime_package).
@@ -84,6 +88,17 @@ WINDOWS_PACKAGES=(cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64
 # dpkg-buildflags, lintian, man to render the manual pages and appstreamcli
 # to validate the AppStream file.
 PACKAGING_PACKAGES=(dpkg-dev file lintian man-db groff-base appstream)
+
+# The build of scripts/serve and scripts/bench-server: the server (its
+# libraries above) and the library it loads the model from.
+SERVE_PACKAGES=("${RUN_PACKAGES[@]}" pkg-config "${SERVER_PACKAGES[@]}")
+SERVE_CMAKE_OPTIONS=("${RUN_CMAKE_OPTIONS[@]}" -DMOONSHEET_BUILD_SERVER=ON)
+SERVE_TARGETS=(selenday moonsheet-server)
+
+# The server's tests beside the build: a real subscribing client (vdirsyncer
+# syncs the feed, khal reads it), systemd-analyze for the package's unit, and
+# for scripts/bench-server wrk (with its Lua scripts) and nginx as the yardstick.
+SERVER_TEST_PACKAGES=(python3 vdirsyncer khal systemd wrk nginx-light)
 
 # The web page: emscripten builds the core for the browser (python3 serves
 # it); the browser tests drive headless Chromium through chromedriver with

@@ -50,4 +50,10 @@ expect selenday-dev '/cmake/Selenday/SelendayConfigVersion\.cmake$'
 expect moonsheet '/bin/moonsheet-cli$'
 expect moonsheet '/man/man1/moonsheet-cli\.1\.gz$'
 expect moonsheet '/man/ko/man1/moonsheet-cli\.1\.gz$'
+if [[ " $* " == *" moonsheet-server "* ]]; then
+  expect moonsheet-server '/bin/moonsheet-server$'
+  expect moonsheet-server '/lib/systemd/system/moonsheet-server\.service$'
+  expect moonsheet-server '/man/man1/moonsheet-server\.1\.gz$'
+  expect moonsheet-server '/man/ko/man1/moonsheet-server\.1\.gz$'
+fi
 cat "$scratch/full.list"

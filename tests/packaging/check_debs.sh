@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks the Debian packages in PACKAGE_DIR: lintian finds no error in any of
-# the three; their dependencies are declared; and moonsheet-cli unpacked from
+# the four; their dependencies are declared; and moonsheet-cli unpacked from
 # the moonsheet package, run against the library unpacked from libselenday1,
 # writes byte for byte the file that REFERENCE_CLI (a build's moonsheet-cli)
 # writes.
@@ -19,11 +19,12 @@ deb_of() {
 library=$(deb_of libselenday1)
 dev=$(deb_of libselenday-dev)
 program=$(deb_of moonsheet)
+server=$(deb_of moonsheet-server)
 
 echo "== lintian"
 # Errors fail the check; warnings and the rest are shown (README lists the
 # ones left and why).
-lintian --tag-display-limit 0 --display-info "$library" "$dev" "$program" | tee "$scratch/lintian.txt" || true
+lintian --tag-display-limit 0 --display-info "$library" "$dev" "$program" "$server" | tee "$scratch/lintian.txt" || true
 if grep -q '^E: ' "$scratch/lintian.txt"; then
   echo "lintian reports errors" >&2
   exit 1
@@ -36,6 +37,11 @@ echo "moonsheet Depends: $depends"
 grep -qF "libselenday1 (= $version)" <<<"$depends"
 grep -qF "fonts-nanum | fonts-noto-cjk" <<<"$depends"
 grep -qF "libselenday1 (= $version)" <<<"$(dpkg-deb -f "$dev" Depends)"
+server_depends=$(dpkg-deb -f "$server" Depends)
+echo "moonsheet-server Depends: $server_depends"
+for library_package in libsqlite3-0 libqrencode4 init-system-helpers; do
+  grep -qF "$library_package" <<<"$server_depends"
+done
 # Other packages' dpkg-shlibdeps find the library through its shlibs file.
 dpkg-deb --ctrl-tarfile "$library" | tar -xO ./shlibs | grep -q '^libselenday 1 libselenday1'
 

@@ -1,0 +1,424 @@
+// SPDX-License-Identifier: MIT
+#include "postgresql_store.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <array>
+#include <charconv>
+#include <thread>
+#include <utility>
+
+namespace moonsheet::server {
+namespace {
+
+// The schema's migrations, in order: migration N brings the schema to
+// version N. Each runs once, in its own transaction; a migration is never
+// changed once released, a change is a new one at the end.
+constexpr std::array<const char*, 1> kMigrations = {
+    // 1: the calendars, found by their read id.
+    "CREATE TABLE calendars ("
+    " read_id TEXT PRIMARY KEY,"
+    " edit_hash TEXT NOT NULL,"
+    " version BIGINT NOT NULL,"
+    " changed_at BIGINT NOT NULL,"
+    " choices TEXT,"
+    " deleted BOOLEAN NOT NULL DEFAULT false)",
+};
+
+// The advisory lock every instance takes around a migration: an arbitrary
+// fixed number, the same in every instance ("moonsheet" in ASCII, cut).
+constexpr int64_t kMigrationLock = 0x6d6f6f6e7368;
+
+constexpr const char* kFindSql =
+    "SELECT edit_hash, version, changed_at, choices, deleted FROM calendars WHERE read_id = $1";
+constexpr const char* kCreateSql =
+    "INSERT INTO calendars (read_id, edit_hash, version, changed_at, choices, deleted)"
+    " VALUES ($1, $2, 1, $3, $4, false) ON CONFLICT (read_id) DO NOTHING";
+constexpr const char* kReplaceSql =
+    "UPDATE calendars SET choices = $3, changed_at = $4, version = version + 1"
+    " WHERE read_id = $1 AND version = $2 AND NOT deleted RETURNING version";
+constexpr const char* kDeleteSql =
+    "UPDATE calendars SET choices = NULL, deleted = true WHERE read_id = $1 AND NOT deleted";
+constexpr const char* kStateSql = "SELECT deleted FROM calendars WHERE read_id = $1";
+
+struct ResultDeleter {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+struct ConnectionDeleter {
+  void operator()(PGconn* connection) const { PQfinish(connection); }
+};
+using Connection = std::unique_ptr<PGconn, ConnectionDeleter>;
+
+// One statement with text parameters.
+Result Execute(PGconn* connection, const char* sql, std::initializer_list<std::string> params) {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const std::string& param : params) values.push_back(param.c_str());
+  return Result(PQexecParams(connection, sql, static_cast<int>(values.size()), nullptr,
+                             values.data(), nullptr, nullptr, 0));
+}
+
+bool Succeeded(const Result& result, ExecStatusType expected) {
+  return result != nullptr && PQresultStatus(result.get()) == expected;
+}
+
+bool ParseInt64(const char* text, int64_t& value) {
+  const std::string_view view(text);
+  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+  return error == std::errc() && end == view.data() + view.size();
+}
+
+// True when a connection lying idle in the pool may be lent out: still open,
+// out of any transaction, and with nothing to read. An idle connection is
+// sent nothing by the database unless it is closing it (a restart or an
+// administrator), so anything waiting on its socket means it is going away,
+// and a write must not be sent on it.
+bool IdleConnectionUsable(PGconn* connection) {
+  if (PQstatus(connection) != CONNECTION_OK || PQtransactionStatus(connection) != PQTRANS_IDLE) {
+    return false;
+  }
+  pollfd waiting{PQsocket(connection), POLLIN, 0};
+  return waiting.fd >= 0 && poll(&waiting, 1, 0) == 0;
+}
+
+std::string Text(int64_t value) { return std::to_string(value); }
+
+// The database's notices (such as a table that already exists) are not the
+// server's to log.
+void IgnoreNotice(void* /*context*/, const char* /*message*/) {}
+
+// The first line of libpq's message, which names the host and the cause but
+// never the password.
+std::string FirstLine(const char* message) {
+  std::string line(message != nullptr ? message : "");
+  const std::size_t end = line.find('\n');
+  if (end != std::string::npos) line.resize(end);
+  return line.empty() ? "no answer from the database" : line;
+}
+
+Connection OpenConnection(const std::string& conninfo, int connectTimeoutSeconds,
+                          std::string& problem) {
+  // The defaults come before the address, so that what the address says wins.
+  const std::string timeout = Text(connectTimeoutSeconds);
+  const std::array<const char*, 4> keywords = {"connect_timeout", "application_name", "dbname",
+                                               nullptr};
+  const std::array<const char*, 4> values = {timeout.c_str(), "moonsheet-server", conninfo.c_str(),
+                                             nullptr};
+  Connection connection(PQconnectdbParams(keywords.data(), values.data(), 1));
+  if (connection == nullptr) {
+    problem = "out of memory";
+    return nullptr;
+  }
+  if (PQstatus(connection.get()) != CONNECTION_OK) {
+    problem = FirstLine(PQerrorMessage(connection.get()));
+    return nullptr;
+  }
+  PQsetNoticeProcessor(connection.get(), IgnoreNotice, nullptr);
+  // Every commit waits for its log record on disk, whatever the database's
+  // default; a statement that hangs is ended rather than holding its request.
+  const Result settings(
+      PQexec(connection.get(), "SET synchronous_commit = on; SET statement_timeout = '15s'"));
+  if (!Succeeded(settings, PGRES_COMMAND_OK)) {
+    problem = FirstLine(PQerrorMessage(connection.get()));
+    return nullptr;
+  }
+  return connection;
+}
+
+// Applies migration `version` unless it is applied, in one transaction under
+// the advisory lock. Fills problem and answers false when it cannot.
+bool Migrate(PGconn* connection, int64_t version, std::string& problem) {
+  auto fail = [&](const char* what) {
+    problem = std::string(what) + ": " + FirstLine(PQerrorMessage(connection));
+    const Result rollback(PQexec(connection, "ROLLBACK"));
+    return false;
+  };
+  if (!Succeeded(Result(PQexec(connection, "BEGIN")), PGRES_COMMAND_OK)) {
+    return fail("cannot begin a migration");
+  }
+  if (!Succeeded(Execute(connection, "SELECT pg_advisory_xact_lock($1)", {Text(kMigrationLock)}),
+                 PGRES_TUPLES_OK)) {
+    return fail("cannot lock the schema");
+  }
+  if (!Succeeded(Result(PQexec(connection,
+                               "CREATE TABLE IF NOT EXISTS schema_migrations ("
+                               " version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)")),
+                 PGRES_COMMAND_OK)) {
+    return fail("cannot make the table of migrations");
+  }
+  const Result latest(
+      PQexec(connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"));
+  int64_t applied = 0;
+  if (!Succeeded(latest, PGRES_TUPLES_OK) || PQntuples(latest.get()) != 1 ||
+      !ParseInt64(PQgetvalue(latest.get(), 0, 0), applied)) {
+    return fail("cannot read the schema version");
+  }
+  if (applied > PostgresqlSchemaVersion()) {
+    problem = "the database's schema (version " + Text(applied) +
+              ") is newer than this program's (version " + Text(PostgresqlSchemaVersion()) + ")";
+    const Result rollback(PQexec(connection, "ROLLBACK"));
+    return false;
+  }
+  if (applied < version) {
+    if (!Succeeded(Result(PQexec(connection, kMigrations[static_cast<std::size_t>(version - 1)])),
+                   PGRES_COMMAND_OK)) {
+      return fail("cannot migrate the schema");
+    }
+    if (!Succeeded(Execute(connection,
+                           "INSERT INTO schema_migrations (version, applied_at)"
+                           " VALUES ($1, EXTRACT(EPOCH FROM now())::BIGINT)",
+                           {Text(version)}),
+                   PGRES_COMMAND_OK)) {
+      return fail("cannot record the migration");
+    }
+  }
+  if (!Succeeded(Result(PQexec(connection, "COMMIT")), PGRES_COMMAND_OK)) {
+    return fail("cannot commit the migration");
+  }
+  return true;
+}
+
+}  // namespace
+
+int64_t PostgresqlSchemaVersion() { return static_cast<int64_t>(kMigrations.size()); }
+
+// A connection lent by the pool for one call; it goes back when the call
+// ends, or is closed when it was lost.
+class PostgresqlStore::Lease {
+ public:
+  explicit Lease(PostgresqlStore& store) : store_(store), connection_(store.Acquire()) {}
+  ~Lease() {
+    if (connection_ != nullptr) {
+      store_.Release(connection_, PQstatus(connection_) == CONNECTION_OK &&
+                                      PQtransactionStatus(connection_) == PQTRANS_IDLE);
+    }
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  explicit operator bool() const { return connection_ != nullptr; }
+  PGconn* get() const { return connection_; }
+  // True when the statement failed because the connection went away.
+  bool Lost() const { return PQstatus(connection_) != CONNECTION_OK; }
+
+ private:
+  PostgresqlStore& store_;
+  PGconn* connection_;
+};
+
+PostgresqlStore::PostgresqlStore(std::string conninfo, const PostgresqlStoreOptions& options)
+    : conninfo_(std::move(conninfo)), options_(options) {}
+
+PostgresqlStore::~PostgresqlStore() {
+  for (PGconn* connection : idle_) PQfinish(connection);
+}
+
+std::unique_ptr<PostgresqlStore> PostgresqlStore::Open(const std::string& conninfo,
+                                                       std::string& problem,
+                                                       const PostgresqlStoreOptions& options) {
+  if (options.poolSize == 0) {
+    problem = "the pool needs at least one connection";
+    return nullptr;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + options.openPatience;
+  std::chrono::milliseconds backoff = options.firstBackoff;
+  for (;;) {
+    Connection connection = OpenConnection(conninfo, options.connectTimeoutSeconds, problem);
+    if (connection != nullptr) {
+      bool migrated = true;
+      for (int64_t version = 1; migrated && version <= PostgresqlSchemaVersion(); ++version) {
+        migrated = Migrate(connection.get(), version, problem);
+      }
+      if (migrated) {
+        std::unique_ptr<PostgresqlStore> store(new PostgresqlStore(conninfo, options));
+        store->idle_.push_back(connection.release());
+        store->open_ = 1;
+        return store;
+      }
+      // A database that answers and refuses the migration will not change
+      // its mind; only a lost connection is worth another try.
+      if (PQstatus(connection.get()) == CONNECTION_OK) return nullptr;
+    }
+    if (std::chrono::steady_clock::now() + backoff > deadline) return nullptr;
+    std::this_thread::sleep_for(backoff);
+    backoff = std::min(backoff * 2, options.longestBackoff);
+  }
+}
+
+PGconn* PostgresqlStore::Connect() {
+  std::string problem;
+  return OpenConnection(conninfo_, options_.connectTimeoutSeconds, problem).release();
+}
+
+PGconn* PostgresqlStore::Acquire() {
+  std::unique_lock lock(mutex_);
+  const auto deadline = std::chrono::steady_clock::now() + options_.poolWait;
+  for (;;) {
+    while (!idle_.empty()) {
+      PGconn* connection = idle_.back();
+      idle_.pop_back();
+      if (IdleConnectionUsable(connection)) return connection;
+      PQfinish(connection);
+      --open_;
+    }
+    if (open_ < options_.poolSize) {
+      // While the database is away, one try per backoff period for the whole
+      // pool; the other calls answer Unavailable at once.
+      if (std::chrono::steady_clock::now() < retryAt_) return nullptr;
+      ++open_;
+      if (backoff_.count() > 0) {
+        // Whoever tries next waits out the next period unless this try works.
+        retryAt_ = std::chrono::steady_clock::now() + backoff_;
+      }
+      lock.unlock();
+      PGconn* connection = Connect();
+      lock.lock();
+      if (connection != nullptr) {
+        backoff_ = std::chrono::milliseconds(0);
+        retryAt_ = {};
+        return connection;
+      }
+      --open_;
+      ++databaseErrors_;
+      backoff_ = backoff_.count() == 0 ? options_.firstBackoff
+                                       : std::min(backoff_ * 2, options_.longestBackoff);
+      retryAt_ = std::chrono::steady_clock::now() + backoff_;
+      freed_.notify_one();
+      return nullptr;
+    }
+    if (freed_.wait_until(lock, deadline) == std::cv_status::timeout && idle_.empty() &&
+        open_ >= options_.poolSize) {
+      return nullptr;
+    }
+  }
+}
+
+void PostgresqlStore::Release(PGconn* connection, bool healthy) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (healthy) {
+      idle_.push_back(connection);
+    } else {
+      --open_;
+    }
+  }
+  if (!healthy) PQfinish(connection);
+  freed_.notify_one();
+}
+
+void PostgresqlStore::CountError() {
+  const std::lock_guard lock(mutex_);
+  ++databaseErrors_;
+}
+
+uint64_t PostgresqlStore::DatabaseErrors() const {
+  const std::lock_guard lock(mutex_);
+  return databaseErrors_;
+}
+
+StoreStatus PostgresqlStore::Create(const StoredCalendar& calendar) {
+  Lease lease(*this);
+  if (!lease) return StoreStatus::Unavailable;
+  const Result result =
+      Execute(lease.get(), kCreateSql,
+              {calendar.readId, calendar.editHash, Text(calendar.changedAt), calendar.choices});
+  if (!Succeeded(result, PGRES_COMMAND_OK)) {
+    CountError();
+    return StoreStatus::Unavailable;
+  }
+  return std::string_view(PQcmdTuples(result.get())) == "1" ? StoreStatus::Ok
+                                                            : StoreStatus::Conflict;
+}
+
+StoreStatus PostgresqlStore::Find(std::string_view readId, StoredCalendar& found) {
+  // A read changes nothing, so one lost on its way is asked again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Lease lease(*this);
+    if (!lease) return StoreStatus::Unavailable;
+    const Result result = Execute(lease.get(), kFindSql, {std::string(readId)});
+    if (!Succeeded(result, PGRES_TUPLES_OK) || PQnfields(result.get()) != 5) {
+      CountError();
+      if (lease.Lost()) continue;
+      return StoreStatus::Unavailable;
+    }
+    if (PQntuples(result.get()) == 0) return StoreStatus::NotFound;
+    if (std::string_view(PQgetvalue(result.get(), 0, 4)) == "t") return StoreStatus::Gone;
+    StoredCalendar calendar;
+    calendar.readId = std::string(readId);
+    calendar.editHash = PQgetvalue(result.get(), 0, 0);
+    if (!ParseInt64(PQgetvalue(result.get(), 0, 1), calendar.version) ||
+        !ParseInt64(PQgetvalue(result.get(), 0, 2), calendar.changedAt)) {
+      CountError();
+      return StoreStatus::Unavailable;
+    }
+    calendar.choices = PQgetvalue(result.get(), 0, 3);
+    found = std::move(calendar);
+    return StoreStatus::Ok;
+  }
+  return StoreStatus::Unavailable;
+}
+
+StoreStatus PostgresqlStore::Replace(std::string_view readId, int64_t expectedVersion,
+                                     const std::string& choices, int64_t changedAt,
+                                     int64_t& newVersion) {
+  Lease lease(*this);
+  if (!lease) return StoreStatus::Unavailable;
+  const std::string id(readId);
+  const Result result =
+      Execute(lease.get(), kReplaceSql, {id, Text(expectedVersion), choices, Text(changedAt)});
+  if (!Succeeded(result, PGRES_TUPLES_OK)) {
+    CountError();
+    return StoreStatus::Unavailable;
+  }
+  if (PQntuples(result.get()) == 1) {
+    if (!ParseInt64(PQgetvalue(result.get(), 0, 0), newVersion)) {
+      CountError();
+      return StoreStatus::Unavailable;
+    }
+    return StoreStatus::Ok;
+  }
+  // Nothing replaced: say why. The replace itself changed nothing, so this
+  // second look needs no transaction with it.
+  const Result state = Execute(lease.get(), kStateSql, {id});
+  if (!Succeeded(state, PGRES_TUPLES_OK)) {
+    CountError();
+    return StoreStatus::Unavailable;
+  }
+  if (PQntuples(state.get()) == 0) return StoreStatus::NotFound;
+  return std::string_view(PQgetvalue(state.get(), 0, 0)) == "t" ? StoreStatus::Gone
+                                                                : StoreStatus::Conflict;
+}
+
+StoreStatus PostgresqlStore::Delete(std::string_view readId) {
+  Lease lease(*this);
+  if (!lease) return StoreStatus::Unavailable;
+  const std::string id(readId);
+  const Result result = Execute(lease.get(), kDeleteSql, {id});
+  if (!Succeeded(result, PGRES_COMMAND_OK)) {
+    CountError();
+    return StoreStatus::Unavailable;
+  }
+  if (std::string_view(PQcmdTuples(result.get())) == "1") return StoreStatus::Ok;
+  const Result state = Execute(lease.get(), kStateSql, {id});
+  if (!Succeeded(state, PGRES_TUPLES_OK)) {
+    CountError();
+    return StoreStatus::Unavailable;
+  }
+  return PQntuples(state.get()) == 0 ? StoreStatus::NotFound : StoreStatus::Gone;
+}
+
+bool PostgresqlStore::Ready() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Lease lease(*this);
+    if (!lease) return false;
+    const Result result(PQexec(lease.get(), "SELECT 1"));
+    if (Succeeded(result, PGRES_TUPLES_OK)) return true;
+    CountError();
+    if (!lease.Lost()) return false;
+  }
+  return false;
+}
+
+}  // namespace moonsheet::server

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// The calendar store on PostgreSQL, for several instances of the server
+// sharing one database (libpq).
+//
+// Connections come from a bounded pool and are opened when first needed. A
+// connection the database dropped (a restart, a failover) is opened again,
+// with a backoff shared by the whole pool, so that while the database is away
+// every call answers Unavailable at once instead of waiting on it. A read that
+// loses its connection midway is asked again once on a fresh connection; a
+// write is never sent twice: when its connection drops before the answer,
+// the call answers Unavailable, and the write may or may not have been
+// committed (a replace then meets a Conflict on its next try, a create is
+// made again under a new read id). Every commit waits for the database's
+// write-ahead log to reach its disk (synchronous_commit on).
+//
+// Opening runs the migrations: each is applied once, in its own transaction,
+// under a transaction-scoped advisory lock, so instances that start together
+// apply each one exactly once between them.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar_store.h"
+
+struct pg_conn;
+
+namespace moonsheet::server {
+
+struct PostgresqlStoreOptions {
+  // At most this many connections to the database at once.
+  std::size_t poolSize = 8;
+  // How long a call waits for a free connection before it answers Unavailable.
+  std::chrono::milliseconds poolWait{5000};
+  // Seconds to wait for a connection to open; the database address may set its own.
+  int connectTimeoutSeconds = 3;
+  // The first and the longest wait between tries to reach a database that is away.
+  std::chrono::milliseconds firstBackoff{100};
+  std::chrono::milliseconds longestBackoff{2000};
+  // How long opening the store keeps trying to reach the database and migrate.
+  std::chrono::milliseconds openPatience{10000};
+};
+
+// The latest schema version this program knows (the number of its migrations).
+int64_t PostgresqlSchemaVersion();
+
+class PostgresqlStore final : public CalendarStore {
+ public:
+  // Connects to the database at conninfo (a postgresql:// address or
+  // key=value pairs) and brings its schema up to date. nullptr with the
+  // problem in words (never the password) when it cannot.
+  static std::unique_ptr<PostgresqlStore> Open(const std::string& conninfo, std::string& problem,
+                                               const PostgresqlStoreOptions& options = {});
+  ~PostgresqlStore() override;
+  PostgresqlStore(const PostgresqlStore&) = delete;
+  PostgresqlStore& operator=(const PostgresqlStore&) = delete;
+
+  StoreStatus Create(const StoredCalendar& calendar) override;
+  StoreStatus Find(std::string_view readId, StoredCalendar& found) override;
+  StoreStatus Replace(std::string_view readId, int64_t expectedVersion, const std::string& choices,
+                      int64_t changedAt, int64_t& newVersion) override;
+  StoreStatus Delete(std::string_view readId) override;
+  bool Ready() override;
+
+  // Errors met talking to the database since the store opened (for /metrics).
+  uint64_t DatabaseErrors() const;
+
+ private:
+  class Lease;
+  PostgresqlStore(std::string conninfo, const PostgresqlStoreOptions& options);
+
+  // A connection that answers, or nullptr (Unavailable) when none is free in
+  // time or the database cannot be reached now.
+  pg_conn* Acquire();
+  void Release(pg_conn* connection, bool healthy);
+  pg_conn* Connect();
+  void CountError();
+
+  const std::string conninfo_;
+  const PostgresqlStoreOptions options_;
+  mutable std::mutex mutex_;
+  std::condition_variable freed_;
+  std::vector<pg_conn*> idle_;
+  std::size_t open_ = 0;  // connections idle or lent out
+  // The backoff while the database is away: no try before retryAt_.
+  std::chrono::steady_clock::time_point retryAt_{};
+  std::chrono::milliseconds backoff_{0};
+  uint64_t databaseErrors_ = 0;
+};
+
+}  // namespace moonsheet::server

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// The calendar stores under test, each opened on a database of its own: the
+// store contract's table runs once against each.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calendar_store.h"
+
+namespace moonsheet::server::testing {
+
+class StoreBackend {
+ public:
+  virtual ~StoreBackend() = default;
+  // A store on a new, empty database; nullptr with the problem when the
+  // backend cannot run here (the test then skips with it).
+  virtual std::unique_ptr<CalendarStore> OpenNew(std::string& problem) = 0;
+  // Another store on the database of the last OpenNew, as a restarted or a
+  // second instance opens it.
+  virtual std::unique_ptr<CalendarStore> OpenAgain(std::string& problem) = 0;
+};
+
+class ScratchPostgresql;
+
+// The one PostgreSQL cluster of the test program, started when first asked
+// for; nullptr with the problem when it cannot start. A test that stops it
+// starts it again before it ends.
+ScratchPostgresql* SharedPostgresql(std::string& problem);
+
+// The backends by name, as the tests are instantiated.
+std::vector<std::string> StoreBackendNames();
+std::unique_ptr<StoreBackend> MakeStoreBackend(const std::string& name);
+
+}  // namespace moonsheet::server::testing

@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: MIT
+// The calendar store's contract, written once and run against every backend:
+// what create, find, replace and delete answer, what survives reopening the
+// database, and that of concurrent replaces of one version exactly one wins.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <barrier>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "calendar_store.h"
+#include "store_backends.h"
+
+namespace moonsheet::server::testing {
+namespace {
+
+// Choices as the API stores them; the store must give back every byte
+// (Korean, quotes, backslashes, a line break) as it took them.
+constexpr const char* kChoicesA =
+    R"({"calendar":"official","rows":["3.15 아버지 생신","윤4.2/전날 \"할아버지\" 제사"],"holidays":true})";
+constexpr const char* kChoicesB = R"({"calendar":"model","rows":[],"name":"우리 집 \\ 달력\n"})";
+constexpr const char* kChoicesC =
+    R"({"calendar":"official","rows":["12.30 어머니 생신"],"terms":true})";
+
+// Read ids shaped like the server's (24 base64url characters).
+constexpr const char* kIdA = "AAAAAAAAAAAAAAAAAAAAAAAa";
+constexpr const char* kIdB = "BBBBBBBBBBBBBBBBBBBBBB-_";
+constexpr const char* kIdUnknown = "ZZZZZZZZZZZZZZZZZZZZZZZZ";
+
+std::string HashOf(const std::string& id) { return std::string(64, id.back() == 'a' ? 'a' : 'b'); }
+
+enum class Op { Create, Find, Replace, Delete };
+
+struct Step {
+  Op op;
+  const char* id;
+  int64_t version;      // Replace: the version expected; Find/Replace: the version after, on Ok
+  const char* choices;  // Create/Replace: the choices written; Find: those expected, on Ok
+  int64_t changedAt;    // Create/Replace: the time written; Find: the time expected, on Ok
+  StoreStatus expected;
+};
+
+struct ContractCase {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+const std::vector<ContractCase>& ContractCases() {
+  static const std::vector<ContractCase> cases = {
+      {"created calendar is found as written",
+       {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
+        {Op::Find, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok}}},
+      {"taken read id is refused and the first calendar kept",
+       {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
+        {Op::Create, kIdA, 1, kChoicesB, 1700000500, StoreStatus::Conflict},
+        {Op::Find, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok}}},
+      {"unknown read id is not found by any call",
+       {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
+        {Op::Find, kIdUnknown, 0, "", 0, StoreStatus::NotFound},
+        {Op::Replace, kIdUnknown, 1, kChoicesB, 1700000100, StoreStatus::NotFound},
+        {Op::Delete, kIdUnknown, 0, "", 0, StoreStatus::NotFound}}},
+      {"replace with the stored version makes the next one",
+       {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
+        {Op::Replace, kIdA, 1, kChoicesB, 1700000100, StoreStatus::Ok},
+        {Op::Find, kIdA, 2, kChoicesB, 1700000100, StoreStatus::Ok},
+        {Op::Replace, kIdA, 2, kChoicesC, 1700000200, StoreStatus::Ok},
+        {Op::Find, kIdA, 3, kChoicesC, 1700000200, StoreStatus::Ok}}},
+      {"replace with a stale or a future version changes nothing",
+       {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
+        {Op::Replace, kIdA, 1, kChoicesB, 1700000100, StoreStatus::Ok},
+        {Op::Replace, kIdA, 1, kChoicesC, 1700000200, StoreStatus::Conflict},
+        {Op::Replace, kIdA, 3, kChoicesC, 1700000200, StoreStatus::Conflict},
+        {Op::Find, kIdA, 2, kChoicesB, 1700000100, StoreStatus::Ok}}},
+      {"deleted calendar is gone for every call and its id never taken again",
+       {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
+        {Op::Delete, kIdA, 0, "", 0, StoreStatus::Ok},
+        {Op::Find, kIdA, 0, "", 0, StoreStatus::Gone},
+        {Op::Replace, kIdA, 1, kChoicesB, 1700000100, StoreStatus::Gone},
+        {Op::Delete, kIdA, 0, "", 0, StoreStatus::Gone},
+        {Op::Create, kIdA, 1, kChoicesB, 1700000200, StoreStatus::Conflict},
+        {Op::Find, kIdA, 0, "", 0, StoreStatus::Gone}}},
+      {"delete of one calendar leaves the others",
+       {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
+        {Op::Create, kIdB, 1, kChoicesB, 1700000001, StoreStatus::Ok},
+        {Op::Delete, kIdA, 0, "", 0, StoreStatus::Ok},
+        {Op::Find, kIdB, 1, kChoicesB, 1700000001, StoreStatus::Ok},
+        {Op::Replace, kIdB, 1, kChoicesC, 1700000002, StoreStatus::Ok}}},
+  };
+  return cases;
+}
+
+const char* StatusName(StoreStatus status) {
+  switch (status) {
+    case StoreStatus::Ok:
+      return "Ok";
+    case StoreStatus::NotFound:
+      return "NotFound";
+    case StoreStatus::Gone:
+      return "Gone";
+    case StoreStatus::Conflict:
+      return "Conflict";
+    case StoreStatus::Unavailable:
+      return "Unavailable";
+  }
+  return "?";
+}
+
+StoredCalendar NewCalendar(const std::string& id, const std::string& choices, int64_t changedAt) {
+  StoredCalendar calendar;
+  calendar.readId = id;
+  calendar.editHash = HashOf(id);
+  calendar.version = 1;
+  calendar.changedAt = changedAt;
+  calendar.choices = choices;
+  return calendar;
+}
+
+// Runs one step against the store, and says what differs from the table.
+void RunStep(CalendarStore& store, const Step& step, std::size_t index) {
+  SCOPED_TRACE("step " + std::to_string(index + 1));
+  StoreStatus status = StoreStatus::Unavailable;
+  StoredCalendar found;
+  int64_t newVersion = 0;
+  switch (step.op) {
+    case Op::Create:
+      status = store.Create(NewCalendar(step.id, step.choices, step.changedAt));
+      break;
+    case Op::Find:
+      status = store.Find(step.id, found);
+      break;
+    case Op::Replace:
+      status = store.Replace(step.id, step.version, step.choices, step.changedAt, newVersion);
+      break;
+    case Op::Delete:
+      status = store.Delete(step.id);
+      break;
+  }
+  ASSERT_STREQ(StatusName(status), StatusName(step.expected));
+  if (status != StoreStatus::Ok) return;
+  if (step.op == Op::Replace) {
+    EXPECT_EQ(newVersion, step.version + 1);
+  }
+  if (step.op == Op::Find) {
+    EXPECT_EQ(found.readId, step.id);
+    EXPECT_EQ(found.editHash, HashOf(step.id));
+    EXPECT_EQ(found.version, step.version);
+    EXPECT_EQ(found.changedAt, step.changedAt);
+    EXPECT_EQ(found.choices, step.choices);
+  }
+}
+
+class StoreContractTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    backend_ = MakeStoreBackend(GetParam());
+    ASSERT_NE(backend_, nullptr);
+    std::string problem;
+    store_ = backend_->OpenNew(problem);
+    if (store_ == nullptr) GTEST_SKIP() << GetParam() << " cannot run here: " << problem;
+  }
+
+  std::unique_ptr<CalendarStore> OpenAgain() {
+    std::string problem;
+    std::unique_ptr<CalendarStore> store = backend_->OpenAgain(problem);
+    EXPECT_NE(store, nullptr) << problem;
+    return store;
+  }
+
+  std::unique_ptr<StoreBackend> backend_;
+  std::unique_ptr<CalendarStore> store_;
+};
+
+TEST_P(StoreContractTest, AnswersAsTheTableSays) {
+  bool first = true;
+  for (const ContractCase& contractCase : ContractCases()) {
+    SCOPED_TRACE(contractCase.name);
+    // Each case on a database of its own.
+    if (!first) {
+      std::string problem;
+      store_ = backend_->OpenNew(problem);
+      ASSERT_NE(store_, nullptr) << problem;
+    }
+    first = false;
+    for (std::size_t index = 0; index < contractCase.steps.size(); ++index) {
+      RunStep(*store_, contractCase.steps[index], index);
+    }
+  }
+}
+
+TEST_P(StoreContractTest, EveryAcknowledgedChangeSurvivesReopening) {
+  ASSERT_EQ(store_->Create(NewCalendar(kIdA, kChoicesA, 1700000000)), StoreStatus::Ok);
+  ASSERT_EQ(store_->Create(NewCalendar(kIdB, kChoicesB, 1700000001)), StoreStatus::Ok);
+  ASSERT_EQ(store_->Create(NewCalendar(kIdUnknown, kChoicesC, 1700000002)), StoreStatus::Ok);
+  int64_t version = 0;
+  ASSERT_EQ(store_->Replace(kIdA, 1, kChoicesC, 1700000100, version), StoreStatus::Ok);
+  ASSERT_EQ(store_->Delete(kIdB), StoreStatus::Ok);
+  store_.reset();
+
+  std::unique_ptr<CalendarStore> reopened = OpenAgain();
+  ASSERT_NE(reopened, nullptr);
+  const std::vector<Step> expected = {
+      {Op::Find, kIdA, 2, kChoicesC, 1700000100, StoreStatus::Ok},
+      {Op::Find, kIdB, 0, "", 0, StoreStatus::Gone},
+      {Op::Find, kIdUnknown, 1, kChoicesC, 1700000002, StoreStatus::Ok},
+  };
+  for (std::size_t index = 0; index < expected.size(); ++index) {
+    RunStep(*reopened, expected[index], index);
+  }
+  EXPECT_TRUE(reopened->Ready());
+}
+
+// Writers on several stores of one database (as several instances of the
+// server are) replace the same version at once, round after round: exactly
+// one wins each round, the others are told of the conflict, and the stored
+// calendar is the winner's.
+TEST_P(StoreContractTest, OfConcurrentReplacesExactlyOneWins) {
+  constexpr int kWriters = 6;
+  constexpr int kRounds = 25;
+  ASSERT_EQ(store_->Create(NewCalendar(kIdA, kChoicesA, 1700000000)), StoreStatus::Ok);
+  std::vector<std::unique_ptr<CalendarStore>> stores;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    stores.push_back(writer % 2 == 0 ? OpenAgain() : nullptr);
+    if (writer % 2 == 0) {
+      ASSERT_NE(stores.back(), nullptr);
+    }
+  }
+  for (int round = 1; round <= kRounds; ++round) {
+    std::barrier start(kWriters);
+    std::vector<StoreStatus> statuses(kWriters, StoreStatus::Unavailable);
+    std::vector<int64_t> versions(kWriters, 0);
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+      CalendarStore& store = stores[writer] != nullptr ? *stores[writer] : *store_;
+      writers.emplace_back([&, writer, round] {
+        const std::string choices = "{\"name\":\"writer " + std::to_string(writer) + "\"}";
+        start.arrive_and_wait();
+        statuses[writer] =
+            store.Replace(kIdA, round, choices, 1700000000 + round, versions[writer]);
+      });
+    }
+    for (std::thread& thread : writers) thread.join();
+    int winner = -1;
+    for (int writer = 0; writer < kWriters; ++writer) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", writer " + std::to_string(writer));
+      if (statuses[writer] == StoreStatus::Ok) {
+        EXPECT_EQ(winner, -1) << "two writers won";
+        winner = writer;
+        EXPECT_EQ(versions[writer], round + 1);
+      } else {
+        EXPECT_STREQ(StatusName(statuses[writer]), "Conflict");
+      }
+    }
+    ASSERT_NE(winner, -1) << "no writer won round " << round;
+    StoredCalendar found;
+    ASSERT_EQ(store_->Find(kIdA, found), StoreStatus::Ok);
+    EXPECT_EQ(found.version, round + 1);
+    EXPECT_EQ(found.choices, "{\"name\":\"writer " + std::to_string(winner) + "\"}");
+  }
+}
+
+// Two instances making a calendar under the same read id at once: one
+// stores it, the other hears of the conflict and stores nothing.
+TEST_P(StoreContractTest, OfConcurrentCreatesOfOneIdExactlyOneWins) {
+  std::unique_ptr<CalendarStore> other = OpenAgain();
+  ASSERT_NE(other, nullptr);
+  for (int round = 0; round < 20; ++round) {
+    const std::string id = "concurrent-create-" + std::to_string(round);
+    std::barrier start(2);
+    StoreStatus first = StoreStatus::Unavailable;
+    StoreStatus second = StoreStatus::Unavailable;
+    std::thread one([&] {
+      start.arrive_and_wait();
+      first = store_->Create(NewCalendar(id, kChoicesA, 1700000000));
+    });
+    std::thread two([&] {
+      start.arrive_and_wait();
+      second = other->Create(NewCalendar(id, kChoicesB, 1700000000));
+    });
+    one.join();
+    two.join();
+    EXPECT_TRUE((first == StoreStatus::Ok && second == StoreStatus::Conflict) ||
+                (first == StoreStatus::Conflict && second == StoreStatus::Ok))
+        << "round " << round << ": " << StatusName(first) << ", " << StatusName(second);
+    StoredCalendar found;
+    ASSERT_EQ(store_->Find(id, found), StoreStatus::Ok);
+    EXPECT_EQ(found.choices, first == StoreStatus::Ok ? kChoicesA : kChoicesB);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::ValuesIn(StoreBackendNames()),
+                         [](const ::testing::TestParamInfo<std::string>& backend) {
+                           return backend.param;
+                         });
+
+}  // namespace
+}  // namespace moonsheet::server::testing

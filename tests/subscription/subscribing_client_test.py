@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""A real subscribing client: vdirsyncer (Debian) syncs a family's feed from
+moonsheet-server through its http storage into a folder, khal reads that
+folder with no warning, and after an edit through the API and a new sync the
+folder holds the change, every event once, and nothing of before.
+
+Environment: MOONSHEET_SERVER, MOONSHEET_CLI (the programs)."""
+
+import collections
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import server_support  # noqa: E402
+
+FAMILY = {"calendar": "official",
+          "rows": ["3.15 아버지 생신", "윤4.2/전날 할아버지 제사", "11.30/알림:7,1 할머니 제사"],
+          "holidays": True, "terms": False, "markLeap": False, "days": "1,15", "remind": "1"}
+# The edit: a name changed, a row gone, a row added, and the terms.
+EDITED = dict(FAMILY, rows=["3.15 아버지 칠순", "11.30/알림:7,1 할머니 제사", "8.2 어머니 생신"],
+              terms=True)
+
+
+class Client:
+    """vdirsyncer and khal, each with its own configuration in a scratch folder."""
+
+    def __init__(self, folder, feed_url):
+        self.folder = pathlib.Path(folder)
+        self.calendar = self.folder / "calendar"
+        self.calendar.mkdir()
+        self.vdirsyncer_config = self.folder / "vdirsyncer.conf"
+        self.vdirsyncer_config.write_text(
+            f'[general]\nstatus_path = "{self.folder / "status"}/"\n'
+            '[pair family]\na = "family_feed"\nb = "family_folder"\ncollections = null\n'
+            'conflict_resolution = "a wins"\n'
+            f'[storage family_feed]\ntype = "http"\nurl = "{feed_url}"\n'
+            f'[storage family_folder]\ntype = "filesystem"\npath = "{self.calendar}/"\n'
+            'fileext = ".ics"\n', encoding="utf-8")
+        self.khal_config = self.folder / "khal.conf"
+        self.khal_config.write_text(
+            f"[calendars]\n[[family]]\npath = {self.calendar}\ntype = calendar\n"
+            "[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
+            "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
+            "longdatetimeformat = %Y-%m-%d %H:%M\n", encoding="utf-8")
+        self.environment = dict(os.environ, HOME=str(self.folder),
+                                XDG_CONFIG_HOME=str(self.folder), XDG_DATA_HOME=str(self.folder),
+                                LC_ALL="C.UTF-8")
+
+    def run(self, command):
+        result = subprocess.run(command, capture_output=True, text=True, env=self.environment,
+                                stdin=subprocess.DEVNULL, timeout=600, check=False)
+        if result.returncode != 0:
+            raise AssertionError(f"{command[0]} failed: {result.stdout}{result.stderr}")
+        return result
+
+    def sync(self):
+        if not (self.folder / "status").exists():
+            self.run(["vdirsyncer", "-c", str(self.vdirsyncer_config), "discover"])
+        result = self.run(["vdirsyncer", "-c", str(self.vdirsyncer_config), "sync"])
+        self.assert_quiet("vdirsyncer", result.stderr, allowed=("Syncing family",
+                                                                "Copying (uploading) item",
+                                                                "Copying (updating) item",
+                                                                "Deleting item"))
+
+    def khal_list(self, first, last):
+        """khal's list of the days from first to last (YYYY-MM-DD); khal must not warn."""
+        result = self.run(["khal", "-c", str(self.khal_config), "list", "--format",
+                           "{start-date} {title}", first, last])
+        self.assert_quiet("khal", result.stderr)
+        return [line for line in result.stdout.splitlines()
+                if line and line[0].isdigit() and " " in line]
+
+    @staticmethod
+    def assert_quiet(program, stderr, allowed=()):
+        """Nothing on standard error but the progress lines the program always prints."""
+        unexpected = [line for line in stderr.splitlines()
+                      if line.strip() and not line.startswith(allowed)]
+        if unexpected:
+            raise AssertionError(f"{program} said: {unexpected}")
+
+    def folder_events(self):
+        """(UID, the event's lines without DTSTAMP) of every event in the synced folder."""
+        found = []
+        for path in sorted(self.calendar.glob("*.ics")):
+            content = path.read_bytes()
+            for event in server_support.events(content):
+                uid = next(line for line in event if line.startswith(b"UID:"))
+                found.append((uid, event))
+        return found
+
+
+def without_uid(event):
+    return sorted(line for line in event if not line.startswith(b"UID:"))
+
+
+class SubscribingClientTest(unittest.TestCase):
+    def test_vdirsyncer_follows_an_edit_and_khal_reads_it_cleanly(self):
+        first, last = server_support.window()
+        with server_support.running_server() as server, tempfile.TemporaryDirectory() as scratch:
+            created, etag = server.create(FAMILY)
+            read_id = created["readId"]
+            client = Client(scratch, f"{server.base}/c/{read_id}.ics")
+
+            def check(choices, present, absent):
+                synced = client.folder_events()
+                uids = collections.Counter(uid for uid, _ in synced)
+                self.assertEqual([uid for uid, count in uids.items() if count > 1], [])
+                # The feed has the command line's events, and the folder holds
+                # each of them once. vdirsyncer's http storage orders an event's
+                # lines its own way and names each event by a hash of its
+                # content (DTSTAMP left out) instead of its UID.
+                feed = server.feed(read_id)
+                self.assertEqual(server_support.events(feed),
+                                 server_support.cli_events(choices, first, last))
+                self.assertEqual(sorted(without_uid(event) for _, event in synced),
+                                 sorted(without_uid(event)
+                                        for event in server_support.events(feed)))
+                listed = client.khal_list(f"{first}-01-01", f"{last}-12-31")
+                titles = collections.Counter(line.split(" ", 1)[1] for line in listed)
+                for name in present:
+                    # Once a lunar year: one or two a solar year, over the whole window.
+                    self.assertGreaterEqual(titles[name], last - first, (name, titles))
+                for name in absent:
+                    self.assertEqual(titles[name], 0, name)
+
+            client.sync()
+            check(FAMILY, ["아버지 생신", "할머니 제사", "설날"], ["아버지 칠순", "입춘"])
+            server.replace(read_id, created["editSecret"], etag, EDITED)
+            client.sync()
+            check(EDITED, ["아버지 칠순", "할머니 제사", "어머니 생신", "입춘"],
+                  ["아버지 생신", "할아버지 제사 (기일 전날)"])
+
+
+if __name__ == "__main__":
+    unittest.main()
