@@ -25,8 +25,8 @@ ensure_packages() {
 # The build that scripts/run makes: Selenday and moonsheet-cli, without the
 # dialog, the server, the tests and the benchmarks. tests/packaging checks that
 # RUN_PACKAGES holds every Debian package this build finds files of.
-RUN_CMAKE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DMOONSHEET_BUILD_APP=OFF -DMOONSHEET_BUILD_TESTS=OFF
-  -DMOONSHEET_BUILD_BENCH=OFF -DMOONSHEET_BUILD_OFFICIAL_ENGINE=OFF -DMOONSHEET_BUILD_SERVER=OFF)
+RUN_CMAKE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DMOONSHEET_BUILD_APP=OFF -DMOONSHEET_BUILD_SERVER=OFF -DMOONSHEET_BUILD_TESTS=OFF
+  -DMOONSHEET_BUILD_BENCH=OFF -DMOONSHEET_BUILD_OFFICIAL_ENGINE=OFF)
 RUN_TARGETS=(selenday moonsheet-cli)
 
 # What that build needs: the compiler and CMake. Both calendars come from
