@@ -34,10 +34,11 @@ using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 // Every response: the page runs its own scripts and WebAssembly and talks to
-// this server alone; nothing may frame it; no link leaves in a Referer.
+// this server alone (the core's code comes inside moonsheet.js as a data: URL,
+// which its loader reads); nothing may frame it; no link leaves in a Referer.
 constexpr std::string_view kContentSecurityPolicy =
     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'; "
-    "style-src 'self'; img-src 'self' data:; connect-src 'self'; object-src 'none'; "
+    "style-src 'self'; img-src 'self' data:; connect-src 'self' data:; object-src 'none'; "
     "base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 constexpr std::string_view kFeedType = "text/calendar; charset=utf-8";
 constexpr std::string_view kJsonType = "application/json; charset=utf-8";
@@ -478,12 +479,16 @@ void HttpService::QrCode(const httplib::Request& request, httplib::Response& res
   }
   const int width = code->width;
   const int size = width + 2 * kQrMargin;
+  // Appended piece by piece: GCC 12 warns of overlapping copies (-Wrestrict)
+  // in a chain of + on temporaries.
+  const std::string side = std::to_string(size);
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-      std::to_string(size) + " " + std::to_string(size) +
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ";
+  svg.append(side).append(" ").append(side);
+  svg.append(
       "\" shape-rendering=\"crispEdges\"><rect width=\"100%\" height=\"100%\" "
-      "fill=\"#fff\"/><path fill=\"#000\" d=\"";
+      "fill=\"#fff\"/><path fill=\"#000\" d=\"");
   for (int y = 0; y < width; ++y) {
     for (int x = 0; x < width; ++x) {
       if ((code->data[y * width + x] & 1U) != 0) {
@@ -689,6 +694,9 @@ void HttpService::Install(httplib::Server& server) {
     return new BoundedPool(workers, waiting);
   };
   server.set_payload_max_length(kMaxBodyBytes);
+  // Answers go out at once: a small answer written in pieces would otherwise
+  // wait for the client's delayed acknowledgement (Nagle's algorithm).
+  server.set_tcp_nodelay(true);
   server.set_read_timeout(config_.readTimeoutSeconds, 0);
   server.set_write_timeout(config_.writeTimeoutSeconds, 0);
   server.set_keep_alive_timeout(config_.keepAliveSeconds);

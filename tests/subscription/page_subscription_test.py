@@ -107,7 +107,7 @@ class PageSubscriptionTest(unittest.TestCase):
                     self.assertEqual(server_support.events(server.feed(read_id)),
                                      server_support.cli_events(choices, first, last))
             self.assertEqual([entry for entry in driver.get_log("browser")
-                              if entry["level"] == "SEVERE" and not core_fetch_refused(entry)],
+                              if entry["level"] == "SEVERE"],
                              [])
 
     def test_edit_link_loads_saves_refuses_a_stale_change_and_deletes(self):
@@ -178,16 +178,6 @@ class PageSubscriptionTest(unittest.TestCase):
             self.assertEqual(driver.find_elements(By.ID, "subscribe"), [])
             self.assertEqual(driver.find_elements(By.ID, "subscription"), [])
             self.assertTrue(driver.find_element(By.ID, "generate").is_displayed())
-
-
-def core_fetch_refused(entry):
-    """The server's Content-Security-Policy header allows connect-src 'self'
-    only, so the core's loader may not fetch its data: URL and decodes it
-    itself instead (the page works, and says so on the console). Left aside
-    until the header allows data: as the page's own policy does."""
-    message = entry["message"]
-    return "data:application/octet-stream;base64," in message and \
-        "Content Security Policy" in message
 
 
 def _alert(driver):
