@@ -8,7 +8,7 @@ constexpr CommandTexts kKoreanTexts = {
     kFirstAfterLastText,   kOutOfRangeText,    kProgressText,
     kLibraryNotLoadedText, kDoneText,          kWriteFailedText,
     kBeforeYearOneText,    kOfficialRangeText, kOfficialRangeModelOptionText,
-    kModelDiffersText,     kCancelledText,
+    kModelDiffersText,     kCancelledText,     kYearOutsideCalendarText,
 };
 
 constexpr CommandTexts kEnglishTexts = {
@@ -27,6 +27,7 @@ constexpr CommandTexts kEnglishTexts = {
     "Note: in %d to %d the model differs from the official calendar on %s days. "
     "Give --calendar=official to write the official calendar.",
     "Cancelled; the file was not saved.",
+    "A year of birth or death, %s, lies outside the years %s to %s of this calendar.",
 };
 
 // The prefix of an English locale name (en, en_US.UTF-8, en_GB).
