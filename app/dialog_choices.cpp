@@ -15,6 +15,8 @@ namespace {
 constexpr std::string_view kLeapMark = "윤";
 constexpr std::string_view kEveOption = "/전날";
 constexpr std::string_view kRemindersOption = "/알림:";
+constexpr std::string_view kBornOption = "/생년:";
+constexpr std::string_view kDiedOption = "/별세:";
 constexpr std::string_view kNoReminders = "없음";
 
 // Stand-ins that keep a row on its own line and its options its own (see
@@ -29,6 +31,7 @@ constexpr std::string_view kTermsKey = "terms";
 constexpr std::string_view kMarkLeapKey = "markLeap";
 constexpr std::string_view kDaysKey = "days";
 constexpr std::string_view kRemindKey = "remind";
+constexpr std::string_view kRemindAtKey = "remindAt";
 constexpr std::string_view kFolderKey = "folder";
 constexpr std::string_view kFamilyCountKey = "family/count";
 constexpr std::string_view kOfficialValue = "official";
@@ -104,14 +107,20 @@ std::string EventsLine(const FamilyRow& row) {
   if (row.eve) {
     line += kEveOption;
   }
-  if (!row.reminders.empty()) {
-    line += kRemindersOption;
-    for (const char c : row.reminders) {
+  const auto addOption = [&line](std::string_view option, std::string_view value) {
+    if (TrimBlanks(value).empty()) {
+      return;
+    }
+    line += option;
+    for (const char c : value) {
       if (!IsBlank(c)) {
         line += c == '/' ? kSlashStandIn : c;
       }
     }
-  }
+  };
+  addOption(kBornOption, row.born);
+  addOption(kDiedOption, row.died);
+  addOption(kRemindersOption, row.reminders);
   line += ' ';
   for (const char c : row.name) {
     line += c == '\n' || c == '\r' ? kLineBreakStandIn : c;
@@ -160,6 +169,15 @@ FamilyRow RowOfAnniversary(const Anniversary& anniversary) {
       }
       row.reminders += std::to_string(days);
     }
+    if (anniversary.reminderMinute && !anniversary.reminders->empty()) {
+      row.reminders += '@' + FormatTimeOfDay(*anniversary.reminderMinute);
+    }
+  }
+  if (anniversary.bornYear) {
+    row.born = std::to_string(*anniversary.bornYear);
+  }
+  if (anniversary.diedYear) {
+    row.died = std::to_string(*anniversary.diedYear);
   }
   return row;
 }
@@ -200,6 +218,13 @@ std::variant<GenerateOptions, ChoicesProblem> OptionsForChoices(const DialogChoi
     }
     file.reminders = std::move(*reminders);
   }
+  if (const std::string_view time = TrimBlanks(choices.remindAt); !time.empty()) {
+    const std::optional<int32_t> minute = ParseTimeOfDay(time);
+    if (!minute) {
+      return ChoicesProblem{ReminderTimeProblem(time, language), std::nullopt};
+    }
+    file.reminderMinute = *minute;
+  }
   if (const std::string_view list = TrimBlanks(choices.dayMarkers); !list.empty()) {
     const std::optional<DayMarkerChoice> days = ParseDayMarkerList(list);
     if (!days) {
@@ -220,6 +245,7 @@ std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogC
       {std::string(kMarkLeapKey), FlagValue(choices.markLeap)},
       {std::string(kDaysKey), choices.dayMarkers},
       {std::string(kRemindKey), choices.reminders},
+      {std::string(kRemindAtKey), choices.remindAt},
       {std::string(kFolderKey), choices.folder},
       {std::string(kFamilyCountKey), std::to_string(choices.family.size())},
   };
@@ -231,6 +257,8 @@ std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogC
     settings.emplace_back(FamilyKey(i, "leap"), FlagValue(row.leap));
     settings.emplace_back(FamilyKey(i, "eve"), FlagValue(row.eve));
     settings.emplace_back(FamilyKey(i, "reminders"), row.reminders);
+    settings.emplace_back(FamilyKey(i, "born"), row.born);
+    settings.emplace_back(FamilyKey(i, "died"), row.died);
   }
   return settings;
 }
@@ -248,6 +276,7 @@ KeptChoices ChoicesFromSettings(const SettingLookup& lookup) {
   ReadFlag(lookup, kMarkLeapKey, choices.markLeap);
   ReadText(lookup, kDaysKey, choices.dayMarkers);
   ReadText(lookup, kRemindKey, choices.reminders);
+  ReadText(lookup, kRemindAtKey, choices.remindAt);
   ReadText(lookup, kFolderKey, choices.folder);
   const std::optional<std::string> countText = lookup(kFamilyCountKey);
   const std::optional<std::size_t> count =
@@ -274,6 +303,8 @@ KeptChoices ChoicesFromSettings(const SettingLookup& lookup) {
     ReadFlag(lookup, FamilyKey(i, "leap"), row.leap);
     ReadFlag(lookup, FamilyKey(i, "eve"), row.eve);
     ReadText(lookup, FamilyKey(i, "reminders"), row.reminders);
+    ReadText(lookup, FamilyKey(i, "born"), row.born);
+    ReadText(lookup, FamilyKey(i, "died"), row.died);
     choices.family.push_back(std::move(row));
   }
   return {std::move(choices), {}, false};

@@ -33,8 +33,13 @@ struct FamilyRow {
   bool leap = false;  // 윤M.D
   bool eve = false;   // kept on the evening before (/전날)
   // The row's own reminders as the events file writes them after /알림:
-  // ("7,1", or "없음" for none); empty: the dialog's reminders.
+  // ("7,1", "1@18:00" at a time of their own, or "없음" for none); empty:
+  // the dialog's reminders.
   std::string reminders;
+  // The lunar year of the birth (/생년) or the death (/별세), as typed;
+  // empty: no age or count in the title.
+  std::string born = {};
+  std::string died = {};
   friend bool operator==(const FamilyRow&, const FamilyRow&) = default;
 };
 
@@ -48,15 +53,17 @@ struct DialogChoices {
   bool markLeap = false;   // --mark-leap
   std::string dayMarkers;  // --days LIST; empty: the default set
   std::string reminders;   // --remind LIST; empty: none
+  std::string remindAt;    // --remind-at HH:MM; empty: 09:00
   std::string folder;      // UTF-8; empty: the front end's default folder
   friend bool operator==(const DialogChoices&, const DialogChoices&) = default;
 };
 
-// The events-file line of a row: [윤]M.D[/전날][/알림:LIST] NAME. Blanks in
-// the reminder list are dropped (they mean nothing there). A line break in
-// the name and a slash in the list, which would change the line's meaning,
-// are written as a vertical tab and a semicolon, which the events file
-// refuses: a row that holds them is refused, never read otherwise.
+// The events-file line of a row:
+// [윤]M.D[/전날][/생년:YEAR][/별세:YEAR][/알림:LIST] NAME. Blanks in the
+// years and the reminder list are dropped (they mean nothing there). A line
+// break in the name and a slash in a year or the list, which would change the
+// line's meaning, are written as a vertical tab and a semicolon, which the
+// events file refuses: a row that holds them is refused, never read otherwise.
 std::string EventsLine(const FamilyRow& row);
 
 // The events file of the rows, one line each, LF line ends.
@@ -95,8 +102,9 @@ std::variant<GenerateOptions, ChoicesProblem> OptionsForChoices(const DialogChoi
                                                                 Language language);
 
 // The choices as settings, key and value, to keep between runs: calendar,
-// holidays, terms, markLeap, days, remind, folder, and family/count with
-// family/N/name, month, day, leap, eve and reminders for rows N = 1, 2, ...
+// holidays, terms, markLeap, days, remind, remindAt, folder, and family/count
+// with family/N/name, month, day, leap, eve, reminders, born and died for rows
+// N = 1, 2, ...
 // Flags are "true" or "false"; the calendar is "official" or "model".
 std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogChoices& choices);
 

@@ -44,9 +44,11 @@ std::optional<std::tuple<std::string_view, std::string_view, std::string_view>> 
 // Years have at most this many digits: more do not fit any calendar here.
 constexpr std::size_t kMaxYearDigits = 6;
 
+// A year before 1 is written as the messages write it, -5, never padded
+// around its sign (00-5).
 std::string PaddedYear(int32_t year) {
   std::string text = std::to_string(year);
-  if (text.size() < kMinYearDigits) {
+  if (year >= 0 && text.size() < kMinYearDigits) {
     text.insert(0, kMinYearDigits - text.size(), '0');
   }
   return text;

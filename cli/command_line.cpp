@@ -84,6 +84,7 @@ constexpr std::string_view kEventsOption = "--events";
 constexpr std::string_view kOutputOption = "--output";
 constexpr std::string_view kYearsPerFileOption = "--years-per-file";
 constexpr std::string_view kRemindOption = "--remind";
+constexpr std::string_view kRemindAtOption = "--remind-at";
 constexpr std::string_view kDaysOption = "--days";
 constexpr std::string_view kOutputFileOption = "--output-file";
 constexpr std::string_view kOutputFileShortOption = "-o";
@@ -98,9 +99,10 @@ constexpr std::string_view kTodayCommand = "today";
 constexpr std::string_view kCompareCommand = "compare";
 
 // The options that take a value, as --name=VALUE or --name VALUE.
-constexpr std::string_view kValueOptions[] = {
-    kCalendarOption, kEventOption,      kEventsOption, kOutputOption, kYearsPerFileOption,
-    kRemindOption,   kOutputFileOption, kDaysOption,   kTodayOption,  kYearOption};
+constexpr std::string_view kValueOptions[] = {kCalendarOption,   kEventOption,        kEventsOption,
+                                              kOutputOption,     kYearsPerFileOption, kRemindOption,
+                                              kOutputFileOption, kDaysOption,         kTodayOption,
+                                              kYearOption,       kRemindAtOption};
 
 // The option name of "--name=VALUE" or "--name" when it takes a value.
 std::optional<std::string_view> ValueOptionName(std::string_view argument) {
@@ -114,10 +116,10 @@ std::optional<std::string_view> ValueOptionName(std::string_view argument) {
 }
 
 std::optional<CalendarChoice> ParseCalendar(std::string_view text) {
-  if (text == "model") {
+  if (text == "model" || text == "모델") {
     return CalendarChoice::Model;
   }
-  if (text == "official") {
+  if (text == "official" || text == "공식") {
     return CalendarChoice::Official;
   }
   return std::nullopt;
@@ -139,7 +141,7 @@ Message ApplyValueOption(std::string_view option, std::string_view value, Comman
     const std::optional<CalendarChoice> calendar = ParseCalendar(value);
     if (!calendar) {
       return {"--calendar takes model or official: " + SafeText(value),
-              "--calendar에는 model이나 official을 씁니다: " + SafeText(value)};
+              "--calendar에는 model(모델)이나 official(공식)을 씁니다: " + SafeText(value)};
     }
     line.calendar = *calendar;
   } else if (option == kEventOption) {
@@ -169,6 +171,13 @@ Message ApplyValueOption(std::string_view option, std::string_view value, Comman
               ReminderListProblem(value, Language::Korean)};
     }
     line.reminders = *reminders;
+  } else if (option == kRemindAtOption) {
+    const std::optional<int32_t> minute = ParseTimeOfDay(value);
+    if (!minute) {
+      return {ReminderTimeProblem(value, Language::English),
+              ReminderTimeProblem(value, Language::Korean)};
+    }
+    line.reminderMinute = *minute;
   } else if (option == kDaysOption) {
     const std::optional<DayMarkerChoice> days = ParseDayMarkerList(value);
     if (!days) {
@@ -427,29 +436,35 @@ std::string KoreanUsageText() {
          "       moonsheet-cli today [--calendar=C] [--events FILE] [--event NAME=M.D]\n"
          "                           [--holidays] [--today=YYYY-MM-DD]\n"
          "양력 FIRST년부터 LAST년까지의 음력 날짜를 종일 일정으로 현재 폴더의\n"
-         "\"음력calendarFIRST년01월~LAST년12월.ics\"에 씁니다. --calendar=model(-2085~2298년)을\n"
-         "주지 않으면 공식 음력(1900~2298년)을 씁니다.\n"
+         "\"음력calendarFIRST년01월~LAST년12월.ics\"에 씁니다. 이 파일은 구글 캘린더, 애플\n"
+         "캘린더, 삼성 캘린더, 아웃룩에서 가져올 수 있고, 같은 파일을 다시 가져오면 일정이\n"
+         "겹치지 않고 바뀝니다. --calendar=model(-2085~2298년)을 주지 않으면 공식\n"
+         "음력(1900~2298년)을 씁니다.\n"
          "명령의 메시지는 한 줄씩 표준 출력에 나옵니다. 종료 상태는 파일을 썼을 때만 0,\n"
          "쓰지 못했거나 표준 출력에 쓰지 못했으면 1, 받아들일 수 없는 인수나 입력이면\n"
          "2입니다.\n"
          "\n"
-         "  --calendar=C        official(기본값: 공식 음력, 1900~2298년) 또는 model(Selenday의\n"
-         "                      모델, -2085~2298년: 1.2.0 전의 기본 파일과 같은 바이트);\n"
-         "                      모델은 실제 명절을 틀리므로(2016년 설날은 하루 늦게, 2033년\n"
-         "                      추석은 한 달 늦게) 공식 음력이 기본값입니다\n"
-         "  --strict            VERSION, PRODID와 일정마다 UID, DTSTAMP를 넣습니다\n"
+         "  --calendar=C        official 또는 공식(기본값: 한국이 발표하는 음력,\n"
+         "                      1900~2298년), model 또는 모델(옛 프로그램의 계산,\n"
+         "                      -2085~2298년: 1900년 이전의 해에 씁니다); 모델은 실제 명절을\n"
+         "                      틀립니다(2016년 설날은 하루 늦게, 2033년 추석은 한 달 늦게).\n"
+         "                      다른 옵션 없이 model을 주면 예전 파일을 그대로 씁니다\n"
+         "  --strict            모델의 파일도 달력 프로그램용 파일로 씁니다(공식 음력의\n"
+         "                      파일은 늘 그렇습니다)\n"
          "  --event NAME=M.D    해마다 음력 M월 D일의 기념일; 윤달은 윤M.D; 여러 번 가능\n"
          "  --events FILE       UTF-8 파일의 기념일, 한 줄에 \"M.D 이름\" 또는 \"윤M.D 이름\";\n"
          "                      #로 시작하는 줄은 주석\n"
-         "  --holidays          설날(섣달 그믐, 1.1, 1.2), 정월대보름(1.15), 부처님오신날(4.8),\n"
-         "                      단오(5.5), 칠석(7.7), 추석(8.14~8.16), 동지(동짓날);\n"
-         "                      양력 법을 따르는 대체 공휴일은 넣지 않습니다\n"
+         "  --holidays          설날(1.1)과 그 앞뒤의 설날 연휴, 정월대보름(1.15),\n"
+         "                      부처님오신날(4.8), 단오(5.5), 칠석(7.7), 추석(8.15)과 그\n"
+         "                      앞뒤의 추석 연휴, 동지(동짓날); 양력 법을 따르는 대체\n"
+         "                      공휴일은 넣지 않습니다\n"
          "  --terms             24절기(입춘~대한)를 한국 시각의 그날에 넣습니다\n"
          "  --mark-leap         윤달의 날짜 표시를 윤M.D로 씁니다\n"
-         "  --remind=LIST       모든 기념일의 알림, 며칠 전 오전 9시(예: 7,1; 0은 그날;\n"
-         "                      none이면 없음)\n"
-         "  --days=LIST         날짜 표시를 붙일 음력 날, 1~30과 last(그달 마지막 날),\n"
-         "                      예: 1,15; none이면 날짜 표시 없음\n"
+         "  --remind=LIST       모든 기념일의 알림, 며칠 전인지(예: 7,1; 0은 그날;\n"
+         "                      없음이면 알림 없음)\n"
+         "  --remind-at=HH:MM   알림 시각(기본 09:00), 예: 18:00\n"
+         "  --days=LIST         날짜 표시를 붙일 음력 날, 1~30과 말일(그달 마지막 날),\n"
+         "                      예: 1,15; 없음이면 날짜 표시 없음\n"
          "  --output DIR        현재 폴더 대신 DIR에 씁니다\n"
          "  -o, --output-file=FILE  정확히 FILE에 씁니다(--years-per-file, --output과 함께 불가)\n"
          "  --years-per-file N  양력 N년마다 파일 하나, 파일마다 그 해들로 이름을 붙입니다;\n"
@@ -461,23 +476,22 @@ std::string KoreanUsageText() {
          "기념일: 그해 29일까지인 달의 30일은 29일에 둡니다. 윤M.D는 윤M월이 있는 해에는\n"
          "그 윤달에, 없는 해에는 M월에 둡니다. M.D는 늘 평달 M월입니다. 날짜 뒤에 빗금으로\n"
          "옵션을 붙일 수 있습니다: /전날은 전날 저녁에 지내는 날(제목에 \"(기일 전날)\"),\n"
-         "/알림:LIST는 그 줄의 알림(알림:없음이면 없음). 예: \"11.30/전날/알림:7,1 할아버지\n"
-         "제사\", --event \"제사=11.30/전날\". 기념일마다 설명에 음력 날짜, 역법, 옮긴\n"
-         "까닭을 적습니다.\n"
+         "/생년:1956은 음력으로 난 해(제목에 \"(만 70세)\", 다음 해부터),\n"
+         "/별세:2019는 음력으로 돌아가신 해(제목에 \"(7주기)\", 다음 해부터),\n"
+         "/알림:LIST는 그 줄의 알림(알림:없음이면 없음, 알림:1@18:00이면 전날 18시).\n"
+         "예: \"11.30/전날/별세:2019/알림:1@18:00 할아버지 제사\", --event \"제사=11.30/전날\".\n"
+         "기념일마다 설명에 음력 날짜, 역법, 옮긴 까닭을 적습니다.\n"
          "가족 기념일이나 고른 날짜 표시가 든 파일은 이름에 그것을 붙입니다:\n"
          "음력calendarFIRST년01월~LAST년12월_가족_명절_절기_날짜1-15.ics.\n"
-         "--strict나 --event, --events, --holidays, --terms, --mark-leap, --days 가운데\n"
-         "하나라도 쓰면 달력 프로그램용 올바른 iCalendar 파일이 됩니다: UTF-8, 일정마다\n"
-         "UID, DTSTAMP, TRANSP:TRANSPARENT, 달력 이름(X-WR-CALNAME), 75옥텟에서 접은 줄,\n"
-         "네 자리 연도; 이런 파일은 1년부터 시작합니다.\n"
+         "달력 이름은 파일에 든 것을 말합니다(가족 기념일만이면 \"가족 음력 행사\").\n"
          "\n"
          "convert는 양력 날짜마다 YYYY-MM-DD<탭>음력 YYYY년 M월 D일을 출력합니다(윤달이면\n"
          "달 앞에 윤). --lunar이면 음력 날짜를 읽어 음력 YYYY년 M월 D일<탭>YYYY-MM-DD를\n"
-         "출력합니다. 없는 음력 날짜는 거부합니다. 모델은 양력 0001-01-01~2298-12-31,\n"
-         "공식 음력은 1900-01-01~2298-12-31을 두 방향으로 변환합니다. convert도\n"
-         "--calendar=model을 주지 않으면 공식 음력을 씁니다.\n"
-         "연도 없는 음력 날짜(M.D, 윤M.D)는 올해 음력 해의 날짜, --year=Y이면 Y년의\n"
-         "날짜입니다.\n"
+         "출력합니다. 날짜는 준 순서대로 출력하고, 잘못된 날짜는 하나씩 표준 오류에 알린 뒤\n"
+         "종료 상태 2로 끝냅니다. 모델은 양력 0001-01-01~2298-12-31, 공식 음력은\n"
+         "1900-01-01~2298-12-31을 두 방향으로 변환합니다.\n"
+         "연도 없는 음력 날짜(M.D, 윤M.D)는 오늘이나 그 뒤로 처음 오는 날짜,\n"
+         "--year=Y이면 Y년의 날짜입니다.\n"
          "today는 오늘(컴퓨터의 지역 시각)의 날짜, 음력 날짜, 간지와 띠(병오년 말띠)를\n"
          "출력하고, --events, --event, --holidays가 있으면 한 해 안의 다음 날짜를 남은\n"
          "날수와 함께 출력합니다(D-12, 오늘이면 D-DAY).\n"
@@ -496,34 +510,40 @@ std::string EnglishUsageText() {
          "       moonsheet-cli today [--calendar=C] [--events FILE] [--event NAME=M.D]\n"
          "                           [--holidays] [--today=YYYY-MM-DD]\n"
          "Writes the lunar dates of the solar years FIRST to LAST as all-day events to\n"
-         "\"음력calendarFIRST년01월~LAST년12월.ics\" in the current directory, from the official\n"
-         "calendar (1900 to 2298) unless --calendar=model (-2085 to 2298) is given.\n"
+         "\"음력calendarFIRST년01월~LAST년12월.ics\" in the current directory. Google Calendar,\n"
+         "Apple Calendar, Samsung Calendar and Outlook import the file; importing it again\n"
+         "updates its events instead of doubling them. The official calendar (1900 to 2298)\n"
+         "is used unless --calendar=model (-2085 to 2298) is given.\n"
          "Every message of the command is a line on standard output; the exit status is 0\n"
          "only when the file was written (1 when it was not or standard output failed,\n"
          "2 for arguments or input it cannot accept).\n"
          "\n"
-         "  --calendar=C        official (the default: the official calendar, 1900 to 2298)\n"
-         "                      or model (Selenday's model, -2085 to 2298: the default file\n"
-         "                      before 1.2.0, byte for byte); official is the default since\n"
-         "                      the model gets real holidays wrong (설날 2016 a day late,\n"
-         "                      추석 2033 a month late)\n"
-         "  --strict            add VERSION, PRODID, and a UID and DTSTAMP in every event\n"
+         "  --calendar=C        official or 공식 (the default: the calendar Korea publishes,\n"
+         "                      1900 to 2298) or model or 모델 (the old program's reckoning,\n"
+         "                      -2085 to 2298: for years before 1900); the model gets real\n"
+         "                      holidays wrong (설날 2016 a day late, 추석 2033 a month late).\n"
+         "                      model without other options writes the old file unchanged\n"
+         "  --strict            write the model's file for calendar programs too (the\n"
+         "                      official calendar's file always is)\n"
          "  --event NAME=M.D    an anniversary on lunar month M, day D, every lunar year;\n"
          "                      윤M.D for a leap month; repeatable\n"
          "  --events FILE       anniversaries from a UTF-8 file, one \"M.D NAME\" or\n"
          "                      \"윤M.D NAME\" per line; # starts a comment line; a\n"
          "                      regular file or a pipe of at most 1 MiB, lines of at\n"
          "                      most 4096 bytes\n"
-         "  --holidays          설날 (12th month's last day, 1.1, 1.2), 정월대보름 (1.15),\n"
-         "                      부처님오신날 (4.8), 단오 (5.5), 칠석 (7.7), 추석 (8.14-8.16)\n"
-         "                      and 동지 (the winter solstice's day); substitute holidays,\n"
-         "                      which follow solar-calendar law, are left out\n"
+         "  --holidays          설날 (1.1) with 설날 연휴 the days before and after,\n"
+         "                      정월대보름 (1.15), 부처님오신날 (4.8), 단오 (5.5), 칠석 (7.7),\n"
+         "                      추석 (8.15) with 추석 연휴 the days before and after, and 동지\n"
+         "                      (the winter solstice's day); substitute holidays, which\n"
+         "                      follow solar-calendar law, are left out\n"
          "  --terms             the 24 solar terms, 입춘 to 대한, on their day in Korean time\n"
          "  --mark-leap         title the days of a leap month 윤M.D\n"
-         "  --remind=LIST       reminders for every anniversary, days before it at 09:00\n"
-         "                      (for example 7,1; 0 is the day itself; none for none)\n"
-         "  --days=LIST         the lunar days that get a day marker, 1 to 30 and last (the\n"
-         "                      month's last day), for example 1,15; none for no markers\n"
+         "  --remind=LIST       reminders for every anniversary, days before it (for\n"
+         "                      example 7,1; 0 is the day itself; none or 없음 for none)\n"
+         "  --remind-at=HH:MM   the time of the reminders (default 09:00), e.g. 18:00\n"
+         "  --days=LIST         the lunar days that get a day marker, 1 to 30 and last or\n"
+         "                      말일 (the month's last day), for example 1,15; none or 없음\n"
+         "                      for no markers\n"
          "  --output DIR        write into DIR instead of the current directory\n"
          "  -o, --output-file=FILE  write exactly FILE (not with --years-per-file or --output)\n"
          "  --years-per-file N  one file per N solar years, each named after its years;\n"
@@ -537,27 +557,28 @@ std::string EnglishUsageText() {
          "윤M.D falls in the leap month M in the years that have one and in month M\n"
          "otherwise; M.D always falls in the ordinary month M. The date may carry options,\n"
          "each after a slash: /전날 keeps the day on the evening before (the title gets\n"
-         "\"(기일 전날)\"), /알림:LIST sets its own reminders (알림:없음 for none), for example\n"
-         "\"11.30/전날/알림:7,1 할아버지 제사\" or --event \"제사=11.30/전날\". Each "
-         "anniversary's\n"
-         "description gives the lunar date, the calendar and why a day was moved.\n"
+         "\"(기일 전날)\"), /생년:1956 the lunar year of birth (the title gets \"(만 70세)\", "
+         "from\n"
+         "the year after), /별세:2019 the lunar year of death (the title gets \"(7주기)\", from\n"
+         "the year after), /알림:LIST its own reminders (알림:없음 for none, 알림:1@18:00 at\n"
+         "18:00 the day before), for example\n"
+         "\"11.30/전날/별세:2019/알림:1@18:00 할아버지 제사\" or --event \"제사=11.30/전날\".\n"
+         "Each anniversary's description gives the lunar date, the calendar and why a day\n"
+         "was moved.\n"
          "A file with family days or chosen day markers is named after them:\n"
-         "음력calendarFIRST년01월~LAST년12월_가족_명절_절기_날짜1-15.ics.\n"
-         "With --strict or any of --event, --events, --holidays, --terms, --mark-leap and --days\n"
-         "file is valid iCalendar for calendar programs: UTF-8, a UID, DTSTAMP and\n"
-         "TRANSP:TRANSPARENT in every event, the calendar's name (X-WR-CALNAME), lines folded\n"
-         "at 75 octets and four-digit years; such a file starts at year 1 at the earliest.\n"
+         "음력calendarFIRST년01월~LAST년12월_가족_명절_절기_날짜1-15.ics. The calendar's name\n"
+         "says what it holds (\"가족 음력 행사\" for family days alone).\n"
          "Names hold no control characters but tab, no U+2028 or U+2029 and no\n"
          "bidirectional controls.\n"
          "\n"
          "convert prints YYYY-MM-DD<TAB>음력 YYYY년 M월 D일 for each solar date (윤 before a\n"
          "leap month's number); with --lunar it reads lunar dates and prints\n"
-         "음력 YYYY년 M월 D일<TAB>YYYY-MM-DD. A lunar date that does not exist is refused.\n"
-         "convert uses the official calendar unless --calendar=model is given. The model\n"
-         "converts the solar days 0001-01-01 to 2298-12-31, the official calendar\n"
-         "1900-01-01 to 2298-12-31, both ways.\n"
-         "A lunar date without a year (M.D or 윤M.D) is one of this lunar year, or of Y\n"
-         "with --year=Y.\n"
+         "음력 YYYY년 M월 D일<TAB>YYYY-MM-DD. The dates are printed in the order given; each\n"
+         "one that cannot be converted is reported on standard error, and the exit status\n"
+         "is then 2. The model converts the solar days 0001-01-01 to 2298-12-31, the\n"
+         "official calendar 1900-01-01 to 2298-12-31, both ways.\n"
+         "A lunar date without a year (M.D or 윤M.D) is the next one on or after today, or\n"
+         "the one of Y with --year=Y.\n"
          "today prints today's date (the local clock), its lunar date, and the lunar\n"
          "year's name and animal (Byeong-o year, the year of the Horse); with --events,\n"
          "--event or --holidays, the next day of each within a year with the days left\n"

@@ -56,6 +56,7 @@ struct CommandLine {
   bool lunarInput = false;                             // convert --lunar
   std::vector<std::string> dates;                      // convert's dates, as given
   std::vector<int32_t> reminders;                      // --remind=LIST: days before
+  int32_t reminderMinute = kDefaultReminderMinute;     // --remind-at=HH:MM, after midnight
   DayMarkerChoice dayMarkers;                          // --days=LIST
   std::string outputFile;                              // -o FILE; empty: the named file
   std::string today;                                   // --today=YYYY-MM-DD; empty: the clock's

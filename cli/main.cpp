@@ -217,98 +217,135 @@ std::optional<moonsheet::SolarDate> Today(const moonsheet::cli::CommandLine& lin
                               static_cast<int16_t>(local.tm_mday)};
 }
 
-// The lunar year of today, for convert's dates without a year.
-std::optional<int32_t> LunarYearOfToday(const moonsheet::cli::CommandLine& line,
-                                        moonsheet::DateConverter& converter,
-                                        std::vector<std::string>& errors) {
+// The lunar date of M.D (or 윤M.D) without a year: the one of --year, else
+// the next one on or after today (this lunar year's, or of a later year when
+// it has passed or the year lacks it). Its solar date, or the refusal.
+std::variant<std::pair<moonsheet::LunarDate, moonsheet::SolarDate>, std::string> DateWithoutYear(
+    const moonsheet::cli::CommandLine& line, const moonsheet::LunarCalendar& calendar,
+    moonsheet::DateConverter& converter, const moonsheet::Anniversary& monthDay) {
+  const auto inYear = [&](int32_t year) {
+    return moonsheet::LunarDate{year, monthDay.month, monthDay.leap, monthDay.day};
+  };
   if (line.lunarYear) {
-    return line.lunarYear;
+    auto solar = converter.ToSolar(inYear(*line.lunarYear));
+    if (auto* date = std::get_if<moonsheet::SolarDate>(&solar)) {
+      return std::pair{inYear(*line.lunarYear), *date};
+    }
+    return std::get<std::string>(std::move(solar));
   }
   const std::optional<moonsheet::SolarDate> today = Today(line);
   if (!today) {
-    errors.emplace_back(Say("today's date is not known", "오늘 날짜를 알 수 없습니다"));
-    return std::nullopt;
+    return std::string(Say("today's date is not known", "오늘 날짜를 알 수 없습니다"));
   }
-  auto lunar = converter.ToLunar(*today);
-  if (auto* date = std::get_if<moonsheet::LunarDate>(&lunar)) {
-    return date->year;
+  auto lunarToday = converter.ToLunar(*today);
+  const auto* todayLunar = std::get_if<moonsheet::LunarDate>(&lunarToday);
+  if (todayLunar == nullptr) {
+    return std::get<std::string>(std::move(lunarToday));
   }
-  errors.push_back(std::get<std::string>(lunar));
-  return std::nullopt;
-}
-
-// convert: every date is read and converted before anything is printed, so
-// that a refused date leaves no partial output.
-int Convert(const moonsheet::cli::CommandLine& line) {
-  std::vector<std::string> errors;
-  std::vector<moonsheet::SolarDate> solarDates;
-  std::vector<moonsheet::LunarDate> lunarDates;
-  std::vector<moonsheet::Anniversary> monthDays;  // lunar dates without a year
-  for (const std::string& text : line.dates) {
-    if (line.lunarInput) {
-      if (const auto date = moonsheet::ParseLunarDate(text)) {
-        lunarDates.push_back(*date);
-      } else if (const auto monthDay = moonsheet::ParseMonthDayText(text)) {
-        monthDays.push_back(*monthDay);
-      } else {
-        errors.push_back(
-            std::string(Say("not a lunar date (YYYY-MM-DD, YYYY-윤MM-DD, M.D or 윤M.D): ",
-                            "음력 날짜(YYYY-MM-DD, YYYY-윤MM-DD, M.D, 윤M.D)가 "
-                            "아닙니다: ")) +
-            moonsheet::SafeText(text));
+  // This lunar year's date tells why when no later year has it either.
+  std::optional<std::string> firstRefusal;
+  for (int32_t year = todayLunar->year; year <= calendar.LastYear(); ++year) {
+    auto solar = converter.ToSolar(inYear(year));
+    if (auto* date = std::get_if<moonsheet::SolarDate>(&solar)) {
+      if (moonsheet::DayNumber(*date) >= moonsheet::DayNumber(*today)) {
+        return std::pair{inYear(year), *date};
       }
-    } else if (const auto date = moonsheet::ParseSolarDate(text)) {
-      solarDates.push_back(*date);
-    } else {
-      errors.push_back(
-          std::string(Say("not a date (YYYY-MM-DD): ", "날짜(YYYY-MM-DD)가 아닙니다: ")) +
-          moonsheet::SafeText(text));
+    } else if (!firstRefusal) {
+      firstRefusal = std::get<std::string>(std::move(solar));
     }
   }
-  std::vector<std::string> lines;
-  if (errors.empty()) {
+  if (firstRefusal) {
+    return *firstRefusal;
+  }
+  return std::string(Say("no such lunar date after today in the calendar's years: ",
+                         "달력의 해 가운데 오늘 뒤에 이 음력 날짜가 없습니다: ")) +
+         moonsheet::FormatLunarDate(inYear(todayLunar->year));
+}
+
+// One line of convert for a date as given, or the refusal.
+std::variant<std::string, std::string> ConvertOne(const moonsheet::cli::CommandLine& line,
+                                                  const std::string& text,
+                                                  const moonsheet::LunarCalendar& calendar,
+                                                  moonsheet::DateConverter& converter) {
+  if (!line.lunarInput) {
+    const auto date = moonsheet::ParseSolarDate(text);
+    auto result = converter.ToLunar(*date);
+    if (auto* lunar = std::get_if<moonsheet::LunarDate>(&result)) {
+      return std::variant<std::string, std::string>(
+          std::in_place_index<0>,
+          moonsheet::FormatSolarDate(*date) + "\t" + moonsheet::FormatLunarDate(*lunar));
+    }
+    return std::variant<std::string, std::string>(std::in_place_index<1>,
+                                                  std::get<std::string>(std::move(result)));
+  }
+  std::variant<std::pair<moonsheet::LunarDate, moonsheet::SolarDate>, std::string> converted;
+  if (const auto date = moonsheet::ParseLunarDate(text)) {
+    auto solar = converter.ToSolar(*date);
+    if (auto* found = std::get_if<moonsheet::SolarDate>(&solar)) {
+      converted = std::pair{*date, *found};
+    } else {
+      converted = std::get<std::string>(std::move(solar));
+    }
+  } else {
+    converted = DateWithoutYear(line, calendar, converter, *moonsheet::ParseMonthDayText(text));
+  }
+  if (auto* both = std::get_if<0>(&converted)) {
+    return std::variant<std::string, std::string>(
+        std::in_place_index<0>,
+        moonsheet::FormatLunarDate(both->first) + "\t" + moonsheet::FormatSolarDate(both->second));
+  }
+  return std::variant<std::string, std::string>(std::in_place_index<1>,
+                                                std::get<1>(std::move(converted)));
+}
+
+// convert: every date in the order given, each converted one printed and each
+// refused one reported on standard error; the exit status is 2 when any was
+// refused.
+int Convert(const moonsheet::cli::CommandLine& line) {
+  bool anyRefused = false;
+  const auto refuse = [&anyRefused](const std::string& error) {
+    std::fprintf(stderr, "moonsheet-cli: %s\n", error.c_str());
+    anyRefused = true;
+  };
+  // Which dates can be read at all: the calendar is opened only for those.
+  std::vector<bool> readable;
+  for (const std::string& text : line.dates) {
+    readable.push_back(line.lunarInput ? moonsheet::ParseLunarDate(text).has_value() ||
+                                             moonsheet::ParseMonthDayText(text).has_value()
+                                       : moonsheet::ParseSolarDate(text).has_value());
+  }
+  std::unique_ptr<moonsheet::LunarCalendar> calendar;
+  if (std::find(readable.begin(), readable.end(), true) != readable.end()) {
     int exitStatus = kExitUsage;
-    const auto calendar = OpenCalendar(line.calendar, 1, exitStatus);
+    calendar = OpenCalendar(line.calendar, 1, exitStatus);
     if (!calendar) {
       return exitStatus;
     }
-    moonsheet::DateConverter converter = Converter(*calendar, line.calendar);
-    if (!monthDays.empty()) {
-      if (const std::optional<int32_t> year = LunarYearOfToday(line, converter, errors)) {
-        for (const moonsheet::Anniversary& monthDay : monthDays) {
-          lunarDates.push_back({*year, monthDay.month, monthDay.leap, monthDay.day});
-        }
-      }
+  }
+  std::optional<moonsheet::DateConverter> converter;
+  if (calendar) {
+    converter.emplace(Converter(*calendar, line.calendar));
+  }
+  for (std::size_t i = 0; i < line.dates.size(); ++i) {
+    const std::string& text = line.dates[i];
+    if (!readable[i]) {
+      refuse(
+          (line.lunarInput
+               ? std::string(Say("not a lunar date (YYYY-MM-DD, YYYY-윤MM-DD, M.D or 윤M.D): ",
+                                 "음력 날짜(YYYY-MM-DD, YYYY-윤MM-DD, M.D, 윤M.D)가 "
+                                 "아닙니다: "))
+               : std::string(Say("not a date (YYYY-MM-DD): ", "날짜(YYYY-MM-DD)가 아닙니다: "))) +
+          moonsheet::SafeText(text));
+      continue;
     }
-    for (const moonsheet::SolarDate& date : solarDates) {
-      auto result = converter.ToLunar(date);
-      if (auto* lunar = std::get_if<moonsheet::LunarDate>(&result)) {
-        lines.push_back(moonsheet::FormatSolarDate(date) + "\t" +
-                        moonsheet::FormatLunarDate(*lunar));
-      } else {
-        errors.push_back(std::get<std::string>(result));
-      }
-    }
-    for (const moonsheet::LunarDate& date : lunarDates) {
-      auto result = converter.ToSolar(date);
-      if (auto* solar = std::get_if<moonsheet::SolarDate>(&result)) {
-        lines.push_back(moonsheet::FormatLunarDate(date) + "\t" +
-                        moonsheet::FormatSolarDate(*solar));
-      } else {
-        errors.push_back(std::get<std::string>(result));
-      }
+    auto result = ConvertOne(line, text, *calendar, *converter);
+    if (result.index() == 0) {
+      PrintLine(std::get<0>(result));
+    } else {
+      refuse(std::get<1>(result));
     }
   }
-  if (!errors.empty()) {
-    for (const std::string& error : errors) {
-      std::fprintf(stderr, "moonsheet-cli: %s\n", error.c_str());
-    }
-    return kExitUsage;
-  }
-  for (const std::string& text : lines) {
-    PrintLine(text);
-  }
-  return kExitWritten;
+  return anyRefused ? kExitUsage : kExitWritten;
 }
 
 // compare: the months of the model that the official calendar has otherwise.
@@ -432,6 +469,7 @@ int Generate(const moonsheet::cli::CommandLine& line) {
   choices.terms = line.terms;
   choices.markLeap = line.markLeap;
   choices.reminders = line.reminders;
+  choices.reminderMinute = line.reminderMinute;
   choices.dayMarkers = line.dayMarkers;
   choices.outputDirectory = PathFromUtf8(line.outputDirectory);
   moonsheet::GenerateOptions options = moonsheet::OptionsForFileChoices(std::move(choices));
@@ -496,6 +534,7 @@ int Generate(const moonsheet::cli::CommandLine& line) {
       return kExitWritten;
     case moonsheet::GenerateOutcome::BeforeYearOne:
     case moonsheet::GenerateOutcome::OutsideCalendar:
+    case moonsheet::GenerateOutcome::YearOutsideCalendar:
       return kExitUsage;  // a range this file cannot have
     case moonsheet::GenerateOutcome::TargetIsInput:
     case moonsheet::GenerateOutcome::TargetNotAFile:

@@ -17,6 +17,8 @@ struct EventTexts {
   std::string_view day;               // the day is not 1 to 30
   std::string_view reminders;         // a bad reminder list. Arguments: most days, most reminders
   std::string_view dateOption;        // an unknown or repeated option after the date
+  std::string_view year;              // a year of birth or death that is not a year
+  std::string_view reminderTime;      // a reminder time that is not HH:MM
   std::string_view emptyName;         // nothing after the date
   std::string_view refusedCharacter;  // Argument: the character, shown safely
   std::string_view lineTooLong;       // Argument: the most bytes of a line

@@ -40,38 +40,54 @@ constexpr char kDateOptionSeparator = '/';
 // are written with the first.
 constexpr std::array<std::string_view, 2> kEveWords = {"전날", "eve"};
 constexpr std::array<std::string_view, 2> kReminderWords = {"알림:", "remind:"};
+constexpr std::array<std::string_view, 2> kBornWords = {"생년:", "born:"};
+constexpr std::array<std::string_view, 2> kDiedWords = {"별세:", "died:"};
+// Puts the time of day after a reminder list: 알림:1@18:00.
+constexpr char kReminderTimeMark = '@';
+// A time of day: hours of a day and minutes of an hour.
+constexpr int32_t kHoursPerDay = 24;
+constexpr int32_t kMinutesPerHour = 60;
+// Digits a year of birth or death may have, after an optional minus sign.
+constexpr std::size_t kMaxYearDigits = 4;
 // The words of an empty list, of --days and of reminders; lists are written
 // with the last.
 constexpr std::array<std::string_view, 2> kNoneWords = {"none", "없음"};
-// The month's last day in --days.
-constexpr std::string_view kLastDayWord = "last";
+// The month's last day in --days, English and Korean alike.
+constexpr std::array<std::string_view, 2> kLastDayWords = {"last", "말일"};
+// The title parts of an age and of the count of a rite: "(만 70세)", "(7주기)".
+constexpr std::string_view kAgeBefore = " (만 ";
+constexpr std::string_view kAgeAfter = "세)";
+constexpr std::string_view kCountBefore = " (";
+constexpr std::string_view kCountAfter = "주기)";
 
 bool IsMarkedDay(int16_t day, int16_t monthLength, const DayMarkerChoice& choice) {
   return ((choice.days >> static_cast<uint32_t>(day)) & 1U) != 0 ||
          (choice.lastDay && day == monthLength);
 }
 
-// A lunar holiday on a month and day of the ordinary month. The day before
-// 1.1 (the last day of the 12th month, leap or not) is the first day of 설날
-// and is handled apart.
+// A lunar holiday on a month and day of the ordinary month. 설날 (1.1) and
+// 추석 (8.15) are the days themselves; the days before and after them are
+// their 연휴, titled so and left out of the list of the next days. The day
+// before 1.1 (the last day of the 12th month, leap or not) is handled apart.
 struct LunarHoliday {
   std::string_view title;
   std::string_view key;  // in the UID
   int16_t month;
   int16_t day;
+  bool aroundHoliday = false;  // a day of 연휴, not the holiday itself
 };
 constexpr std::array<LunarHoliday, 9> kLunarHolidays = {{
     {"설날", "seollal", 1, 1},
-    {"설날", "seollal", 1, 2},
+    {"설날 연휴", "seollal", 1, 2, true},
     {"정월대보름", "daeboreum", 1, 15},
     {"부처님오신날", "buddha", 4, 8},
     {"단오", "dano", 5, 5},
     {"칠석", "chilseok", 7, 7},
-    {"추석", "chuseok", 8, 14},
+    {"추석 연휴", "chuseok", 8, 14, true},
     {"추석", "chuseok", 8, 15},
-    {"추석", "chuseok", 8, 16},
+    {"추석 연휴", "chuseok", 8, 16, true},
 }};
-constexpr std::string_view kSeollalTitle = "설날";
+constexpr std::string_view kSeollalEveTitle = "설날 연휴";
 constexpr std::string_view kSeollalKey = "seollal";
 constexpr std::string_view kDongjiTitle = "동지";
 constexpr std::string_view kDongjiKey = "dongji";
@@ -129,26 +145,77 @@ bool IsNoneWord(std::string_view text) {
   return std::find(kNoneWords.begin(), kNoneWords.end(), text) != kNoneWords.end();
 }
 
-// The options after the date: /전날 and /알림:LIST, each at most once.
+// A year of birth or death: an optional minus sign and one to four digits.
+std::optional<int32_t> ParseYearText(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > kMaxYearDigits) {
+    return std::nullopt;
+  }
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+// The option's value after one of the words, or nothing when it starts with none.
+template <std::size_t N>
+std::optional<std::string_view> OptionValue(std::string_view option,
+                                            const std::array<std::string_view, N>& words) {
+  for (const std::string_view word : words) {
+    if (option.starts_with(word)) {
+      return option.substr(word.size());
+    }
+  }
+  return std::nullopt;
+}
+
+// "LIST" or "LIST@HH:MM" into the anniversary's reminders and their time.
+std::optional<DateProblem> ParseReminderOption(std::string_view value, Anniversary& anniversary,
+                                               const EventTexts& texts) {
+  const std::size_t at = value.find(kReminderTimeMark);
+  anniversary.reminders = ParseReminderList(value.substr(0, at));
+  if (!anniversary.reminders) {
+    return DateProblem{AnniversaryError::Option,
+                       FormatText(texts.reminders, {std::to_string(kMaxReminderDays),
+                                                    std::to_string(kMaxReminders)})};
+  }
+  if (at != std::string_view::npos) {
+    anniversary.reminderMinute = ParseTimeOfDay(value.substr(at + 1));
+    // A time of no reminder means nothing: refused rather than dropped.
+    if (!anniversary.reminderMinute || anniversary.reminders->empty()) {
+      return DateProblem{AnniversaryError::Option, std::string(texts.reminderTime)};
+    }
+  }
+  return std::nullopt;
+}
+
+// The options after the date: /전날, /생년:YEAR, /별세:YEAR and /알림:LIST,
+// each at most once.
 std::optional<DateProblem> ParseDateOptions(std::string_view text, Anniversary& anniversary,
                                             const EventTexts& texts) {
   while (!text.empty()) {
     text.remove_prefix(1);  // the separator
     const std::string_view option = text.substr(0, text.find(kDateOptionSeparator));
     text.remove_prefix(option.size());
-    const auto reminderWord =
-        std::find_if(kReminderWords.begin(), kReminderWords.end(),
-                     [&](std::string_view word) { return option.starts_with(word); });
+    const std::optional<std::string_view> reminders = OptionValue(option, kReminderWords);
+    const std::optional<std::string_view> born = OptionValue(option, kBornWords);
+    const std::optional<std::string_view> died = OptionValue(option, kDiedWords);
     if (std::find(kEveWords.begin(), kEveWords.end(), option) != kEveWords.end() &&
         !anniversary.eve) {
       anniversary.eve = true;
-    } else if (reminderWord != kReminderWords.end() && !anniversary.reminders) {
-      anniversary.reminders = ParseReminderList(option.substr(reminderWord->size()));
-      if (!anniversary.reminders) {
-        return DateProblem{AnniversaryError::Option,
-                           FormatText(texts.reminders, {std::to_string(kMaxReminderDays),
-                                                        std::to_string(kMaxReminders)})};
+    } else if (reminders && !anniversary.reminders) {
+      if (auto bad = ParseReminderOption(*reminders, anniversary, texts)) {
+        return bad;
       }
+    } else if ((born && !anniversary.bornYear) || (died && !anniversary.diedYear)) {
+      const std::optional<int32_t> year = ParseYearText(born ? *born : *died);
+      if (!year) {
+        return DateProblem{AnniversaryError::Year, std::string(texts.year)};
+      }
+      (born ? anniversary.bornYear : anniversary.diedYear) = year;
     } else {
       return DateProblem{AnniversaryError::Option, std::string(texts.dateOption)};
     }
@@ -497,12 +564,93 @@ std::string FormatEventsLine(const Anniversary& anniversary) {
     line += kDateOptionSeparator;
     line += kEveWords.front();
   }
+  if (anniversary.bornYear) {
+    line += kDateOptionSeparator;
+    line += kBornWords.front();
+    line += std::to_string(*anniversary.bornYear);
+  }
+  if (anniversary.diedYear) {
+    line += kDateOptionSeparator;
+    line += kDiedWords.front();
+    line += std::to_string(*anniversary.diedYear);
+  }
   if (anniversary.reminders) {
     line += kDateOptionSeparator;
     line += kReminderWords.front();
     line += FormatReminderList(*anniversary.reminders);
+    if (anniversary.reminderMinute && !anniversary.reminders->empty()) {
+      line += kReminderTimeMark;
+      line += FormatTimeOfDay(*anniversary.reminderMinute);
+    }
   }
   return line + " " + anniversary.name;
+}
+
+std::optional<int32_t> ParseEventYear(std::string_view text) { return ParseYearText(text); }
+
+std::optional<int32_t> ParseTimeOfDay(std::string_view text) {
+  constexpr std::size_t kMinuteDigits = 2;
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || text.size() - colon - 1 != kMinuteDigits) {
+    return std::nullopt;
+  }
+  const std::optional<int> hour = ParseSmallNumber(text.substr(0, colon));
+  const std::optional<int> minute = ParseSmallNumber(text.substr(colon + 1));
+  if (!hour || !minute || *hour < 0 || *minute < 0 || *hour >= kHoursPerDay ||
+      *minute >= kMinutesPerHour) {
+    return std::nullopt;
+  }
+  return *hour * kMinutesPerHour + *minute;
+}
+
+std::string FormatTimeOfDay(int32_t minuteOfDay) {
+  std::string text;
+  for (const int32_t part : {minuteOfDay / kMinutesPerHour, minuteOfDay % kMinutesPerHour}) {
+    if (part < 10) {
+      text += '0';
+    }
+    text += std::to_string(part);
+  }
+  text.insert(2, 1, ':');
+  return text;
+}
+
+std::optional<int32_t> FirstYearOutside(const std::vector<Anniversary>& anniversaries,
+                                        int32_t firstYear, int32_t lastYear) {
+  for (const Anniversary& anniversary : anniversaries) {
+    for (const std::optional<int32_t>& year : {anniversary.bornYear, anniversary.diedYear}) {
+      if (year && (*year < firstYear || *year > lastYear)) {
+        return *year;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> AnniversaryTitle(const Anniversary& anniversary, int32_t lunarYear) {
+  std::string title = anniversary.name;
+  if (anniversary.bornYear) {
+    const int64_t age = int64_t{lunarYear} - *anniversary.bornYear;
+    if (age < 1) {
+      return std::nullopt;
+    }
+    title += kAgeBefore;
+    title += std::to_string(age);
+    title += kAgeAfter;
+  }
+  if (anniversary.diedYear) {
+    const int64_t count = int64_t{lunarYear} - *anniversary.diedYear;
+    if (count < 1) {
+      return std::nullopt;
+    }
+    title += kCountBefore;
+    title += std::to_string(count);
+    title += kCountAfter;
+  }
+  if (anniversary.eve) {
+    title += kEveTitleSuffix;
+  }
+  return title;
 }
 
 std::string FormatReminderList(const std::vector<int32_t>& reminders) {
@@ -549,7 +697,7 @@ std::optional<DayMarkerChoice> ParseDayMarkerList(std::string_view text) {
     return choice;
   }
   const bool read = ForEachListItem(text, [&](std::string_view item) {
-    if (item == kLastDayWord) {
+    if (std::find(kLastDayWords.begin(), kLastDayWords.end(), item) != kLastDayWords.end()) {
       choice.lastDay = true;
       return true;
     }
@@ -611,14 +759,19 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
   const auto inRange = [&](int64_t day) { return day >= rangeFirst && day < rangeEnd; };
 
   std::vector<OrderedEvent> events;
-  const auto add = [&](int64_t day, EventKind kind, std::string summary, std::string uid,
-                       std::string description = {}, std::vector<int32_t> reminders = {}) {
-    if (inRange(day)) {
-      events.push_back(
-          {{day, std::move(summary), std::move(uid), std::move(description), std::move(reminders)},
-           kind,
-           events.size()});
+  const auto addEvent = [&](DayEvent event, EventKind kind) {
+    if (inRange(event.day)) {
+      events.push_back({std::move(event), kind, events.size()});
     }
+  };
+  const auto add = [&](int64_t day, EventKind kind, std::string summary, std::string uid) {
+    addEvent({day, std::move(summary), std::move(uid)}, kind);
+  };
+  // A day of 연휴 around a holiday.
+  const auto addAround = [&](int64_t day, std::string_view summary, std::string uid) {
+    DayEvent event{day, std::string(summary), std::move(uid)};
+    event.upcoming = false;
+    addEvent(std::move(event), EventKind::Holiday);
   };
 
   for (DayEvent& marker : dayMarkers) {
@@ -632,15 +785,19 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
     for (int32_t year = firstLunarYear; year <= lastLunarYear; ++year) {
       if (options.holidays) {
         if (const LunarMonthSpan* newYear = FindMonth(months, year, 1, false)) {
-          // 설날 begins on the last day of the 12th month, the day before 1.1.
-          add(newYear->FirstDayNumber() - 1, EventKind::Holiday, std::string(kSeollalTitle),
-              Uid(newYear->FirstDayNumber() - 1, "holiday", kSeollalKey));
+          // 설날 연휴 begins on the last day of the 12th month, the day before 1.1.
+          addAround(newYear->FirstDayNumber() - 1, kSeollalEveTitle,
+                    Uid(newYear->FirstDayNumber() - 1, "holiday", kSeollalKey));
         }
         for (const LunarHoliday& holiday : kLunarHolidays) {
           if (const auto day =
                   AnniversaryDay(months, year, {"", holiday.month, holiday.day, false})) {
-            add(*day, EventKind::Holiday, std::string(holiday.title),
-                Uid(*day, "holiday", holiday.key));
+            if (holiday.aroundHoliday) {
+              addAround(*day, holiday.title, Uid(*day, "holiday", holiday.key));
+            } else {
+              add(*day, EventKind::Holiday, std::string(holiday.title),
+                  Uid(*day, "holiday", holiday.key));
+            }
           }
         }
       }
@@ -655,14 +812,27 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
         // date is another event than the date itself.
         std::string identity = anniversary.name + '\x1F' +
                                MonthDayTitle(anniversary.month, anniversary.day, anniversary.leap);
-        std::string title = anniversary.name;
+        std::optional<std::string> title = AnniversaryTitle(anniversary, year);
+        if (!title) {
+          continue;  // up to the year of the birth or the death
+        }
         if (anniversary.eve) {
           identity += kEveTitleSuffix;
-          title += kEveTitleSuffix;
         }
-        add(day, EventKind::Anniversary, std::move(title), Uid(day, "event", Hex(Fnv1a(identity))),
-            AnniversaryDescription(anniversary, *placement, options.calendarLabel),
-            anniversary.reminders.value_or(options.reminders));
+        const std::string identityHash = Hex(Fnv1a(identity));
+        DayEvent event{day,
+                       std::move(*title),
+                       Uid(day, "event", identityHash),
+                       AnniversaryDescription(anniversary, *placement, options.calendarLabel),
+                       anniversary.reminders.value_or(options.reminders),
+                       anniversary.reminders && anniversary.reminderMinute
+                           ? *anniversary.reminderMinute
+                           : options.reminderMinute};
+        // Its years are one family day whatever their titles' counts.
+        if (anniversary.bornYear || anniversary.diedYear) {
+          event.series = "\x1F" + identityHash;  // no title holds a control
+        }
+        addEvent(std::move(event), EventKind::Anniversary);
       }
     }
   }

@@ -26,9 +26,17 @@ namespace moonsheet {
 //  - An ordinary anniversary (M.D) always falls in the ordinary month M.
 //  - An anniversary kept on the eve (M.D/전날) falls on the day before, and
 //    its title says so.
+//  - An anniversary with the lunar year of a birth (/생년:1956) or a death
+//    (/별세:2019) is kept from the year after it, and each year's title
+//    carries the age, "(만 N세)", or the count of the rite, "(N주기)": N is
+//    the lunar year of the day less the year given (for the eve too, the
+//    lunar year of the day itself).
 // In an events file and in --event the date may carry options after it, each
-// after a slash: /전날 (or /eve) and /알림:LIST (or /remind:LIST), for
-// example 11.30/전날/알림:7,1; a line without them means what it always did.
+// after a slash: /전날 (or /eve), /생년:YEAR (or /born:YEAR), /별세:YEAR (or
+// /died:YEAR) and /알림:LIST (or /remind:LIST), the list optionally followed
+// by @HH:MM, the reminders' time of day; for example
+// 11.30/전날/별세:2019/알림:1@18:00. A line without them means what it
+// always did.
 struct Anniversary {
   std::string name;   // UTF-8, not empty, none of the characters of IsRefusedNameCharacter
   int16_t month = 0;  // 1 to 12
@@ -38,6 +46,12 @@ struct Anniversary {
   // Its own reminders, days before (see ParseReminderList), which override
   // those of FamilyDayOptions; an empty list asks for none. Unset: the options'.
   std::optional<std::vector<int32_t>> reminders = {};
+  // The time of day of its own reminders (/알림:1@18:00), minutes after
+  // midnight; only with reminders. Unset: the options'.
+  std::optional<int32_t> reminderMinute = {};
+  // The lunar year of the birth (/생년) or of the death (/별세); unset: none.
+  std::optional<int32_t> bornYear = {};
+  std::optional<int32_t> diedYear = {};
   friend bool operator==(const Anniversary&, const Anniversary&) = default;
 };
 
@@ -55,6 +69,17 @@ std::optional<std::vector<int32_t>> ParseReminderList(std::string_view text);
 // A list of reminders as ParseReminderList reads it: "7,1", or "없음" for none.
 std::string FormatReminderList(const std::vector<int32_t>& reminders);
 
+// A lunar year of birth or death as /생년 and /별세 take it: an optional
+// minus sign and one to four digits; nothing when the text is not one.
+std::optional<int32_t> ParseEventYear(std::string_view text);
+
+// A time of day, "HH:MM" or "H:MM" (00:00 to 23:59), as minutes after
+// midnight; nothing when the text is not such a time.
+std::optional<int32_t> ParseTimeOfDay(std::string_view text);
+
+// A time of day, minutes after midnight, as "HH:MM".
+std::string FormatTimeOfDay(int32_t minuteOfDay);
+
 // The last day a lunar month can have.
 inline constexpr int16_t kLongestLunarMonth = 30;
 
@@ -69,8 +94,8 @@ struct DayMarkerChoice {
   friend bool operator==(const DayMarkerChoice&, const DayMarkerChoice&) = default;
 };
 
-// The day markers of --days: comma-separated days 1 to 30 and "last" (the
-// month's last day), or "none" for no day markers at all.
+// The day markers of --days: comma-separated days 1 to 30 and "last" or
+// "말일" (the month's last day), or "none" or "없음" for no day markers at all.
 std::optional<DayMarkerChoice> ParseDayMarkerList(std::string_view text);
 
 // What is wrong with an anniversary given by the user.
@@ -82,8 +107,9 @@ enum class AnniversaryError {
   ControlCharacter,  // the name holds a character of IsRefusedNameCharacter
   InvalidUtf8,       // the line is not UTF-8
   Unreadable,        // the file is missing, not a regular file or pipe, or cannot be read
-  TooLong,  // the file or one of its lines is past its limit, or the rows past kMaxFamilyRows
-  Option,   // an option after the date that is unknown or badly written
+  TooLong,           // the file or one of its lines is past its limit, or the rows past kMaxFamilyRows
+  Option,            // an option after the date that is unknown or badly written
+  Year,              // a year of birth or death that is not a year
 };
 
 // The largest events file read, and the longest line in it.
@@ -147,6 +173,8 @@ struct FamilyDayOptions {
   bool markLeap = false;  // --mark-leap: leap-month day markers titled 윤M.D
   // --remind: the reminders of every anniversary that sets none of its own.
   std::vector<int32_t> reminders;
+  // --remind-at: the time of day of those reminders, minutes after midnight.
+  int32_t reminderMinute = kDefaultReminderMinute;
   // --days: the lunar days that carry a day marker.
   DayMarkerChoice dayMarkers;
   // The calendar named in each anniversary's description ("공식 음력");
@@ -172,6 +200,16 @@ std::vector<DayEvent> DayMarkersOfDays(const std::vector<MarkedDay>& markedDays,
 std::vector<DayEvent> DayMarkersOfMonths(const std::vector<LunarMonthSpan>& months,
                                          int32_t firstYear, int32_t lastYear, bool markLeap,
                                          const DayMarkerChoice& choice = {});
+
+// The first of the years of birth and death outside firstYear to lastYear
+// (the years of the calendar), or nothing.
+std::optional<int32_t> FirstYearOutside(const std::vector<Anniversary>& anniversaries,
+                                        int32_t firstYear, int32_t lastYear);
+
+// The title of an anniversary in a lunar year: its name, the age or count
+// when its year is given ("어머니 생신 (만 70세)", "할아버지 제사 (7주기)"),
+// then the eve's suffix. Nothing in a year up to its year of birth or death.
+std::optional<std::string> AnniversaryTitle(const Anniversary& anniversary, int32_t lunarYear);
 
 // The title suffix of an anniversary kept on the eve.
 inline constexpr std::string_view kEveTitleSuffix = " (기일 전날)";

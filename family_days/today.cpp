@@ -58,10 +58,10 @@ std::vector<UpcomingDay> UpcomingDays(const std::vector<DayEvent>& events, int64
   std::vector<UpcomingDay> upcoming;
   std::set<std::string> seen;
   for (const DayEvent& event : events) {
-    if (event.day < today || event.day >= today + kUpcomingHorizonDays) {
+    if (!event.upcoming || event.day < today || event.day >= today + kUpcomingHorizonDays) {
       continue;
     }
-    if (seen.insert(event.summary).second) {
+    if (seen.insert(event.series.empty() ? event.summary : event.series).second) {
       upcoming.push_back({event.day, event.day - today, event.summary});
     }
   }

@@ -34,9 +34,10 @@ struct UpcomingDay {
   std::string title;
 };
 
-// The first day of each title among the events (in date order) from today
-// to kUpcomingHorizonDays - 1 days after, in date order, then by title order
-// of the events.
+// The first day of each series (DayEvent::series, else the title) among the
+// events (in date order) that are shown as upcoming, from today to
+// kUpcomingHorizonDays - 1 days after, in date order, then by the order of
+// the events.
 std::vector<UpcomingDay> UpcomingDays(const std::vector<DayEvent>& events, int64_t today);
 
 // "D-12", and "D-DAY" for today.

@@ -16,9 +16,17 @@ GenerateOptions OptionsForFileChoices(FileChoices choices) {
   options.family.terms = choices.terms;
   options.family.markLeap = choices.markLeap;
   options.family.reminders = std::move(choices.reminders);
+  options.family.reminderMinute = choices.reminderMinute;
   options.family.dayMarkers = choices.dayMarkers;
   options.outputDirectory = std::move(choices.outputDirectory);
   return options;
+}
+
+std::string ReminderTimeProblem(std::string_view time, Language language) {
+  if (language == Language::English) {
+    return "--remind-at takes a time of day, 00:00 to 23:59 (for example 18:00): " + SafeText(time);
+  }
+  return "--remind-at에는 알림 시각을 00:00부터 23:59까지(예: 18:00) 씁니다: " + SafeText(time);
 }
 
 std::string ReminderListProblem(std::string_view list, Language language) {
@@ -29,7 +37,7 @@ std::string ReminderListProblem(std::string_view list, Language language) {
            " (for example 7,1), or none: " + SafeText(list);
   }
   return "--remind에는 며칠 전인지를 0부터 " + most + "까지 " + count +
-         "개까지(예: 7,1), 또는 none을 씁니다: " + SafeText(list);
+         "개까지(예: 7,1), 또는 없음(none)을 씁니다: " + SafeText(list);
 }
 
 std::string DayListProblem(std::string_view list, Language language) {
@@ -38,7 +46,8 @@ std::string DayListProblem(std::string_view list, Language language) {
            "1,15,last), or none: " +
            SafeText(list);
   }
-  return "--days에는 음력 날 1~30과 last를 쉼표로 나누어(예: 1,15,last), 또는 none을 씁니다: " +
+  return "--days에는 음력 날 1~30과 말일(last)을 쉼표로 나누어(예: 1,15,말일), 또는 없음(none)을 "
+         "씁니다: " +
          SafeText(list);
 }
 

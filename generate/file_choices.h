@@ -23,12 +23,13 @@ struct FileChoices {
   // Anniversaries were given, even when none was read (an events file of
   // comments only): the file is a family file all the same.
   bool anniversariesGiven = false;
-  bool holidays = false;                  // --holidays
-  bool terms = false;                     // --terms
-  bool markLeap = false;                  // --mark-leap
-  std::vector<int32_t> reminders;         // --remind
-  DayMarkerChoice dayMarkers;             // --days
-  std::filesystem::path outputDirectory;  // --output; empty: the current directory
+  bool holidays = false;                            // --holidays
+  bool terms = false;                               // --terms
+  bool markLeap = false;                            // --mark-leap
+  std::vector<int32_t> reminders;                   // --remind
+  int32_t reminderMinute = kDefaultReminderMinute;  // --remind-at, minutes after midnight
+  DayMarkerChoice dayMarkers;                       // --days
+  std::filesystem::path outputDirectory;            // --output; empty: the current directory
 };
 
 // The generate command's options for the choices; everything else (the
@@ -40,5 +41,7 @@ GenerateOptions OptionsForFileChoices(FileChoices choices);
 // ParseReminderList or ParseDayMarkerList does not read, naming the list.
 std::string ReminderListProblem(std::string_view list, Language language);
 std::string DayListProblem(std::string_view list, Language language);
+// What is wrong with a time of day of --remind-at that ParseTimeOfDay does not read.
+std::string ReminderTimeProblem(std::string_view time, Language language);
 
 }  // namespace moonsheet

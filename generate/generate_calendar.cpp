@@ -5,6 +5,7 @@
 #include <chrono>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -112,10 +113,7 @@ std::unique_ptr<OutputFile> OpenOutput(const GenerateHost& host, const GenerateO
 // flag of the day before it, which for the command's first day is 0.
 class CalendarYearWriter {
  public:
-  CalendarYearWriter(IcalWriter& writer, const CalendarStyle& style)
-      : writer_(writer), style_(style) {
-    ClearYearTable(*table_);
-  }
+  explicit CalendarYearWriter(IcalWriter& writer) : writer_(writer) { ClearYearTable(*table_); }
 
   void Write(const ConvertedYear& year) {
     for (std::size_t i = 0; i < year.dayCount; ++i) {
@@ -127,13 +125,12 @@ class CalendarYearWriter {
       previousLongMonth_ = lunar.longMonth;
       AppendDay(*table_, MakeDayRecord(year.year, day.month, day.day, lunar));
     }
-    WriteYearEvents(writer_, *table_, style_);
+    WriteYearEvents(writer_, *table_);
     ResetLunarDays(*table_);
   }
 
  private:
   IcalWriter& writer_;
-  const CalendarStyle& style_;
   std::unique_ptr<YearTable> table_ = std::make_unique<YearTable>();
   uint8_t previousLongMonth_ = 0;
 };
@@ -144,14 +141,6 @@ std::chrono::sys_seconds StampOf(const GenerateOptions& options) {
     return *options.timestamp;
   }
   return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-}
-
-CalendarStyle StyleFor(const GenerateOptions& options) {
-  CalendarStyle style;
-  if (options.strict) {
-    style.strict = StrictProperties{UtcTimestamp(StampOf(options))};
-  }
-  return style;
 }
 
 // The years of each file: the whole range, or pieces of yearsPerFile years.
@@ -178,10 +167,9 @@ GenerateOutcome WritePlainFile(const GenerateHost& host, SolarToLunarFunction so
     return GenerateOutcome::WriteFailed;
   }
 
-  const CalendarStyle style = StyleFor(options);
   IcalWriter writer(file->Stream());
-  WriteCalendarBegin(writer, style);
-  CalendarYearWriter years(writer, style);
+  WriteCalendarBegin(writer);
+  CalendarYearWriter years(writer);
   const bool converted = ConvertYears(solarToLunar, startYear, endYear, options.threads,
                                       [&](const ConvertedYear& year) {
                                         years.Write(year);
@@ -248,10 +236,7 @@ GenerateOutcome WriteLunarFiles(const GenerateHost& host, const LunarCalendar& c
   if (WantsValidFile(options)) {
     style.valid = ValidFileProperties{
         UtcTimestamp(StampOf(options)),
-        !options.calendarName.empty()
-            ? options.calendarName
-            : std::string(options.calendar == CalendarKind::Official ? kOfficialCalendarName
-                                                                     : kModelCalendarName),
+        !options.calendarName.empty() ? options.calendarName : CalendarNameFor(options),
         options.refreshInterval};
   }
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
@@ -314,8 +299,9 @@ GenerateOutcome WriteLunarFiles(const GenerateHost& host, const LunarCalendar& c
 
 bool WantsValidFile(const GenerateOptions& options) {
   const FamilyDayOptions& family = options.family;
-  return options.strict || family.anniversariesGiven || !family.anniversaries.empty() ||
-         family.holidays || family.terms || family.markLeap || !family.dayMarkers.IsDefault();
+  return options.calendar == CalendarKind::Official || options.strict ||
+         family.anniversariesGiven || !family.anniversaries.empty() || family.holidays ||
+         family.terms || family.markLeap || !family.dayMarkers.IsDefault();
 }
 
 std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear) {
@@ -352,6 +338,40 @@ std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32
   return name;
 }
 
+std::string CalendarNameFor(const GenerateOptions& options) {
+  const FamilyDayOptions& family = options.family;
+  std::vector<std::string_view> parts;
+  if (family.anniversariesGiven || !family.anniversaries.empty()) {
+    parts.push_back(kFamilyCalendarPart);
+  }
+  if (family.holidays) {
+    parts.push_back(kHolidaysCalendarPart);
+  }
+  if (family.terms) {
+    parts.push_back(kTermsCalendarPart);
+  }
+  if (family.dayMarkers.days != 0 || family.dayMarkers.lastDay) {
+    parts.push_back(kDaysCalendarPart);
+  }
+  std::string name;
+  if (parts.empty()) {
+    name = kEmptyCalendarName;
+  } else if (parts.size() == 1 && parts.front() == kFamilyCalendarPart) {
+    name = kFamilyOnlyCalendarName;
+  } else if (parts.size() == 1 && parts.front() == kHolidaysCalendarPart) {
+    name = kHolidaysOnlyCalendarName;
+  } else {
+    for (const std::string_view part : parts) {
+      name += name.empty() ? "" : kCalendarPartSeparator;
+      name += part;
+    }
+  }
+  if (options.calendar == CalendarKind::Model) {
+    name += kModelCalendarSuffix;
+  }
+  return name;
+}
+
 std::string FullFilePathFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear) {
   GenerateOptions named = options;
   named.fullPathInMessages = true;
@@ -383,6 +403,16 @@ GenerateOutcome GenerateCalendarWith(const GenerateHost& host, int32_t startYear
     // iCalendar dates have four-digit years from 1 on.
     showMessage(FormatYearsText(TextsFor(options.language).beforeYearOne, startYear, endYear));
     return GenerateOutcome::BeforeYearOne;
+  }
+  // A year of birth or death counts in the calendar's own years.
+  const int32_t calendarFirst = official ? officialCalendar->FirstYear() : kEarliestYear;
+  const int32_t calendarLast = official ? officialCalendar->LastYear() : kLatestYear;
+  if (const std::optional<int32_t> outside =
+          FirstYearOutside(options.family.anniversaries, calendarFirst, calendarLast)) {
+    showMessage(FormatText(
+        TextsFor(options.language).yearOutsideCalendar,
+        {std::to_string(*outside), std::to_string(calendarFirst), std::to_string(calendarLast)}));
+    return GenerateOutcome::YearOutsideCalendar;
   }
   showMessage(FormatYearsText(TextsFor(options.language).progress, startYear, endYear));
   // Every file of the run is checked before the first is written, so that a

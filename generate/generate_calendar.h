@@ -21,7 +21,7 @@ namespace moonsheet {
 
 // Which calendar the file follows.
 enum class CalendarKind {
-  Model,     // Selenday's model, loaded at run time: the dialog's default
+  Model,     // Selenday's model, loaded at run time
   Official,  // the official calendar, from the table of its engine's results
 };
 
@@ -39,12 +39,14 @@ struct GenerateOptions {
   // Opens each file instead of a file in outputDirectory (MemoryFiles keeps
   // them in memory). Empty: files on the disk, replaced safely.
   OutputOpener openFile;
-  // Adds VERSION, PRODID, UID and DTSTAMP for strict calendar clients.
+  // Asks for the valid file (see lunar_file.h) on the model too.
   bool strict = false;
-  // The calendar of the file. The official calendar serves 1900 to 2298.
-  CalendarKind calendar = CalendarKind::Model;
+  // The calendar of the file. The official calendar serves 1900 to 2298, and
+  // its file is always the valid one.
+  CalendarKind calendar = CalendarKind::Official;
   // Anniversaries, holidays, terms and leap-month marks. Any of them, or
-  // strict, makes a valid file (see lunar_file.h) and needs years from 1 on.
+  // strict, makes the model's file a valid file too, which needs years from
+  // 1 on; without them the model writes the plain file it always wrote.
   FamilyDayOptions family;
   // One file per this many solar years, each named after its own years; 0:
   // one file for the whole range.
@@ -93,17 +95,26 @@ enum class GenerateOutcome {
   Cancelled,         // a stop was requested; the file being made was dropped
   TargetIsInput,     // a file of the run is one the run reads; nothing was written
   TargetNotAFile,    // a file of the run is a device, pipe, socket or folder; nothing was written
+  YearOutsideCalendar,  // a year of birth or death the calendar does not serve
 };
 
-// True when the options ask for more than the plain file: a valid file.
+// True when the file is the valid one: always on the official calendar; on
+// the model when the options ask for more than the plain file.
 bool WantsValidFile(const GenerateOptions& options);
 
 // The name of the file of the years: 음력calendarFIRST년01월~LAST년12월.ics,
 // with the family days it carries before .ics (_가족 for anniversaries, _명절,
 // _절기, and _날짜1-15-말일 or _날짜없음 for day markers other than the
-// default), so that a file of family days is not replaced by a later plain
-// run. The plain and the strict file keep the name they always had.
+// default), so that a file of family days is not replaced by a later run
+// without them. A file of the day markers alone keeps the name it always
+// had, on either calendar, plain or valid.
 std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear);
+
+// The name of the file's calendar in a calendar client's list, from what the
+// file holds: "가족 음력 행사" for family days alone, "음력 날짜" for day
+// markers alone, "가족 행사 · 명절 · 음력 날짜" for those three; the model's
+// with " (모델 음력)" after it.
+std::string CalendarNameFor(const GenerateOptions& options);
 
 // The file of the years as the messages name it with fullPathInMessages:
 // its absolute path in normal form, UTF-8.

@@ -9,7 +9,7 @@ constexpr CommandTexts kKoreanTexts = {
     kLibraryNotLoadedText, kDoneText,          kWriteFailedText,
     kBeforeYearOneText,    kOfficialRangeText, kOfficialRangeModelOptionText,
     kModelDiffersText,     kCancelledText,     kTargetIsInputText,
-    kTargetNotAFileText,
+    kTargetNotAFileText,   kYearOutsideCalendarText,
 };
 
 constexpr CommandTexts kEnglishTexts = {
@@ -32,6 +32,7 @@ constexpr CommandTexts kEnglishTexts = {
     "overwritten. Please give another name.",
     "\"%s\" is not a regular file (a device, pipe, socket or folder); no file is written "
     "in its place.",
+    "A year of birth or death, %s, lies outside the years %s to %s of this calendar.",
 };
 
 // The prefix of an English locale name (en, en_US.UTF-8, en_GB).

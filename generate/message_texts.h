@@ -57,9 +57,22 @@ inline constexpr std::string_view kTargetIsInputText =
 inline constexpr std::string_view kTargetNotAFileText =
     "\"%s\"은(는) 일반 파일이 아니라서(장치, 파이프, 소켓, 폴더) 그 자리에 파일을 쓸 수 "
     "없습니다.";
-// The name of a valid file's calendar, for each calendar.
-inline constexpr std::string_view kModelCalendarName = "음력";
-inline constexpr std::string_view kOfficialCalendarName = "음력 (공식)";
+// A family row's year of birth or death lies outside the calendar's years.
+// Arguments: that year, the calendar's first and last year (texts).
+inline constexpr std::string_view kYearOutsideCalendarText =
+    "생년이나 별세한 해 %s년이 이 달력이 계산하는 %s~%s년 밖에 있습니다.";
+// The name of a file's calendar in the client's list says what it holds: one
+// part, or the parts joined, for the family days, holidays, terms and day
+// markers it carries; the model's calendar adds its suffix.
+inline constexpr std::string_view kFamilyOnlyCalendarName = "가족 음력 행사";
+inline constexpr std::string_view kHolidaysOnlyCalendarName = "음력 명절";
+inline constexpr std::string_view kFamilyCalendarPart = "가족 행사";
+inline constexpr std::string_view kHolidaysCalendarPart = "명절";
+inline constexpr std::string_view kTermsCalendarPart = "24절기";
+inline constexpr std::string_view kDaysCalendarPart = "음력 날짜";
+inline constexpr std::string_view kCalendarPartSeparator = " · ";
+inline constexpr std::string_view kEmptyCalendarName = "음력";  // a file of nothing
+inline constexpr std::string_view kModelCalendarSuffix = " (모델 음력)";
 // A file was written with the model for years the official calendar also
 // serves. Arguments: first, last (the years both serve), the days that differ.
 inline constexpr std::string_view kModelDiffersText =
@@ -100,6 +113,7 @@ struct CommandTexts {
   std::string_view cancelled;
   std::string_view targetIsInput;
   std::string_view targetNotAFile;
+  std::string_view yearOutsideCalendar;
 };
 
 const CommandTexts& TextsFor(Language language);

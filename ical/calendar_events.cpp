@@ -12,20 +12,11 @@ std::string SummaryValue(const DayRecord& record) {
   return std::to_string(record.lunarMonth) + "." + std::to_string(record.lunarDay);
 }
 
-FileForm FormOf(const CalendarStyle& style) {
-  FileForm form;
-  if (style.strict) {
-    form.timestamp = style.strict->timestamp;
-  }
-  return form;
-}
-
-void WriteEvent(IcalWriter& writer, const YearTable& table, std::size_t index,
-                const FileForm& form) {
+// The plain file's event: its form carries nothing beyond the plain one.
+void WriteEvent(IcalWriter& writer, const YearTable& table, std::size_t index) {
   const DayRecord& record = table.entries[index];
-  const SolarDate start = DateOf(record);
-  const std::string uid = form.timestamp ? EventUid(start) : std::string();
-  WriteFileEvent(writer, {start, EndDate(table, index), SummaryValue(record), uid}, form);
+  WriteFileEvent(writer, {DateOf(record), EndDate(table, index), SummaryValue(record), {}},
+                 FileForm{});
 }
 
 }  // namespace
@@ -37,15 +28,12 @@ SolarDate EndDate(const YearTable& table, std::size_t index) {
   return {table.entries[index].solarYear + 1, 1, 1};
 }
 
-void WriteCalendarBegin(IcalWriter& writer, const CalendarStyle& style) {
-  WriteFileBegin(writer, FormOf(style));
-}
+void WriteCalendarBegin(IcalWriter& writer) { WriteFileBegin(writer, FileForm{}); }
 
-void WriteYearEvents(IcalWriter& writer, const YearTable& table, const CalendarStyle& style) {
-  const FileForm form = FormOf(style);
+void WriteYearEvents(IcalWriter& writer, const YearTable& table) {
   for (std::size_t index = 0; index < table.entries.size(); ++index) {
     if (YieldsEvent(table.entries[index])) {
-      WriteEvent(writer, table, index, form);
+      WriteEvent(writer, table, index);
     }
   }
 }

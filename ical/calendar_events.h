@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <string>
 
 #include "ical_writer.h"
 #include "lunar_calendar.h"
@@ -14,24 +12,14 @@
 
 namespace moonsheet {
 
-// The properties strict calendar clients require, which the plain file leaves
-// out: VERSION and PRODID in the calendar, UID and DTSTAMP in every event.
-struct StrictProperties {
-  std::string timestamp;  // DTSTAMP value, the UTC time of the run
-};
-
-struct CalendarStyle {
-  std::optional<StrictProperties> strict;  // empty: the plain file
-};
-
 // The day after the table's entry: the next entry's date, or 1 January of the
 // next year for the year's last day.
 SolarDate EndDate(const YearTable& table, std::size_t index);
 
-void WriteCalendarBegin(IcalWriter& writer, const CalendarStyle& style);
+void WriteCalendarBegin(IcalWriter& writer);
 
 // The events of every entry of the table that passes the filter, in order.
-void WriteYearEvents(IcalWriter& writer, const YearTable& table, const CalendarStyle& style);
+void WriteYearEvents(IcalWriter& writer, const YearTable& table);
 
 void WriteCalendarEnd(IcalWriter& writer);
 

@@ -18,7 +18,7 @@ constexpr std::string_view kTransparent = "TRANSPARENT";
 
 // A reminder shows a message, the one action every client offers.
 constexpr std::string_view kReminderAction = "DISPLAY";
-constexpr int32_t kHoursPerDay = 24;
+constexpr int64_t kMinutesPerHour = 60;
 
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kSecondsPerHour = 3600;
@@ -77,19 +77,28 @@ std::string UtcTimestamp(std::chrono::sys_seconds time) {
   return text;
 }
 
-std::string ReminderTrigger(int32_t daysBefore) {
-  // Hours from the start of the event (midnight) to the reminder.
-  const int64_t hours = int64_t{kReminderHour} - int64_t{daysBefore} * kHoursPerDay;
-  const int64_t size = hours < 0 ? -hours : hours;
-  std::string text = hours < 0 ? "-P" : "P";
-  if (size / kHoursPerDay != 0) {
-    text += std::to_string(size / kHoursPerDay);
+std::string ReminderTrigger(int32_t daysBefore, int32_t minuteOfDay) {
+  // Minutes from the start of the event (midnight) to the reminder.
+  const int64_t minutes = int64_t{minuteOfDay} - int64_t{daysBefore} * kMinutesPerDay;
+  const int64_t size = minutes < 0 ? -minutes : minutes;
+  const int64_t days = size / kMinutesPerDay;
+  const int64_t hours = size % kMinutesPerDay / kMinutesPerHour;
+  const int64_t ofHour = size % kMinutesPerHour;
+  std::string text = minutes < 0 ? "-P" : "P";
+  if (days != 0) {
+    text += std::to_string(days);
     text += 'D';
   }
-  if (size % kHoursPerDay != 0 || size == 0) {
+  if (hours != 0 || ofHour != 0 || size == 0) {
     text += 'T';
-    text += std::to_string(size % kHoursPerDay);
-    text += 'H';
+    if (hours != 0 || ofHour == 0) {
+      text += std::to_string(hours);
+      text += 'H';
+    }
+    if (ofHour != 0) {
+      text += std::to_string(ofHour);
+      text += 'M';
+    }
   }
   return text;
 }
@@ -107,8 +116,6 @@ std::string ReminderDescription(std::string_view summary, int32_t daysBefore) {
   }
   return text;
 }
-
-std::string EventUid(const SolarDate& date) { return DateValue(date) + std::string(kUidDomain); }
 
 void WriteFileBegin(IcalWriter& writer, const FileForm& form) {
   writer.Write({"BEGIN", {}, "VCALENDAR"});
@@ -145,7 +152,7 @@ void WriteFileEvent(IcalWriter& writer, const FileEvent& event, const FileForm& 
       writer.Write({"BEGIN", {}, "VALARM"});
       writer.Write({"ACTION", {}, kReminderAction});
       writer.Write({"DESCRIPTION", {}, EscapeText(ReminderDescription(event.summary, daysBefore))});
-      writer.Write({"TRIGGER", {}, ReminderTrigger(daysBefore)});
+      writer.Write({"TRIGGER", {}, ReminderTrigger(daysBefore, event.reminderMinute)});
       writer.Write({"END", {}, "VALARM"});
     }
   } else {
@@ -181,7 +188,7 @@ void WriteLunarFileEvents(IcalWriter& writer, const std::vector<DayEvent>& event
   for (auto event = first; event != events.end() && event->day <= lastDay; ++event) {
     WriteFileEvent(writer,
                    {CivilFromDays(event->day), CivilFromDays(event->day + 1), event->summary,
-                    event->uid, event->description, event->reminders},
+                    event->uid, event->description, event->reminders, event->reminderMinute},
                    form);
   }
 }

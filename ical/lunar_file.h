@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The one writer of the calendar file, in all its forms: the plain file, the
-// plain file with the strict properties, and the valid file. The events come
+// The one writer of the calendar file, in both its forms: the plain file and
+// the valid file. The events come
 // from a LunarCalendar's months (day markers and family days) or from the
 // year table of the plain file.
 #pragma once
@@ -35,11 +35,6 @@ std::string_view ProductId();
 // UTC time as YYYYMMDDTHHMMSSZ.
 std::string UtcTimestamp(std::chrono::sys_seconds time);
 
-// The event's unique identifier in a plain file with the strict properties:
-// depends on the solar date alone, so that importing an overlapping range
-// again updates events instead of adding them.
-std::string EventUid(const SolarDate& date);
-
 // What a file carries beyond the plain one. Nothing set: the plain file.
 struct FileForm {
   // VERSION and PRODID in the calendar; UID and DTSTAMP (this value, the UTC
@@ -55,15 +50,19 @@ struct FileForm {
   std::optional<std::string_view> refreshInterval;
 };
 
-// The hour of the day at which a reminder goes off, in the calendar
-// client's local time: all-day events start at midnight, so a reminder's
-// trigger is this many hours after the start, less its days.
-inline constexpr int32_t kReminderHour = 9;
+// The time of day at which a reminder goes off unless another is asked
+// (--remind-at), in minutes after midnight of the calendar client's local
+// time: all-day events start at midnight, so a reminder's trigger is this
+// long after the start, less its days.
+inline constexpr int32_t kDefaultReminderMinute = 9 * 60;
+// The minutes of a day: a reminder's time of day is less.
+inline constexpr int32_t kMinutesPerDay = 24 * 60;
 
 // The TRIGGER value of a reminder daysBefore days before an all-day event,
-// at kReminderHour of that day, relative to the event's start: PT9H on the
-// day, -PT15H the day before, -P6DT15H seven days before.
-std::string ReminderTrigger(int32_t daysBefore);
+// at minuteOfDay (0 to kMinutesPerDay - 1) of that day, relative to the
+// event's start: at 09:00 PT9H on the day, -PT15H the day before, -P6DT15H
+// seven days before; at 18:30 the day before -PT5H30M.
+std::string ReminderTrigger(int32_t daysBefore, int32_t minuteOfDay = kDefaultReminderMinute);
 
 // The DESCRIPTION of a reminder's VALARM: the title and how far off it is.
 std::string ReminderDescription(std::string_view summary, int32_t daysBefore);
@@ -78,6 +77,7 @@ struct FileEvent {
   // escaped), and a VALARM for each reminder (days before the event).
   std::string_view description = {};
   std::span<const int32_t> reminders = {};
+  int32_t reminderMinute = kDefaultReminderMinute;  // the reminders' time of day
 };
 
 void WriteFileBegin(IcalWriter& writer, const FileForm& form);
@@ -93,6 +93,16 @@ struct DayEvent {
   std::string description = {};
   // Days before the event at which a reminder goes off; empty: none.
   std::vector<int32_t> reminders = {};
+  // The time of day of its reminders, minutes after midnight.
+  int32_t reminderMinute = kDefaultReminderMinute;
+  // What the list of the next family days (today) counts it as: the events
+  // of a series are one family day, of which the first from today is shown;
+  // empty: its title. An anniversary whose title carries a count is one
+  // series across its years.
+  std::string series = {};
+  // Shown in that list at all: the days around a holiday are not, the
+  // holiday itself is.
+  bool upcoming = true;
 };
 
 // What a valid file carries beyond the plain one: VERSION, PRODID and the

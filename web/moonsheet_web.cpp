@@ -44,7 +44,7 @@ struct AnniversaryText {
   const char* field;  // the row's field the message belongs to
   const char* text;
 };
-constexpr std::array<AnniversaryText, 9> kAnniversaryTexts = {{
+constexpr std::array<AnniversaryText, 10> kAnniversaryTexts = {{
     {moonsheet::AnniversaryError::Syntax, "day", "음력 월과 일을 숫자로 입력하십시오."},
     {moonsheet::AnniversaryError::Month, "month", "음력 월은 1~12 사이여야 합니다."},
     {moonsheet::AnniversaryError::Day, "day", "음력 일은 1~30 사이여야 합니다."},
@@ -54,7 +54,8 @@ constexpr std::array<AnniversaryText, 9> kAnniversaryTexts = {{
     {moonsheet::AnniversaryError::Unreadable, "name", "파일을 읽을 수 없습니다."},
     {moonsheet::AnniversaryError::TooLong, "name", "너무 깁니다."},
     {moonsheet::AnniversaryError::Option, "reminders",
-     "날짜 뒤에는 /전날과 /알림:목록만 한 번씩 쓸 수 있습니다."},
+     "날짜 뒤에는 /전날, /생년, /별세, /알림:목록만 한 번씩 쓸 수 있습니다."},
+    {moonsheet::AnniversaryError::Year, "born", "생년과 별세는 음력 연도를 숫자로 씁니다."},
 }};
 
 const AnniversaryText& TextOf(moonsheet::AnniversaryError error) {
@@ -72,8 +73,10 @@ constexpr std::string_view kRemindersText =
     "알림은 며칠 전인지를 0~90 사이의 정수로, 쉼표로 나누어 5개까지 쓰거나(예: 7,1) "
     "‘없음’으로 씁니다.";
 constexpr std::string_view kDaysText =
-    "날짜 표시는 음력 날 1~30과 last(그달 마지막 날)를 쉼표로 나누어 쓰거나(예: 1,15,last) "
-    "‘none’으로 씁니다.";
+    "날짜 표시는 음력 날 1~30과 말일(그달 마지막 날)을 쉼표로 나누어 쓰거나(예: 1,15,말일) "
+    "‘없음’으로 씁니다.";
+constexpr std::string_view kReminderTimeText = "알림 시각은 00:00~23:59로 씁니다 (예: 18:00).";
+constexpr std::string_view kYearText = "음력으로 난 해나 돌아가신 해를 숫자로 씁니다 (예: 1956).";
 static_assert(moonsheet::kMaxReminderDays == 90 && moonsheet::kMaxReminders == 5,
               "the reminders' message names these limits");
 
@@ -124,11 +127,12 @@ bool AllDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// One row of the family table, {name, month, day, leap, eve, reminders}: the
-// anniversary the events file's line of those fields means, or the problem,
-// naming its field. The month, day and name go through the events file's
-// reader; the eve and the reminders are set from their own fields, so no
-// field's text can reach another's place in the line.
+// One row of the family table, {name, month, day, leap, eve, reminders, born,
+// died}: the anniversary the events file's line of those fields means, or the
+// problem, naming its field. The month, day and name go through the events
+// file's reader; the eve, the reminders (LIST or LIST@HH:MM) and the years
+// of birth and death are set from their own fields, so no field's text can
+// reach another's place in the line.
 std::variant<moonsheet::Anniversary, val> ReadRow(int32_t row, const val& fields) {
   const std::string name = TextField(fields, "name");
   if (name.find_first_of("\r\n") != std::string::npos) {
@@ -158,9 +162,26 @@ std::variant<moonsheet::Anniversary, val> ReadRow(int32_t row, const val& fields
   const std::string remindersText = TextField(fields, "reminders");
   const std::string_view reminders = Trim(remindersText);
   if (!reminders.empty()) {  // empty: the whole family's reminders
-    anniversary.reminders = moonsheet::ParseReminderList(reminders);
+    const std::size_t at = reminders.find('@');
+    anniversary.reminders = moonsheet::ParseReminderList(reminders.substr(0, at));
     if (!anniversary.reminders) {
       return Problem("reminders", row, kRemindersText);
+    }
+    if (at != std::string_view::npos) {
+      anniversary.reminderMinute = moonsheet::ParseTimeOfDay(Trim(reminders.substr(at + 1)));
+      if (!anniversary.reminderMinute || anniversary.reminders->empty()) {
+        return Problem("reminders", row, kReminderTimeText);
+      }
+    }
+  }
+  for (const auto& [field, year] :
+       {std::pair{"born", &anniversary.bornYear}, std::pair{"died", &anniversary.diedYear}}) {
+    const std::string yearText = TextField(fields, field);
+    if (!Trim(yearText).empty()) {  // empty: no age or count
+      *year = moonsheet::ParseEventYear(Trim(yearText));
+      if (!*year) {
+        return Problem(field, row, kYearText);
+      }
     }
   }
   return anniversary;
@@ -196,6 +217,15 @@ std::variant<moonsheet::GenerateOptions, val> OptionsFrom(const val& options) {
   result.family.holidays = BoolField(options, "holidays");
   result.family.terms = BoolField(options, "terms");
   result.family.markLeap = BoolField(options, "markLeap");
+  // Empty: 09:00, as when the command line has no --remind-at.
+  const std::string remindAtText = TextField(options, "remindAt");
+  if (!Trim(remindAtText).empty()) {
+    const auto minute = moonsheet::ParseTimeOfDay(Trim(remindAtText));
+    if (!minute) {
+      return Problem("remindAt", -1, kReminderTimeText);
+    }
+    result.family.reminderMinute = *minute;
+  }
   // Empty: not given, as when the command line has no --remind or --days.
   const std::string remindText = TextField(options, "remind");
   const std::string_view remind = Trim(remindText);
@@ -226,6 +256,9 @@ std::string RangeField(moonsheet::GenerateOutcome outcome, int32_t first, int32_
                        moonsheet::CalendarKind calendar) {
   if (outcome == moonsheet::GenerateOutcome::FirstAfterLast) {
     return "last";
+  }
+  if (outcome == moonsheet::GenerateOutcome::YearOutsideCalendar) {
+    return "born";  // a row's year of birth or death
   }
   int32_t lowest = -2085;
   int32_t highest = 2298;
@@ -347,8 +380,9 @@ class CountedFile final : public moonsheet::OutputFile, private std::streambuf {
 
 // Runs the generate command. options: first, last (years), calendar ("official"
 // or "model"), rows (the family table: {name, month, day, leap, eve,
-// reminders}), holidays, terms, markLeap, remind and days (the texts of
-// --remind and --days; empty: not given), yearsPerFile, and progress(done,
+// reminders, born, died}), holidays, terms, markLeap, remind, remindAt and
+// days (the texts of --remind, --remind-at and --days; empty: not given),
+// yearsPerFile, and progress(done,
 // total), called as years finish. Returns {ok, message, files: [{name,
 // bytes}]} or, refused, {ok: false, field, row, message}.
 // Checks a run before it starts: the options as Generate reads them, and the
@@ -440,12 +474,13 @@ val Generate(const val& options) {
 
 // Reads an imported events file into rows {name, month, day, leap, eve,
 // reminders ("" when the line sets none, else as the reminders field takes
-// it)}. name: the file's name, as messages show it; bytes: its bytes as read
-// (Uint8Array); size: its whole size, which may be more than was read. The
-// file is refused whole, with the command line's message after the page's
-// own words, when it is larger
-// than an events file may be, when it is not UTF-8 or a line is wrong, and
-// when it holds more rows than a calendar takes: {ok: false, message}.
+// it, LIST or LIST@HH:MM), born and died ("" or the year)}. name: the
+// file's name, as messages show it; bytes: its bytes as read (Uint8Array);
+// size: its whole size, which may be more than was read. The file is refused
+// whole, with the command line's message after the page's own words, when it
+// is larger than an events file may be, when it is not UTF-8 or a line is
+// wrong, and when it holds more rows than a calendar takes: {ok: false,
+// message}.
 val ReadEvents(const std::string& name, const val& bytes, double size) {
   val result = val::object();
   result.set("ok", false);
@@ -481,9 +516,16 @@ val ReadEvents(const std::string& name, const val& bytes, double size) {
     row.set("day", std::to_string(anniversary.day));
     row.set("leap", anniversary.leap);
     row.set("eve", anniversary.eve);
-    row.set("reminders", anniversary.reminders
-                             ? moonsheet::FormatReminderList(*anniversary.reminders)
-                             : std::string());
+    std::string reminders;
+    if (anniversary.reminders) {
+      reminders = moonsheet::FormatReminderList(*anniversary.reminders);
+      if (anniversary.reminderMinute && !anniversary.reminders->empty()) {
+        reminders += "@" + moonsheet::FormatTimeOfDay(*anniversary.reminderMinute);
+      }
+    }
+    row.set("reminders", reminders);
+    row.set("born", anniversary.bornYear ? std::to_string(*anniversary.bornYear) : std::string());
+    row.set("died", anniversary.diedYear ? std::to_string(*anniversary.diedYear) : std::string());
     rows.call<void>("push", row);
   }
   result.set("ok", true);

@@ -17,6 +17,7 @@
 namespace moonsheet {
 namespace {
 
+// The options the dialog gives by default, but for the folder.
 GenerateOptions OptionsWritingTo(const QString& directory) {
   GenerateOptions options;
   options.libraryPath = SELENDAY_LIBRARY_PATH;
@@ -27,6 +28,17 @@ GenerateOptions OptionsWritingTo(const QString& directory) {
 QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file without its DTSTAMP lines, the time of each run.
+QByteArray WithoutStamps(const QByteArray& file) {
+  QByteArray kept;
+  for (const QByteArray& line : file.split('\n')) {
+    if (!line.startsWith("DTSTAMP:")) {
+      kept += line + '\n';
+    }
+  }
+  return kept;
 }
 
 }  // namespace
@@ -78,12 +90,14 @@ void DialogGenerateTest::enterWritesTheFileAndShowsTheDoneText() {
            QStringLiteral("\"%1\"파일 생성 완료.").arg(fileName));
   QVERIFY(dialog.isVisible());
   const QByteArray written = FileBytes(fromDialog.filePath(fileName));
-  QVERIFY(written.startsWith("BEGIN:VCALENDAR\r\n"));
+  QVERIFY(written.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:"));
+  QVERIFY(written.contains("\r\nUID:"));
+  QVERIFY(written.contains("\r\nDTSTAMP:"));
   QVERIFY(written.endsWith("END:VCALENDAR\r\n"));
 
   GenerateCalendar(
       first.toInt(), last.toInt(), [](const std::string&) {}, OptionsWritingTo(headless.path()));
-  QCOMPARE(written, FileBytes(headless.filePath(fileName)));
+  QCOMPARE(WithoutStamps(written), WithoutStamps(FileBytes(headless.filePath(fileName))));
 }
 
 }  // namespace moonsheet

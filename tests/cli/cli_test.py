@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """moonsheet-cli from the outside: its texts, exit status and files."""
 import os
+import re
 import resource
 import shutil
 import signal
@@ -104,7 +105,8 @@ class CliTest(unittest.TestCase):
         for arguments in ([], ["--calendar=official"], ["--calendar=model"]):
             result = run_cli([*arguments, "2033", "2033"], self.folder)
             self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
-            files[tuple(arguments)] = self.read(file_name(2033, 2033))
+            files[tuple(arguments)] = re.sub(rb"\r\nDTSTAMP:[0-9TZ]+\r\n", b"\r\n",
+                                             self.read(file_name(2033, 2033)))
         self.assertEqual(files[()], files[("--calendar=official",)])
         self.assertNotEqual(files[()], files[("--calendar=model",)])
         # The official 2033-09-08 is 8.15 (추석); the model's 8.15 falls a month later.
@@ -119,6 +121,15 @@ class CliTest(unittest.TestCase):
         # Not a terminal: no progress bar.
         self.assertEqual(result.stderr, "")
         self.assertEqual(os.listdir(self.folder), [name])
+        # The official calendar's file is the valid one; the model's alone is
+        # the plain file, ASCII, as it always was.
+        content = self.read(name)
+        self.assertTrue(content.startswith(b"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:"))
+        self.assertIn("X-WR-CALNAME:음력 날짜\r\n".encode(), content)
+        self.assertTrue(content.endswith(b"END:VEVENT\r\nEND:VCALENDAR\r\n"))
+        self.assertNotIn(b"\n", content.replace(b"\r\n", b""))
+        result = run_cli(["--calendar=model", "2024", "2024"], self.folder)
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
         content = self.read(name)
         self.assertTrue(content.startswith(b"BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:"))
         self.assertTrue(content.endswith(b"END:VEVENT\r\nEND:VCALENDAR\r\n"))
@@ -126,14 +137,19 @@ class CliTest(unittest.TestCase):
         self.assertTrue(content.isascii())
 
     def test_same_bytes_on_every_run_and_thread_count(self):
-        files = []
-        for arguments in (["2030", "2033"], ["--threads=1", "2030", "2033"], ["--threads=2", "2030", "2033"],
-                          ["2030", "2033"]):
-            result = run_cli(arguments, self.folder)
-            self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
-            files.append(self.read(file_name(2030, 2033)))
-        self.assertEqual(len(set(files)), 1)
-        self.assertGreater(files[0].count(b"BEGIN:VEVENT"), 4 * 12 * 7 - 10)
+        # The same bytes but for DTSTAMP, the time of the run, which the
+        # model's plain file does not have.
+        for calendar in ("official", "model"):
+            files = []
+            for arguments in (["2030", "2033"], ["--threads=1", "2030", "2033"],
+                              ["--threads=2", "2030", "2033"], ["2030", "2033"]):
+                result = run_cli([f"--calendar={calendar}", *arguments], self.folder)
+                self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+                files.append(re.sub(rb"\r\nDTSTAMP:[0-9TZ]+\r\n", b"\r\nDTSTAMP:-\r\n",
+                                    self.read(file_name(2030, 2033))))
+            self.assertEqual(len(set(files)), 1, calendar)
+            self.assertGreater(files[0].count(b"BEGIN:VEVENT"), 4 * 12 * 7 - 10)
+            self.assertEqual(b"DTSTAMP:-" in files[0], calendar == "official")
 
     def test_folder_that_cannot_hold_the_file(self):
         name = file_name(2024, 2024)

@@ -32,8 +32,14 @@ def check_lines(test, content):
         test.assertNotIn(b"\r", line)
 
 
+def without_stamps(content):
+    """The file with each DTSTAMP, the time of its run, blanked."""
+    return re.sub(rb"\r\nDTSTAMP:[0-9TZ]+\r\n", b"\r\nDTSTAMP:-\r\n", content)
+
+
 def khal_import(test, path):
-    """Imports the file into a fresh khal calendar; khal must not complain."""
+    """Imports the file into a fresh khal calendar; khal must not complain.
+    Returns the events khal stored, as python3-icalendar reads them."""
     with tempfile.TemporaryDirectory() as home:
         calendar = os.path.join(home, "calendar")
         os.mkdir(calendar)
@@ -51,6 +57,13 @@ def khal_import(test, path):
         test.assertEqual(result.stderr, "")
         test.assertNotIn("warning", result.stdout.lower())
         test.assertGreater(len(os.listdir(calendar)), 0)
+        stored = []
+        for name in sorted(os.listdir(calendar)):
+            with open(os.path.join(calendar, name), "rb") as stream:
+                stored.extend(component for component in
+                              icalendar.Calendar.from_ical(stream.read()).walk()
+                              if component.name == "VEVENT")
+        return stored
 
 
 class FileTest(unittest.TestCase):
@@ -86,7 +99,10 @@ class FileTest(unittest.TestCase):
     def check_valid(self, calendar):
         self.assertEqual(str(calendar["VERSION"]), "2.0")
         self.assertRegex(str(calendar["PRODID"]), r"^-//Moonsheet//.+//KO$")
-        self.assertTrue(str(calendar["X-WR-CALNAME"]).startswith("음력"))
+        # The name says what the file holds, and which calendar when the model's.
+        part = "(?:가족 행사|명절|24절기|음력 날짜)"
+        self.assertRegex(str(calendar["X-WR-CALNAME"]),
+                         rf"^(?:가족 음력 행사|음력 명절|음력|{part}(?: · {part})*)(?: \(모델 음력\))?$")
         uids = set()
         for event in events_of(calendar):
             self.assertIs(type(event.decoded("DTSTART")), datetime.date)
@@ -110,12 +126,15 @@ def dates_titled(calendar, title):
 class FamilyFileTest(FileTest):
     def test_holidays_and_leap_marks(self):
         calendar = self.generate(["--holidays", "--mark-leap"], 2024, 2026)
+        # The holiday is the day itself; the days around it are its 연휴.
         seollal = [d for d in dates_titled(calendar, "설날") if d.year == 2025]
-        self.assertEqual(seollal, [datetime.date(2025, 1, 28), datetime.date(2025, 1, 29),
-                                   datetime.date(2025, 1, 30)])
+        self.assertEqual(seollal, [datetime.date(2025, 1, 29)])
+        self.assertEqual([d for d in dates_titled(calendar, "설날 연휴") if d.year == 2025],
+                         [datetime.date(2025, 1, 28), datetime.date(2025, 1, 30)])
         chuseok = [d for d in dates_titled(calendar, "추석") if d.year == 2025]
-        self.assertEqual(chuseok, [datetime.date(2025, 10, 5), datetime.date(2025, 10, 6),
-                                   datetime.date(2025, 10, 7)])
+        self.assertEqual(chuseok, [datetime.date(2025, 10, 6)])
+        self.assertEqual([d for d in dates_titled(calendar, "추석 연휴") if d.year == 2025],
+                         [datetime.date(2025, 10, 5), datetime.date(2025, 10, 7)])
         self.assertIn(datetime.date(2025, 7, 25), dates_titled(calendar, "윤6.1"))
         self.assertEqual(len(dates_titled(calendar, "6.1")), 3)  # one ordinary 6.1 a year
         for title in ("정월대보름", "부처님오신날", "단오", "칠석", "동지"):
@@ -185,12 +204,13 @@ class FamilyFileTest(FileTest):
                     check_lines(self, content)
                     icalendar.Calendar.from_ical(content)
                 if not options:
-                    # Each piece of the plain file is the file of its own years.
+                    # Each piece of the file is the file of its own years, but
+                    # for DTSTAMP, the time of each run.
                     alone = run_cli(["2026", "2027"], self.folder)
                     self.assertEqual(alone.returncode, EXIT_WRITTEN)
                     with open(os.path.join(self.folder, file_name(2026, 2027)), "rb") as a, \
                             open(os.path.join(target, file_name(2026, 2027)), "rb") as b:
-                        self.assertEqual(a.read(), b.read())
+                        self.assertEqual(without_stamps(a.read()), without_stamps(b.read()))
                     os.remove(os.path.join(self.folder, file_name(2026, 2027)))
                 for name in names:
                     os.remove(os.path.join(target, name))
@@ -268,6 +288,43 @@ class RemindersTest(FileTest):
                 self.assertIn("전날 저녁", text)
                 self.assertIn("공식 음력", text)  # the default calendar
 
+    def test_reminder_times_and_counts_read_by_khal_and_icalendar(self):
+        events_file = os.path.join(self.folder, "가족.txt")
+        with open(events_file, "w", encoding="utf-8") as stream:
+            stream.write("11.30/전날/별세:2019/알림:7,1@18:00 할아버지 제사\n"
+                         "3.15/생년:1956 어머니 생신\n")
+        name = file_name(2025, 2026, "_가족_날짜없음")
+        calendar = self.generate(["--events", events_file, "--remind=1", "--remind-at=20:30",
+                                  "--days=없음"], 2025, 2026, name=name)
+        self.assertEqual(str(calendar["X-WR-CALNAME"]), "가족 음력 행사")
+        # The row's own time, else --remind-at; the count of each lunar year.
+        expected = {r"할아버지 제사 \((\d+)주기\) \(기일 전날\)": (datetime.time(18, 0), [7, 1]),
+                    r"어머니 생신 \(만 (\d+)세\)": (datetime.time(20, 30), [1])}
+
+        def triggers_of(events):
+            counts = {pattern: set() for pattern in expected}
+            for event in events:
+                title = str(event["SUMMARY"])
+                pattern = next(p for p in expected if re.fullmatch(p, title))
+                counts[pattern].add(int(re.fullmatch(pattern, title).group(1)))
+                time, days = expected[pattern]
+                alarms = [c for c in event.subcomponents if c.name == "VALARM"]
+                self.assertEqual(len(alarms), len(days), title)
+                start = datetime.datetime.combine(event.decoded("DTSTART"), datetime.time())
+                for alarm, before in zip(alarms, days):
+                    moment = start + alarm.decoded("TRIGGER")
+                    self.assertEqual(moment.time(), time, title)
+                    self.assertEqual((start.date() - moment.date()).days, before, title)
+            return counts
+
+        # 2019's rite counts 6 in lunar 2025 (the eve in January 2026); the
+        # birthday of 1956 counts 69 in 2025 and 70 in 2026.
+        counts = {r"할아버지 제사 \((\d+)주기\) \(기일 전날\)": {6},
+                  r"어머니 생신 \(만 (\d+)세\)": {69, 70}}
+        self.assertEqual(triggers_of(events_of(calendar)), counts)
+        # khal keeps every trigger as written.
+        self.assertEqual(triggers_of(khal_import(self, os.path.join(self.folder, name))), counts)
+
     def test_output_file_is_exactly_the_path_given(self):
         target = os.path.join(self.folder, "달력", "가족.ics")
         os.mkdir(os.path.dirname(target))
@@ -322,8 +379,8 @@ class UidTableTest(FileTest):
                     chosen = [flag for bit, flag in enumerate(flags) if mask >> bit & 1]
                     for days in ([], ["--days=none"], ["--days=1,15,last"]):
                         options = [*calendar, *events, *chosen, *days]
-                        if options == calendar:
-                            continue  # the plain file has no UIDs
+                        if options == ["--calendar=model"]:
+                            continue  # the model's plain file has no UIDs
                         with self.subTest(options=options):
                             parsed = self.generate(options, 2023, 2025, calendar_check=False)
                             uids = [str(e["UID"]) for e in events_of(parsed)]
@@ -349,6 +406,26 @@ class ConvertTest(unittest.TestCase):
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
         self.assertEqual(result.stdout, "음력 2023년 윤2월 1일\t2023-03-22\n"
                                         "음력 2023년 12월 30일\t2024-02-09\n")
+
+    def test_prints_what_it_can_in_order_and_reports_each_bad_date(self):
+        result = self.run_convert(["2023-03-22", "2025-02-29", "2299-01-01", "2024-02-10"])
+        self.assertEqual(result.returncode, EXIT_USAGE)
+        self.assertEqual(result.stdout, "2023-03-22\t음력 2023년 윤2월 1일\n"
+                                        "2024-02-10\t음력 2024년 1월 1일\n")
+        errors = result.stderr.splitlines()
+        self.assertEqual(len(errors), 2, result.stderr)
+        self.assertIn("2025-02-29", errors[0])
+        self.assertIn("0001-01-01~2298-12-31", errors[1])
+        # Dates with and without a year, in the order given.
+        result = self.run_convert(["--lunar", "--year=2030", "8.15", "2031-08-15", "1.1"])
+        self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        self.assertEqual([line.split("\t")[0] for line in result.stdout.splitlines()],
+                         ["음력 2030년 8월 15일", "음력 2031년 8월 15일", "음력 2030년 1월 1일"])
+        # A year before 1 is written as the messages write years: -5, not 00-5.
+        result = self.run_convert(["--lunar", "--year=-5", "8.15"])
+        self.assertEqual(result.returncode, EXIT_USAGE)
+        self.assertIn("-5년", result.stderr)
+        self.assertNotIn("00-5", result.stderr)
 
     def test_refuses_what_does_not_exist(self):
         for arguments, text in ((["--lunar", "2024-01-30"], "29일까지"),
@@ -410,9 +487,19 @@ class TodayTest(unittest.TestCase):
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
         self.assertEqual(result.stdout, "음력 2025년 8월 15일\t2025-10-06\n"
                                         "음력 2025년 윤6월 10일\t2025-08-03\n")
-        # Before 설날 the lunar year is still the one before.
+        # The next such date on or after today: lunar 2024's 8.15 (2024-09-17)
+        # has passed on 2025-01-20, before 설날; in December, next year's.
         result = self.run_in_scratch(["convert", "--lunar", "--today=2025-01-20", "8.15"])
-        self.assertEqual(result.stdout, "음력 2024년 8월 15일\t2024-09-17\n")
+        self.assertEqual(result.stdout, "음력 2025년 8월 15일\t2025-10-06\n")
+        result = self.run_in_scratch(["convert", "--lunar", "--today=2026-12-16", "8.15", "1.1"])
+        self.assertEqual(result.stdout, "음력 2027년 8월 15일\t2027-09-15\n"
+                                        "음력 2027년 1월 1일\t2027-02-07\n")
+        # Today itself counts.
+        result = self.run_in_scratch(["convert", "--lunar", "--today=2027-09-15", "8.15"])
+        self.assertEqual(result.stdout, "음력 2027년 8월 15일\t2027-09-15\n")
+        # A 30th that lunar 2024's first month lacks: the next year whose month has it.
+        result = self.run_in_scratch(["convert", "--lunar", "--today=2024-01-01", "1.30"])
+        self.assertEqual(result.stdout, "음력 2025년 1월 30일\t2025-02-27\n")
         result = self.run_in_scratch(["convert", "--lunar", "--year=2030", "8.15"])
         self.assertEqual(result.stdout, "음력 2030년 8월 15일\t2030-09-12\n")
         for refused in (["--year=2026", "윤6.10"], ["--year=2024", "1.30"], ["--year=2026", "13.1"],
@@ -478,15 +565,15 @@ class OfficialTest(FileTest):
             self.assertEqual(quiet.stderr, "", years)
 
     def test_plain_and_family_files(self):
-        calendar = self.generate(["--calendar=official"], 2033, 2033, calendar_check=False)
-        self.assertNotIn("VERSION", calendar)
+        # The official calendar's file is the valid one, with or without options.
+        calendar = self.generate(["--calendar=official"], 2033, 2033)
+        self.assertEqual(str(calendar["VERSION"]), "2.0")
         self.assertIn(datetime.date(2033, 9, 8),
                       [e.decoded("DTSTART") for e in events_of(calendar) if str(e["SUMMARY"]) == "8.15"])
         calendar = self.generate(["--calendar=official", "--holidays", "--terms", "--mark-leap",
                                   "--strict"], 2024, 2026)
         chuseok = [d for d in dates_titled(calendar, "추석") if d.year == 2025]
-        self.assertEqual(chuseok, [datetime.date(2025, 10, 5), datetime.date(2025, 10, 6),
-                                   datetime.date(2025, 10, 7)])
+        self.assertEqual(chuseok, [datetime.date(2025, 10, 6)])
         # 2025's winter solstice falls minutes after midnight of 12-22.
         self.assertIn(datetime.date(2025, 12, 22), dates_titled(calendar, "동지"))
 

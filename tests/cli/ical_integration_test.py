@@ -77,7 +77,8 @@ class IcalendarTest(unittest.TestCase):
         return events
 
     def test_plain_file(self):
-        calendar = self.generate()
+        # The model alone writes the old plain file.
+        calendar = self.generate("--calendar=model")
         self.assertNotIn("VERSION", calendar)
         self.assertNotIn("PRODID", calendar)
         for event in self.check_events(calendar):

@@ -29,11 +29,6 @@ TEST(UtcTimestamp, DateAndTimeInUtc) {
   EXPECT_EQ(UtcTimestamp(sys_days{1999y / 12 / 31} + 23h + 59min + 59s), "19991231T235959Z");
 }
 
-TEST(EventUid, DependsOnTheSolarDateAlone) {
-  EXPECT_EQ(EventUid({2024, 2, 10}), "20240210@moonsheet.lunar");
-  EXPECT_NE(EventUid({2024, 2, 10}), EventUid({2024, 2, 11}));
-}
-
 TEST(EndDate, NextEntryOrFirstJanuaryOfTheNextYear) {
   YearTable table;
   ClearYearTable(table);
@@ -61,7 +56,7 @@ TEST(WriteYearEvents, FiveLinesPerKeptDayInTableOrder) {
   AppendDay(table, DayRecord{2011, 2, 5, 2011, 1, 3, 0});
   std::ostringstream out;
   IcalWriter writer(out);
-  WriteYearEvents(writer, table, CalendarStyle{});
+  WriteYearEvents(writer, table);
   EXPECT_EQ(out.str(),
             "BEGIN:VEVENT\r\n"
             "SUMMARY:1.1\r\n"

@@ -126,8 +126,17 @@ TEST(EventMessages, InTheLanguageAskedWithTheSamePlaceAndText) {
       {"1.15 생\x01일", "이름에 쓸 수 없는 문자(\\x01)가 있습니다: 1.15 생\\x01일",
        "the name holds a character names may not hold (\\x01): 1.15 생\\x01일"},
       {"1.15 \xFF", "UTF-8 텍스트가 아닙니다", "not UTF-8 text"},
-      {"3.5/저녁 생일", "날짜 뒤에는 /전날과 /알림:목록만 한 번씩 쓸 수 있습니다: 3.5/저녁 생일",
-       "after the date only /eve and /remind:LIST may follow, once each: 3.5/저녁 생일"},
+      {"3.5/저녁 생일",
+       "날짜 뒤에는 /전날, /생년:연도, /별세:연도, /알림:목록만 한 번씩 쓸 수 있습니다: 3.5/저녁 "
+       "생일",
+       "after the date only /eve, /born:YEAR, /died:YEAR and /remind:LIST may follow, once each: "
+       "3.5/저녁 생일"},
+      {"3.5/생년:쉰 생일",
+       "생년과 별세는 음력 연도를 숫자로 씁니다 (생년:1956, 별세:2019): 3.5/생년:쉰 생일",
+       "born and died take the lunar year as a number (born:1956, died:2019): 3.5/생년:쉰 생일"},
+      {"3.5/알림:1@25:00 생일",
+       "알림 시각은 00:00~23:59로 씁니다 (알림:1@18:00): 3.5/알림:1@25:00 생일",
+       "a reminder's time is 00:00 to 23:59 (remind:1@18:00): 3.5/알림:1@25:00 생일"},
       {"3.5/알림:91 생일",
        "알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): 3.5/알림:91 생일",
        "reminders are days before, 0 to 90, at most 5 (remind:7,1), or remind:none: "
@@ -205,7 +214,7 @@ TEST(AnniversaryDay, DayThirtyOfATwentyNineDayMonthFallsOnDayTwentyNine) {
 }
 
 TEST(LunarFileEvents, SeollalStartsOnTheLastDayOfALeapTwelfthMonth) {
-  // A leap 12th month: 설날 begins the day before 1.1, in the leap month.
+  // A leap 12th month: 설날 연휴 begins the day before 1.1, in the leap month.
   const std::vector<LunarMonthSpan> months = {
       {2033, 11, true, {2033, 12, 22}, 29},
       {2033, 12, false, {2034, 1, 20}, 30},
@@ -216,13 +225,16 @@ TEST(LunarFileEvents, SeollalStartsOnTheLastDayOfALeapTwelfthMonth) {
   options.holidays = true;
   const auto events = LunarFileEvents(months, {}, {}, 2034, 2034, options);
   std::vector<int64_t> seollal;
+  std::vector<int64_t> around;
   for (const DayEvent& event : events) {
     if (event.summary == "설날") {
       seollal.push_back(event.day);
+    } else if (event.summary == "설날 연휴") {
+      around.push_back(event.day);
     }
   }
-  EXPECT_EQ(seollal, (std::vector<int64_t>{DaysFromCivil(2034, 3, 19), DaysFromCivil(2034, 3, 20),
-                                           DaysFromCivil(2034, 3, 21)}));
+  EXPECT_EQ(seollal, std::vector<int64_t>{DaysFromCivil(2034, 3, 20)});
+  EXPECT_EQ(around, (std::vector<int64_t>{DaysFromCivil(2034, 3, 19), DaysFromCivil(2034, 3, 21)}));
 }
 
 TEST(LunarFileEvents, EventsAreOneOnlyWhenTheyAreTheSameNotWhenTheirUidsAre) {

@@ -13,6 +13,7 @@
 #include "family_days.h"
 #include "lunar_calendar.h"
 #include "lunar_file.h"
+#include "official_source.h"
 
 namespace moonsheet {
 namespace {
@@ -25,6 +26,44 @@ TEST(ReminderTrigger, NineInTheMorningOfTheDayAsked) {
   };
   for (const auto& [days, trigger] : cases) {
     EXPECT_EQ(ReminderTrigger(days), trigger) << days;
+  }
+}
+
+TEST(ReminderTrigger, AtTheTimeOfDayAsked) {
+  // Minutes from the start of the event (midnight) to the reminder, written
+  // in days, hours and minutes; an hour of 0 is left out unless it is all.
+  struct Case {
+    int32_t days;
+    int32_t minuteOfDay;
+    const char* trigger;
+  };
+  const Case cases[] = {
+      {1, 18 * 60, "-PT6H"},
+      {1, 18 * 60 + 30, "-PT5H30M"},
+      {0, 0, "PT0H"},
+      {0, 30, "PT30M"},
+      {1, 0, "-P1D"},
+      {7, 23 * 60 + 59, "-P6DT1M"},
+      {0, 23 * 60 + 59, "PT23H59M"},
+      {2, 9 * 60, "-P1DT15H"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReminderTrigger(c.days, c.minuteOfDay), c.trigger) << c.days << " " << c.minuteOfDay;
+  }
+}
+
+TEST(TimeOfDay, ReadsHoursAndMinutesAndWritesThemBack) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"18:00", 1080}, {"9:05", 545}, {"09:05", 545}, {"00:00", 0}, {"23:59", 1439}};
+  for (const auto& [text, minute] : cases) {
+    EXPECT_EQ(ParseTimeOfDay(text), minute) << text;
+  }
+  EXPECT_EQ(FormatTimeOfDay(545), "09:05");
+  EXPECT_EQ(FormatTimeOfDay(0), "00:00");
+  EXPECT_EQ(FormatTimeOfDay(1439), "23:59");
+  for (const char* bad :
+       {"", "24:00", "12:60", "1800", "18:0", "18:000", "-1:00", "18:00 ", "18.00", "123:00"}) {
+    EXPECT_EQ(ParseTimeOfDay(bad), std::nullopt) << bad;
   }
 }
 
@@ -54,6 +93,56 @@ TEST(DayMarkerList, ReadsDaysLastOrNone) {
   EXPECT_FALSE(none->lastDay);
   for (const char* bad : {"", "0", "31", "1,,15", "first", "1-15"}) {
     EXPECT_EQ(ParseDayMarkerList(bad), std::nullopt) << bad;
+  }
+  // The Korean words mean what the English ones do.
+  EXPECT_EQ(ParseDayMarkerList("1,5,10,15,20,25,30,말일"), usual);
+  EXPECT_EQ(ParseDayMarkerList("없음"), none);
+  EXPECT_EQ(ParseDayMarkerList("1, 말일"), ParseDayMarkerList("1,last"));
+}
+
+TEST(AnniversaryOptions, BirthDeathAndReminderTimeAfterTheDate) {
+  std::vector<Anniversary> read;
+  ASSERT_FALSE(
+      ParseEventsText("3.15/생년:1956 어머니 생신\n"
+                      "11.30/전날/별세:2019/알림:1@18:00 할아버지 제사\n"
+                      "1.2/born:-5/died:40/remind:7,0@7:30 x\n",
+                      "가족.txt", read));
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0].bornYear, 1956);
+  EXPECT_EQ(read[0].diedYear, std::nullopt);
+  EXPECT_EQ(read[0].reminderMinute, std::nullopt);
+  EXPECT_EQ(read[1].diedYear, 2019);
+  EXPECT_TRUE(read[1].eve);
+  EXPECT_EQ(read[1].reminders, std::vector<int32_t>{1});
+  EXPECT_EQ(read[1].reminderMinute, 18 * 60);
+  EXPECT_EQ(read[2].bornYear, -5);
+  EXPECT_EQ(read[2].diedYear, 40);
+  EXPECT_EQ(read[2].reminderMinute, 7 * 60 + 30);
+
+  ASSERT_FALSE(ParseEventOption("아버지 제사=3.5/별세:2001/알림:1@20:00", read));
+  EXPECT_EQ(read.back().diedYear, 2001);
+  EXPECT_EQ(read.back().reminderMinute, 20 * 60);
+
+  const std::pair<const char*, AnniversaryError> refused[] = {
+      {"3.5/생년: 생일", AnniversaryError::Year},
+      {"3.5/생년:19a6 생일", AnniversaryError::Year},
+      {"3.5/생년:12345 생일", AnniversaryError::Year},
+      {"3.5/별세:+2019 제사", AnniversaryError::Year},
+      {"3.5/생년:1950/생년:1951 생일", AnniversaryError::Option},
+      {"3.5/별세:1950/died:1951 제사", AnniversaryError::Option},
+      {"3.5/알림:1@24:00 생일", AnniversaryError::Option},
+      {"3.5/알림:1@ 생일", AnniversaryError::Option},
+      {"3.5/알림:1@18 생일", AnniversaryError::Option},
+      {"3.5/알림:없음@18:00 생일", AnniversaryError::Option},
+      {"3.5/생일:1950 생일", AnniversaryError::Option},
+  };
+  for (const auto& [line, error] : refused) {
+    std::vector<Anniversary> none;
+    const auto problem = ParseEventsText(line, "가족.txt", none);
+    ASSERT_TRUE(problem) << line;
+    EXPECT_EQ(problem->error, error) << line;
+    EXPECT_TRUE(problem->message.starts_with("가족.txt:1:")) << problem->message;
+    EXPECT_TRUE(none.empty());
   }
 }
 
@@ -105,6 +194,13 @@ TEST(AnniversaryOptions, WrittenLinesReadBackAsTheSameAnniversary) {
        "11.30/전날/알림:7,1 할아버지 제사"},
       {{"성묘", 8, 15, false, false, std::vector<int32_t>{}}, "8.15/알림:없음 성묘"},
       {{"a /전날 b", 1, 1, true, true, std::vector<int32_t>{0}}, "윤1.1/전날/알림:0 a /전날 b"},
+      {{"어머니 생신", 3, 15, false, false, std::nullopt, std::nullopt, 1956},
+       "3.15/생년:1956 어머니 생신"},
+      {{"할아버지 제사", 11, 30, false, true, std::vector<int32_t>{7, 1}, 18 * 60, std::nullopt,
+        2019},
+       "11.30/전날/별세:2019/알림:7,1@18:00 할아버지 제사"},
+      {{"옛 분", 1, 1, false, false, std::vector<int32_t>{0}, 5, -5, 40},
+       "1.1/생년:-5/별세:40/알림:0@00:05 옛 분"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatEventsLine(c.anniversary), c.line);
@@ -182,6 +278,124 @@ TEST(AnniversaryEvents, LeapBirthdayInAYearWithoutTheLeapMonthSaysSo) {
       EXPECT_TRUE(event.reminders.empty()) << event.summary;
     }
   }
+}
+
+// The titles of the events of one anniversary, by solar day.
+std::vector<std::pair<int64_t, std::string>> TitlesOf(const std::vector<DayEvent>& events,
+                                                      std::string_view name) {
+  std::vector<std::pair<int64_t, std::string>> titles;
+  for (const DayEvent& event : events) {
+    if (event.summary.starts_with(name)) {
+      titles.emplace_back(event.day, event.summary);
+    }
+  }
+  return titles;
+}
+
+TEST(AnniversaryCount, AgeAndCountFollowTheLunarYearOfTheDay) {
+  // The official calendar's lunar 2025 has a leap 6th month; 2024 and 2026
+  // have none.
+  const auto calendar = MakeOfficialCalendar(1);
+  const std::vector<LunarMonthSpan> months = calendar->MonthsCovering(2024, 2027);
+  ASSERT_NE(FindMonth(months, 2025, 6, true), nullptr);
+  ASSERT_EQ(FindMonth(months, 2026, 6, true), nullptr);
+  const auto dayOf = [&](int32_t year, int16_t month, int16_t day, bool leap) {
+    return FindMonth(months, year, month, leap)->FirstDayNumber() + day - 1;
+  };
+
+  FamilyDayOptions options;
+  Anniversary leapBirthday{"할머니 생신", 6, 10, true};
+  leapBirthday.bornYear = 2024;
+  Anniversary afterLeap{"할아버지 제사", 7, 1, false};
+  afterLeap.diedYear = 2025;
+  Anniversary eve{"증조 제사", 1, 1, false, true};
+  eve.diedYear = 2025;
+  options.anniversaries = {leapBirthday, afterLeap, eve};
+  const auto events = LunarFileEvents(months, {}, {}, 2024, 2027, options);
+
+  // Listed from the year after the birth: 만 1 in the leap month of 2025,
+  // 만 2 in the ordinary 6th month of 2026, none in 2024.
+  EXPECT_EQ(TitlesOf(events, "할머니 생신"),
+            (std::vector<std::pair<int64_t, std::string>>{
+                {dayOf(2025, 6, 10, true), "할머니 생신 (만 1세)"},
+                {dayOf(2026, 6, 10, false), "할머니 생신 (만 2세)"},
+                {dayOf(2027, 6, 10, false), "할머니 생신 (만 3세)"}}));
+  // The 7th month after the leap month is still of the year of the death.
+  EXPECT_EQ(TitlesOf(events, "할아버지 제사"),
+            (std::vector<std::pair<int64_t, std::string>>{
+                {dayOf(2026, 7, 1, false), "할아버지 제사 (1주기)"},
+                {dayOf(2027, 7, 1, false), "할아버지 제사 (2주기)"}}));
+  // The eve of 1.1 falls in the year before, and counts with the rite's own
+  // year: the first is the eve of 2026's 1.1, on the last day of lunar 2025.
+  EXPECT_EQ(TitlesOf(events, "증조 제사"),
+            (std::vector<std::pair<int64_t, std::string>>{
+                {dayOf(2026, 1, 1, false) - 1, "증조 제사 (1주기) (기일 전날)"},
+                {dayOf(2027, 1, 1, false) - 1, "증조 제사 (2주기) (기일 전날)"}}));
+}
+
+TEST(AnniversaryCount, ADayThirtyInAShortMonthKeepsItsCount) {
+  const auto calendar = MakeOfficialCalendar(1);
+  const std::vector<LunarMonthSpan> months = calendar->MonthsCovering(2025, 2026);
+  // A month of 29 days in lunar 2025 whose 30th falls on its 29th.
+  const auto shortMonth = std::find_if(months.begin(), months.end(), [](const LunarMonthSpan& m) {
+    return m.lunarYear == 2025 && !m.leap && m.length == 29;
+  });
+  ASSERT_NE(shortMonth, months.end());
+  FamilyDayOptions options;
+  Anniversary rite{"제사", shortMonth->month, 30, false};
+  rite.diedYear = 2015;
+  Anniversary birthday{"생신", shortMonth->month, 30, false};
+  birthday.bornYear = 1956;
+  options.anniversaries = {rite, birthday};
+  const auto events = LunarFileEvents(months, {}, {}, 2025, 2026, options);
+  const DayEvent* riteEvent = Titled(events, "제사 (10주기)");
+  ASSERT_NE(riteEvent, nullptr);
+  EXPECT_EQ(riteEvent->day, shortMonth->FirstDayNumber() + 28);
+  const DayEvent* birthdayEvent = Titled(events, "생신 (만 69세)");
+  ASSERT_NE(birthdayEvent, nullptr);
+  EXPECT_EQ(birthdayEvent->day, shortMonth->FirstDayNumber() + 28);
+  // Every year's event of one anniversary is one series, whatever its title.
+  std::set<std::string> series;
+  for (const DayEvent& event : events) {
+    if (event.summary.starts_with("제사")) {
+      series.insert(event.series);
+    }
+  }
+  EXPECT_EQ(series.size(), 1u);
+  EXPECT_FALSE(series.begin()->empty());
+}
+
+TEST(AnniversaryCount, YearsOutsideTheCalendarAreFound) {
+  Anniversary born{"a", 1, 1, false};
+  born.bornYear = 1899;
+  Anniversary died{"b", 1, 1, false};
+  died.diedYear = 2299;
+  Anniversary inside{"c", 1, 1, false};
+  inside.bornYear = 1900;
+  inside.diedYear = 2298;
+  EXPECT_EQ(FirstYearOutside({inside}, 1900, 2298), std::nullopt);
+  EXPECT_EQ(FirstYearOutside({inside, born}, 1900, 2298), 1899);
+  EXPECT_EQ(FirstYearOutside({died, born}, 1900, 2298), 2299);
+  EXPECT_EQ(FirstYearOutside({born}, -2085, 2298), std::nullopt);
+}
+
+TEST(AnniversaryEvents, ReminderTimeOfTheRowOrTheOptions) {
+  const std::vector<LunarMonthSpan> months = {{2024, 3, false, {2024, 4, 9}, 30}};
+  FamilyDayOptions options;
+  options.reminders = {1};
+  options.reminderMinute = 20 * 60;
+  Anniversary own{"제사", 3, 5, false};
+  own.reminders = std::vector<int32_t>{1};
+  own.reminderMinute = 18 * 60;
+  Anniversary listOnly{"생신", 3, 6, false};
+  listOnly.reminders = std::vector<int32_t>{0};
+  options.anniversaries = {own, listOnly, {"모임", 3, 7, false}};
+  const auto events = LunarFileEvents(months, {}, {}, 2024, 2024, options);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].reminderMinute, 18 * 60);
+  EXPECT_EQ(events[1].reminderMinute, 20 * 60);  // its own days at the options' time
+  EXPECT_EQ(events[2].reminderMinute, 20 * 60);
+  EXPECT_EQ(events[2].reminders, std::vector<int32_t>{1});
 }
 
 TEST(AnniversaryEvents, OneEventPerIdentityWhereverTheDuplicatesStand) {

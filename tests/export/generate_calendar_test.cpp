@@ -27,8 +27,10 @@ using testing::WriteBytes;
 const std::string kProgress2024 = "시작 해: 2024년,\n마지막 해: 2024년.\n\nics파일 생성중...";
 const std::string kName2024 = "음력calendar2024년01월~2024년12월.ics";
 
+// The fixture stands in for the model's library: these runs are the model's.
 GenerateOptions FixtureOptions(const ScratchDirectory& directory, unsigned threads = 1) {
   GenerateOptions options;
+  options.calendar = CalendarKind::Model;
   options.libraryPath = FIXTURE_LIBRARY;
   options.outputDirectory = directory.path();
   options.threads = threads;
@@ -89,6 +91,7 @@ TEST(GenerateCalendar, RejectsRangesInTheOrderOfTheChecks) {
     ScratchDirectory directory;
     // A library path that cannot load: a rejected range never gets that far.
     GenerateOptions options;
+    options.calendar = CalendarKind::Model;  // the model's range
     options.libraryPath = "/nonexistent/libselenday.so.1";
     options.outputDirectory = directory.path();
     const auto run = RunCommand(c.start, c.end, options);

@@ -102,12 +102,13 @@ TEST_F(ModelMonths, AreGaplessAndAgreeWithTheLibraryOnEveryDay) {
   }
 }
 
-// Written from the months, the plain file is the default file byte for byte:
-// what the official calendar's plain file rests on.
-TEST_F(ModelMonths, PlainFileFromMonthsIsTheDefaultFile) {
+// Written from the months, the plain file is the model's plain file byte for
+// byte: the writer of the months adds nothing of its own.
+TEST_F(ModelMonths, PlainFileFromMonthsIsTheModelsPlainFile) {
   for (const auto& [first, last] : {std::pair{2023, 2025}, std::pair{1000, 1001}}) {
     testing::ScratchDirectory directory;
     GenerateOptions options;
+    options.calendar = CalendarKind::Model;
     options.outputDirectory = directory.path();
     ASSERT_EQ(testing::RunCommand(first, last, options).outcome, GenerateOutcome::Written);
     const std::string name = FormatYearsText(kFileNamePattern, first, last);

@@ -27,6 +27,7 @@ class RealLibrary : public ::testing::Test {
  protected:
   std::string Generate(int32_t start, int32_t end, unsigned threads) {
     GenerateOptions options;
+    options.calendar = CalendarKind::Model;  // the library's own answers
     options.libraryPath = DefaultLibraryPath();
     options.outputDirectory = directory_.path();
     options.threads = threads;

@@ -113,8 +113,9 @@ dialog "first start: the official calendar, a plain file, then a family row with
   "contains:file-name=$family_name" generate close
 cli_files "$work/official-cli" 2023 2024
 cli_files "$work/family-cli" --holidays --event "할머니 기일=윤2.1/전날" 2023 2024
-check "the official calendar's file equals moonsheet-cli.exe's byte for byte" \
-  cmp "$work/official/$plain_name" "$work/official-cli/$plain_name"
+check "the official calendar's file equals moonsheet-cli.exe's but for DTSTAMP" \
+  cmp <(grep -av '^DTSTAMP:' "$work/official/$plain_name") \
+  <(grep -av '^DTSTAMP:' "$work/official-cli/$plain_name")
 check "and is the only file written" same_files "$work/official" "$work/official-cli"
 check "the file of the family row equals moonsheet-cli.exe's but for DTSTAMP" \
   same_files "$work/family" "$work/family-cli"
