@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The model's conversions as tables of its own results (calendar_unit/,
+// The model's conversions as a table of its own results (calendar_unit/,
 // written by calendar_tables/generator): what SolarToLunar gives for every
-// day of the solar years -2085 to 2298, and what LunarToSolar gives for the
-// first day of every month of the lunar years -2085 to 2298. Lookups answer
-// well-formed dates in that range only and allocate nothing; the caller asks
-// the model's search for everything else, so odd inputs keep their results.
+// day of the solar years -2085 to 2298, and what LunarToSolar gives for every
+// month of the lunar years -2085 to 2298. Lookups answer well-formed dates in
+// that range only and allocate nothing; the caller asks the model's search
+// for everything else, so odd inputs keep their results.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -15,46 +16,98 @@
 
 namespace calendar_tables {
 
-// The years both tables serve.
+// The years both lookups serve.
 inline constexpr int32_t kModelFirstYear = -2085;
 inline constexpr int32_t kModelLastYear = 2298;
-inline constexpr size_t kModelYearCount = kModelLastYear - kModelFirstYear + 1;
+// The table holds the lunar years kModelFirstYear - 1 (whose last months hold
+// the first days of kModelFirstYear) to kModelLastYear, one record a year.
+inline constexpr int32_t kModelFirstTableYear = kModelFirstYear - 1;
+inline constexpr size_t kModelTableYearCount = kModelLastYear - kModelFirstTableYear + 1;
 
-// The solar days, in months: the model's results on consecutive days from
-// the month that holds 1 January of kModelFirstYear to the one that holds
-// 31 December of kModelLastYear. Within a month the lunar year, month, leap
-// flag and longMonth stay the same and the lunar day counts up from 1 (the
-// generator checks this for every day). A month is a uint8_t of these fields:
-inline constexpr uint32_t kMonthLongBit = 0;      // longMonth: 1 for 30 days, 0 for 29
-inline constexpr uint32_t kMonthNumberShift = 1;  // 4 bits: the lunar month
-inline constexpr uint32_t kMonthLeapBit = 5;      // a leap month
-inline constexpr uint32_t kMonthYearBit = 6;      // the lunar year − the solar year of its
-                                                  // first day + 1 (0 or 1)
-extern const uint8_t kModelMonths[];
-extern const uint32_t kModelMonthCount;
-// For each solar year from kModelFirstYear: the month holding its 1 January
-// (bits 6 and up) and how many days of that month lie before it (bits 0-5).
-inline constexpr uint32_t kYearMonthShift = 6;
-extern const uint32_t kModelYearStarts[kModelYearCount];
+// A lunar year of the model. Its months follow each other without a gap,
+// at positions 0 to monthCount - 1. With a leap month L (1 to 12), months
+// 1..L sit at positions 0..L-1, the leap month at L and months L+1..12 after
+// it; without one, month p + 1 sits at position p. The few months the model
+// numbers otherwise are listed as exceptions (ModelMonthName).
+struct ModelYear {
+  int32_t firstDay;     // the first day of position 0, days from 1 January of the
+                        // solar year with the lunar year's number (0 to 127)
+  uint32_t longMonths;  // bit p set: the month at position p has 30 days, else 29
+  uint32_t leapMonth;   // 0 for none
+  uint32_t monthCount;  // 1 to 13
+};
 
-// For each lunar year from kModelFirstYear, at index 2 × (month − 1) + leap:
-// the day LunarToSolar gives for day 1 of that month, as days from 1 January
-// of the solar year with the lunar year's number. That day is the year's
-// base (the day of its ordinary first month) + 29 × (month − 1) + the delta
-// at the index; kNoMonth where LunarToSolar writes nothing.
-inline constexpr uint8_t kNoMonth = 0xff;
-extern const int16_t kModelMonthBases[kModelYearCount];
-extern const uint8_t kModelMonthDeltas[kModelYearCount][24];
+// A record is a uint32_t of these fields; EncodeModelYear writes it (the
+// generator) and DecodeModelYear is its only reader.
+inline constexpr uint32_t kYearLongMonthsShift = 0;   // 13 bits
+inline constexpr uint32_t kYearLeapMonthShift = 13;   // 4 bits
+inline constexpr uint32_t kYearMonthCountShift = 17;  // 4 bits
+inline constexpr uint32_t kYearFirstDayShift = 21;    // 7 bits
+inline constexpr uint32_t kYearPositions = 13;
+
+constexpr uint32_t EncodeModelYear(const ModelYear& year) {
+  return year.longMonths << kYearLongMonthsShift | year.leapMonth << kYearLeapMonthShift |
+         year.monthCount << kYearMonthCountShift |
+         static_cast<uint32_t>(year.firstDay) << kYearFirstDayShift;
+}
+
+constexpr ModelYear DecodeModelYear(uint32_t record) {
+  const auto field = [record](uint32_t shift, uint32_t bits) {
+    return (record >> shift) & ((1U << bits) - 1U);
+  };
+  return ModelYear{static_cast<int32_t>(field(kYearFirstDayShift, 7)),
+                   field(kYearLongMonthsShift, kYearPositions), field(kYearLeapMonthShift, 4),
+                   field(kYearMonthCountShift, 4)};
+}
+
+static_assert(DecodeModelYear(EncodeModelYear({127, 0x1fff, 12, 13})).firstDay == 127);
+static_assert(DecodeModelYear(EncodeModelYear({127, 0x1fff, 12, 13})).longMonths == 0x1fff);
+static_assert(DecodeModelYear(EncodeModelYear({127, 0x1fff, 12, 13})).leapMonth == 12);
+static_assert(DecodeModelYear(EncodeModelYear({127, 0x1fff, 12, 13})).monthCount == 13);
+
+// A month the model numbers otherwise than its position says.
+struct ModelMonthName {
+  int32_t lunarYear;
+  uint8_t position;
+  uint8_t month;  // 1 to 12
+  uint8_t leap;   // 1 for a leap month
+};
+
+// A table: records of the lunar years from kModelFirstTableYear, and the
+// exceptions in order of year and position.
+struct ModelTable {
+  const uint32_t* years;  // kModelTableYearCount records
+  const ModelMonthName* names;
+  size_t nameCount;
+};
+
+// The committed table, generated: model_table_data.cpp.
+extern const ModelTable kModelTable;
 
 // calendar_unit::SolarToLunar of a date of the model's calendar within the
-// served years; empty for any other input.
-std::optional<calendar_unit::LunarDate> ModelSolarToLunar(int32_t year, int16_t month, int16_t day);
+// served years, from the table; empty for any other input.
+std::optional<calendar_unit::LunarDate> ModelSolarToLunarIn(const ModelTable& table, int32_t year,
+                                                            int16_t month, int16_t day);
 
 // What calendar_unit::LunarToSolar gives for a lunar year within the served
-// years, a month 1 to 12 and a day 1 to 30; empty (the outer optional) for any
-// other input.
-std::optional<std::optional<calendar_unit::CivilDate>> ModelLunarToSolar(int32_t lunarYear,
-                                                                         int32_t month, int16_t day,
-                                                                         bool leap);
+// years, a month 1 to 12 and a day 1 to 30, from the table; empty (the outer
+// optional) for any other input.
+std::optional<std::optional<calendar_unit::CivilDate>> ModelLunarToSolarIn(const ModelTable& table,
+                                                                           int32_t lunarYear,
+                                                                           int32_t month,
+                                                                           int16_t day, bool leap);
+
+// The same from the committed table.
+inline std::optional<calendar_unit::LunarDate> ModelSolarToLunar(int32_t year, int16_t month,
+                                                                 int16_t day) {
+  return ModelSolarToLunarIn(kModelTable, year, month, day);
+}
+
+inline std::optional<std::optional<calendar_unit::CivilDate>> ModelLunarToSolar(int32_t lunarYear,
+                                                                                int32_t month,
+                                                                                int16_t day,
+                                                                                bool leap) {
+  return ModelLunarToSolarIn(kModelTable, lunarYear, month, day, leap);
+}
 
 }  // namespace calendar_tables

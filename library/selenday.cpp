@@ -9,7 +9,7 @@
 
 #include "conversion.h"
 #include "gregorian_days.h"
-#include "model_table.h"
+#include "model_conversion.h"
 #include "official_table.h"
 
 #ifdef _WIN32
@@ -55,10 +55,8 @@ SELENDAY_API void SELENDAY_CALL SolarToLunar(int32_t year, uint16_t month, uint1
   // dates of the model's range come from its table, all others from its search.
   const auto signedMonth = static_cast<int16_t>(month);
   const auto signedDay = static_cast<int16_t>(day);
-  const std::optional<calendar_unit::LunarDate> tabled =
-      calendar_tables::ModelSolarToLunar(year, signedMonth, signedDay);
   const calendar_unit::LunarDate date =
-      tabled ? *tabled : calendar_unit::SolarToLunar(year, signedMonth, signedDay);
+      selenday::ModelSolarToLunar(year, signedMonth, signedDay, selenday::ModelPath::kTableFirst);
   *lunarYear = date.lunarYear;
   *lunarMonth = date.lunarMonth;
   *lunarDay = date.lunarDay;
@@ -71,11 +69,8 @@ SELENDAY_API void SELENDAY_CALL SolarToLunar(int32_t year, uint16_t month, uint1
 SELENDAY_API void SELENDAY_CALL LunarToSolar(int32_t lunarYear, uint16_t lunarMonth,
                                              int16_t lunarDay, uint8_t leapMonth, int32_t* year,
                                              uint16_t* month, uint16_t* day) {
-  const auto tabled =
-      calendar_tables::ModelLunarToSolar(lunarYear, lunarMonth, lunarDay, leapMonth != 0);
-  const std::optional<calendar_unit::CivilDate> date =
-      tabled ? *tabled
-             : calendar_unit::LunarToSolar(lunarYear, lunarMonth, lunarDay, leapMonth != 0);
+  const std::optional<calendar_unit::CivilDate> date = selenday::ModelLunarToSolar(
+      lunarYear, lunarMonth, lunarDay, leapMonth != 0, selenday::ModelPath::kTableFirst);
   if (date) {
     *year = date->year;
     *month = static_cast<uint16_t>(date->month);

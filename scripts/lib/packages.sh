@@ -54,7 +54,7 @@ BUILD_PACKAGES=("${RUN_PACKAGES[@]}" pkg-config libnova-dev liberfa-dev binutils
 # tests, its iCalendar parser and khal for the integration tests, strace to see the
 # output file synced, and the fonts the dialog's layout is measured with
 # (Korean and Latin).
-TEST_PACKAGES=(python3 python3-icalendar khal strace fonts-nanum fonts-dejavu-core)
+TEST_PACKAGES=(python3 python3-icalendar python3-selenium khal strace fonts-nanum fonts-dejavu-core)
 # The server's store tests run a scratch PostgreSQL (initdb and pg_ctl).
 TEST_PACKAGES+=(postgresql)
 

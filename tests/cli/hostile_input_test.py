@@ -2,6 +2,7 @@
 """moonsheet-cli against the inputs a hostile or careless user gives it: files
 that fail or never end, output that cannot be written, links and owners,
 text that would take over the terminal, and the edges of every range."""
+import functools
 import os
 import re
 import resource
@@ -27,13 +28,16 @@ MEMORY_CAP = 1 << 30
 
 
 # AddressSanitizer reserves terabytes of address space: a sanitized build
-# runs without a cap on it.
-with open(CLI, "rb") as program:
-    SANITIZED = b"__asan_init" in program.read()
+# runs without a cap on it. Read when a test first runs, not when the module
+# is loaded (CMake loads it to list the cases, before the program exists).
+@functools.cache
+def sanitized():
+    with open(CLI, "rb") as program:
+        return b"__asan_init" in program.read()
 
 
 def capped_memory(cap=MEMORY_CAP):
-    if not SANITIZED:
+    if not sanitized():
         resource.setrlimit(resource.RLIMIT_AS, (cap, cap))
 
 
@@ -132,7 +136,7 @@ class EventsFileTest(HostileTest):
     def test_memory_is_bounded_by_one_file(self):
         # A thousand anniversaries over the whole valid range, a hundred years
         # a file: the events of one file fit the cap, those of all did not.
-        if SANITIZED:
+        if sanitized():
             self.skipTest("a sanitized build cannot run under an address-space cap")
         events = self.write("family.txt", "".join(f"{1 + i % 12}.{1 + i % 30} 이름{i:05d}번\n"
                                                   for i in range(1000)).encode())

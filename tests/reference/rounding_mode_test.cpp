@@ -2,15 +2,20 @@
 // The two exports under each of the four rounding modes against the literal
 // conversions under the same mode: the library computes with the caller's
 // floating-point settings and must reach the literal algorithm's result in
-// every one of them, and must leave the mode as it found it.
+// every one of them, and must leave the mode as it found it. The exports
+// answer the dates of the model's table from the table, so the model's search
+// is held to the same results twice: on dates beyond the table, through the
+// exports, and on every date of the spread, asked for alone.
 #include <gtest/gtest.h>
 #include <selenday.h>
 
 #include <cfenv>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "model_conversion.h"
 #include "scoped_rounding.h"
 #include "support.h"
 
@@ -41,6 +46,14 @@ LunarOutputs ExportSolarToLunar(const CivilDate& date) {
   return out;
 }
 
+// The model's search alone, as the export would write its answer.
+LunarOutputs SearchSolarToLunar(const CivilDate& date) {
+  const calendar_unit::LunarDate lunar = selenday::ModelSolarToLunar(
+      date.year, date.month, date.day, selenday::ModelPath::kSearchOnly);
+  return {lunar.lunarYear, lunar.lunarMonth, lunar.lunarDay, lunar.leapMonth,
+          lunar.longMonth.value_or(kUnwritten)};
+}
+
 LunarOutputs ReferenceSolarToLunar(const CivilDate& date) {
   LunarOutputs out{0, 0, 0, 0, kUnwritten};
   reference::SolarToLunar(date.year, static_cast<uint16_t>(date.month),
@@ -57,6 +70,13 @@ SolarOutputs ExportLunarToSolar(int32_t year, uint16_t month, int16_t day, uint8
   return out;
 }
 
+SolarOutputs SearchLunarToSolar(int32_t year, uint16_t month, int16_t day, uint8_t leap) {
+  const std::optional<CivilDate> date =
+      selenday::ModelLunarToSolar(year, month, day, leap != 0, selenday::ModelPath::kSearchOnly);
+  if (!date) return kUnwrittenSolar;
+  return {date->year, static_cast<uint16_t>(date->month), static_cast<uint16_t>(date->day)};
+}
+
 SolarOutputs ReferenceLunarToSolar(int32_t year, uint16_t month, int16_t day, uint8_t leap) {
   SolarOutputs out = kUnwrittenSolar;
   reference::LunarToSolar(year, month, day, leap, &std::get<0>(out), &std::get<1>(out),
@@ -64,12 +84,19 @@ SolarOutputs ReferenceLunarToSolar(int32_t year, uint16_t month, int16_t day, ui
   return out;
 }
 
-// Every 257th day of the accepted range, and every day of February 2024,
-// where directed rounding once moved lunar dates by whole turns.
+// Every 257th day of the accepted range, every day of February 2024, where
+// directed rounding once moved lunar dates by whole turns, and every 31st day
+// of the twenty years on either side of the model's table, which the exports
+// ask the search for.
 std::vector<CivilDate> SpreadOfDays() {
   std::vector<CivilDate> dates = EveryNthDay({-2085, 1, 1}, {2298, 12, 31}, 257 * kThinning);
-  for (const CivilDate& date : EveryNthDay({2024, 2, 1}, {2024, 2, 29}, kThinning)) {
-    dates.push_back(date);
+  for (const auto& [first, last, stride] :
+       {std::tuple{CivilDate{2024, 2, 1}, CivilDate{2024, 2, 29}, 1},
+        std::tuple{CivilDate{-2105, 1, 1}, CivilDate{-2086, 12, 31}, 31},
+        std::tuple{CivilDate{2299, 1, 1}, CivilDate{2318, 12, 31}, 31}}) {
+    for (const CivilDate& date : EveryNthDay(first, last, stride * kThinning)) {
+      dates.push_back(date);
+    }
   }
   return dates;
 }
@@ -85,7 +112,11 @@ TEST_P(RoundingModeEquality, SolarToLunarGivesTheLiteralResultAndKeepsTheMode) {
   for (const CivilDate& date : SpreadOfDays()) {
     const LunarOutputs fast = ExportSolarToLunar(date);
     ASSERT_EQ(std::fegetround(), mode) << Format(date);
-    ASSERT_EQ(fast, ReferenceSolarToLunar(date)) << Format(date);
+    const LunarOutputs literal = ReferenceSolarToLunar(date);
+    ASSERT_EQ(fast, literal) << Format(date);
+    const LunarOutputs searched = SearchSolarToLunar(date);
+    ASSERT_EQ(std::fegetround(), mode) << Format(date);
+    ASSERT_EQ(searched, literal) << "the search alone on " << Format(date);
   }
 }
 
@@ -106,8 +137,13 @@ TEST_P(RoundingModeEquality, LunarToSolarGivesTheLiteralResultAndKeepsTheMode) {
         const auto lunarMonth = static_cast<uint16_t>(month);
         const SolarOutputs fast = ExportLunarToSolar(year, lunarMonth, lunarDay, leapRequest);
         ASSERT_EQ(std::fegetround(), mode) << Format(date);
-        ASSERT_EQ(fast, ReferenceLunarToSolar(year, lunarMonth, lunarDay, leapRequest))
-            << year << "/" << month << "/" << lunarDay << " leap " << int{leapRequest};
+        const SolarOutputs literal = ReferenceLunarToSolar(year, lunarMonth, lunarDay, leapRequest);
+        ASSERT_EQ(fast, literal) << year << "/" << month << "/" << lunarDay << " leap "
+                                 << int{leapRequest};
+        const SolarOutputs searched = SearchLunarToSolar(year, lunarMonth, lunarDay, leapRequest);
+        ASSERT_EQ(std::fegetround(), mode) << Format(date);
+        ASSERT_EQ(searched, literal) << "the search alone on " << year << "/" << month << "/"
+                                     << lunarDay << " leap " << int{leapRequest};
       }
     }
   }
