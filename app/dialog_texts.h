@@ -36,18 +36,18 @@ inline constexpr std::string_view kChoicesIntroText =
 // lines) together. The first two thank the maker of the astronomical model
 // behind the conversion and say where the conversion library comes from; the
 // third says in two sentences which calendar serves what; the fourth gives
-// the steps of importing the file into Google Calendar, each on its own
-// line, then one line for the other calendars; the last is the
+// the steps of importing the file into Google Calendar (into a calendar of
+// its own, which can later be removed whole), each on its own line, then one
+// line for the other calendars; the last is the
 // project's signature, pushed to the right by kSignatureIndent spaces.
 inline constexpr std::string_view kHelpParagraphs[] = {
     "음력 변환의 바탕인 천문 모델을 만들어 주신 분께 깊이 감사드립니다.",
     "변환 라이브러리 파일(Selenday)은 이 프로그램과 함께 배포됩니다.",
     "공식 음력(1900~2298년)은 달력과 공휴일이 따르는 음력으로, 명절과 기일에 쓰십시오.\n"
     "계산 모델(-2085~2298년)은 더 먼 해까지 계산하지만 공식 음력과 다를 수 있습니다.",
-    "구글 캘린더로 가져오기(웹 브라우저에서):\n"
-    "1. 설정(톱니바퀴) > 새 캘린더 만들기로 음력 일정을 담을 캘린더를 만듭니다.\n"
-    "2. 설정 > 가져오기/내보내기에서 파일 선택을 눌러 생성된 ics 파일을 고릅니다.\n"
-    "3. 새로 만든 캘린더를 고르고 가져오기를 누릅니다(나중에 한꺼번에 지울 수 있습니다).\n"
+    "구글 캘린더로 가져오기:\n"
+    "1. 웹 브라우저의 구글 캘린더에서 설정 > 새 캘린더 만들기로 캘린더를 만듭니다.\n"
+    "2. 가져오기/내보내기에서 ics 파일과 새로 만든 캘린더를 고르고 가져옵니다.\n"
     "애플·삼성 캘린더, 아웃룩: 파일을 열거나 가져오기로 캘린더에 넣습니다.",
     "Moonsheet 만든 사람들",
 };

@@ -235,7 +235,7 @@ TEST(HelpTextTest, ThanksThenTheCalendarsThenTheImportStepsOnePerLineThenTheSign
     start = end + 1;
   }
   // The message area shows about eleven lines.
-  ASSERT_EQ(lines.size(), 11u) << help;
+  ASSERT_EQ(lines.size(), 10u) << help;
   EXPECT_EQ(lines[0], "음력 변환의 바탕인 천문 모델을 만들어 주신 분께 깊이 감사드립니다.");
   EXPECT_EQ(lines[1], "변환 라이브러리 파일(Selenday)은 이 프로그램과 함께 배포됩니다.");
   EXPECT_EQ(lines[2], "");
@@ -243,18 +243,18 @@ TEST(HelpTextTest, ThanksThenTheCalendarsThenTheImportStepsOnePerLineThenTheSign
   EXPECT_TRUE(lines[3].starts_with("공식 음력(1900~2298년)")) << lines[3];
   EXPECT_TRUE(lines[4].starts_with("계산 모델(-2085~2298년)")) << lines[4];
   // A heading, then each step on a line of its own, numbered from 1.
-  EXPECT_EQ(lines[5], "구글 캘린더로 가져오기(웹 브라우저에서):");
-  for (std::size_t step = 1; step <= 3; ++step) {
+  EXPECT_EQ(lines[5], "구글 캘린더로 가져오기:");
+  for (std::size_t step = 1; step <= 2; ++step) {
     EXPECT_TRUE(lines[5 + step].starts_with(std::to_string(step) + ". ")) << lines[5 + step];
   }
   // A new calendar first, then the file imported into it.
   EXPECT_NE(lines[6].find("새 캘린더"), std::string::npos);
   EXPECT_NE(lines[7].find("ics 파일"), std::string::npos);
-  EXPECT_NE(lines[8].find("새로 만든 캘린더"), std::string::npos);
-  EXPECT_TRUE(lines[9].starts_with("애플·삼성 캘린더, 아웃룩:")) << lines[9];
+  EXPECT_NE(lines[7].find("새로 만든 캘린더"), std::string::npos);
+  EXPECT_TRUE(lines[8].starts_with("애플·삼성 캘린더, 아웃룩:")) << lines[8];
   // The signature is pushed to the right by leading spaces.
-  EXPECT_EQ(lines[10].find_first_not_of(' '), lines[10].find("Moonsheet 만든 사람들"));
-  EXPECT_GT(lines[10].find_first_not_of(' '), 40u);
+  EXPECT_EQ(lines[9].find_first_not_of(' '), lines[9].find("Moonsheet 만든 사람들"));
+  EXPECT_GT(lines[9].find_first_not_of(' '), 40u);
 }
 
 // A window that also holds the choices beside the years and writes down what

@@ -172,7 +172,7 @@ class EventsFileTest(HostileTest):
         # The most anniversaries over the official calendar's whole range in
         # one file of over 100 MB: its events are made and written a year at
         # a time, so that memory stays far below the file's size.
-        if SANITIZED:
+        if sanitized():
             self.skipTest("a sanitized build cannot run under an address-space cap")
         events = self.write("family.txt", "".join(f"{1 + i % 12}.{1 + i % 30} 이름{i:05d}번\n"
                                                   for i in range(1000)).encode())

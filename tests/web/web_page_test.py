@@ -84,8 +84,8 @@ OPTION_SETS = [
 # The messages of the reminder and day-marker fields.
 REMINDERS_TEXT = ("알림은 며칠 전인지를 0~90 사이의 정수로, 쉼표로 나누어 5개까지 쓰거나(예: 7,1) "
                   "‘없음’으로 씁니다.")
-DAYS_TEXT = ("날짜 표시는 음력 날 1~30과 last(그달 마지막 날)를 쉼표로 나누어 쓰거나(예: 1,15,last) "
-             "‘none’으로 씁니다.")
+DAYS_TEXT = ("날짜 표시는 음력 날 1~30과 말일(그달 마지막 날)을 쉼표로 나누어 쓰거나(예: 1,15,말일) "
+             "‘없음’으로 씁니다.")
 
 # Bad input: the form, the place (a CSS selector) its message must show, and its text.
 BAD_INPUTS = [
@@ -115,7 +115,7 @@ BAD_INPUTS = [
      dict(first=2025, last=2026, family=(("아버지", 3, 15, False, False, "1/전날"),)),
      "#rows > li:nth-child(1) [data-error]", REMINDERS_TEXT),
     ("day marker 31", dict(first=2025, last=2026, days="1,31"), "#days-error", DAYS_TEXT),
-    ("day markers in words", dict(first=2025, last=2026, days="말일"), "#days-error", DAYS_TEXT),
+    ("day markers in words", dict(first=2025, last=2026, days="보름"), "#days-error", DAYS_TEXT),
     ("day markers none with others", dict(first=2025, last=2026, days="none,1"), "#days-error",
      DAYS_TEXT),
     ("year beyond 32 bits", dict(first=2025, last=99999999999), "#last-error",
@@ -591,17 +591,17 @@ class WebPageTest(unittest.TestCase):
     def test_import_refuses_what_the_command_line_refuses_and_keeps_the_list(self):
         rows = "".join(f"1.{day % 30 + 1} 행사{day}\n" for day in range(1001))
         # (file, bytes, the page's words before the command line's message,
-        # whether the command line refuses it too)
+        # which refuses each file too)
         cases = [
-            ("cp949.txt", "3.15 아버지 생신\n".encode("cp949"), "UTF-8 글자가 아닙니다.", True),
-            ("overlong.txt", b"1.15 \xc0\xaf\n", "UTF-8 글자가 아닙니다.", True),
-            ("large.txt", ("# " + "x" * 1000 + "\n").encode() * 1100, "파일이 너무 큽니다.", True),
-            ("rows.txt", rows.encode(), "", False),
+            ("cp949.txt", "3.15 아버지 생신\n".encode("cp949"), "UTF-8 글자가 아닙니다."),
+            ("overlong.txt", b"1.15 \xc0\xaf\n", "UTF-8 글자가 아닙니다."),
+            ("large.txt", ("# " + "x" * 1000 + "\n").encode() * 1100, "파일이 너무 큽니다."),
+            ("rows.txt", rows.encode(), "너무 깁니다."),
         ]
         with tempfile.TemporaryDirectory() as folder, web.browser() as driver:
             web.open_page(driver, self.url)
             web.fill_rows(driver, FAMILY[:1])
-            for name, data, words, cli_refuses in cases:
+            for name, data, words in cases:
                 with self.subTest(name):
                     path = pathlib.Path(folder) / name
                     path.write_bytes(data)
@@ -609,11 +609,7 @@ class WebPageTest(unittest.TestCase):
                     driver.find_element(By.ID, "import").send_keys(str(path))
                     error = driver.find_element(By.ID, "rows-error")
                     web.wait_for(lambda: error.text, "the import's message")
-                    if cli_refuses:
-                        self.assertEqual(error.text, f"{words} ({self.cli_events_message(path)})")
-                    else:
-                        self.assertEqual(error.text, f"{name}: 가족 행사가 1001개입니다. "
-                                                     "한 달력에는 1000개까지 넣을 수 있습니다.")
+                    self.assertEqual(error.text, f"{words} ({self.cli_events_message(path)})")
                     names = [row.find_element(By.CSS_SELECTOR, "[data-field=name]")
                              .get_attribute("value") for row in web.rows(driver)]
                     self.assertEqual(names, [FAMILY[0][0]])
