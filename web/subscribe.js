@@ -4,7 +4,7 @@
 // opening an edit link (/#edit=READ.EDIT) loads that calendar into the page
 // to change or delete it. A static host answers /api/info with 404 (or the
 // page is a saved copy): then nothing here shows and the page is as before.
-// Uses the page's core, readRows and addRow (page.js).
+// Uses the page's core, readRows, addRow and dayMarkers (page.js).
 'use strict';
 
 (() => {
@@ -194,10 +194,12 @@
       terms: document.getElementById('terms').checked,
       markLeap: document.getElementById('mark-leap').checked,
     };
-    for (const id of ['days', 'remind']) {
-      const text = document.getElementById(id).value.trim();
-      if (text !== '') body[id] = text;
-    }
+    // The day markers as the page's own run takes them: the free list, else
+    // the plain choice (empty: the command line's default).
+    const days = dayMarkers().trim();
+    if (days !== '') body.days = days;
+    const remind = document.getElementById('remind').value.trim();
+    if (remind !== '') body.remind = remind;
     return body;
   }
 
@@ -292,8 +294,10 @@
         return;
       }
       const stored = await response.json();
-      const read = await core.call({ type: 'readEvents',
-        text: (Array.isArray(stored.rows) ? stored.rows : []).join('\n') });
+      // The rows go through the core's reader of events files, as an import does.
+      const bytes = new TextEncoder().encode(
+        (Array.isArray(stored.rows) ? stored.rows : []).join('\n'));
+      const read = await core.call({ type: 'readEvents', name: 'rows', bytes, size: bytes.length });
       if (!read.ok) {
         statusLine.textContent = read.message;
         return;
@@ -305,7 +309,12 @@
       document.getElementById('holidays').checked = stored.holidays === true;
       document.getElementById('terms').checked = stored.terms === true;
       document.getElementById('mark-leap').checked = stored.markLeap === true;
-      document.getElementById('days').value = typeof stored.days === 'string' ? stored.days : '';
+      // A plain choice when the markers are one, else the free list.
+      const days = typeof stored.days === 'string' ? stored.days : '';
+      const plain = Array.from(document.querySelectorAll('input[name=marks]'))
+        .find((radio) => radio.value === days);
+      if (plain) plain.checked = true;
+      document.getElementById('days').value = plain ? '' : days;
       document.getElementById('remind').value = typeof stored.remind === 'string' ? stored.remind : '';
       calendar.etag = response.headers.get('ETag') || `"v${stored.version}"`;
       setEditing(calendar);

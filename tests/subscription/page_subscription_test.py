@@ -13,6 +13,7 @@ MOONSHEET_WEB_SITE (the built site, scripts/web --build)."""
 import json
 import pathlib
 import sys
+import time
 import unittest
 import urllib.parse
 
@@ -169,12 +170,16 @@ class PageSubscriptionTest(unittest.TestCase):
     def test_static_host_shows_the_page_as_before(self):
         with web.serve(web.site_folder()) as base, web.browser() as driver:
             web.open_page(driver, base + "index.html")
-            # The page asked, got the static host's 404, and offers no subscription.
-            web.wait_for(lambda: driver.execute_script(
-                "return performance.getEntriesByType('resource')"
-                ".some((e) => e.name.endsWith('/api/info'))"), "the question to the server")
+            # The static host's policy (connect-src data:) refuses the page's
+            # question to a server at once, as a host without it answers 404:
+            # once the page's core has answered (today's lunar date shows),
+            # no subscription is offered.
             web.wait_for(lambda: driver.execute_script(
                 "return document.readyState === 'complete'"), "the page")
+            web.wait_for(lambda: driver.execute_script(
+                "return /음력/.test(document.getElementById('today-lunar').textContent)"),
+                "today's lunar date", seconds=30)
+            time.sleep(1)
             self.assertEqual(driver.find_elements(By.ID, "subscribe"), [])
             self.assertEqual(driver.find_elements(By.ID, "subscription"), [])
             self.assertTrue(driver.find_element(By.ID, "generate").is_displayed())
