@@ -107,9 +107,9 @@ enum class AnniversaryError {
   ControlCharacter,  // the name holds a character of IsRefusedNameCharacter
   InvalidUtf8,       // the line is not UTF-8
   Unreadable,        // the file is missing, not a regular file or pipe, or cannot be read
-  TooLong,           // the file or one of its lines is past its limit, or the rows past kMaxFamilyRows
-  Option,            // an option after the date that is unknown or badly written
-  Year,              // a year of birth or death that is not a year
+  TooLong,  // the file or one of its lines is past its limit, or the rows past kMaxFamilyRows
+  Option,   // an option after the date that is unknown or badly written
+  Year,     // a year of birth or death that is not a year
 };
 
 // The largest events file read, and the longest line in it.

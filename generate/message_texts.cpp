@@ -5,11 +5,20 @@ namespace moonsheet {
 namespace {
 
 constexpr CommandTexts kKoreanTexts = {
-    kFirstAfterLastText,   kOutOfRangeText,    kProgressText,
-    kLibraryNotLoadedText, kDoneText,          kWriteFailedText,
-    kBeforeYearOneText,    kOfficialRangeText, kOfficialRangeModelOptionText,
-    kModelDiffersText,     kCancelledText,     kTargetIsInputText,
-    kTargetNotAFileText,   kYearOutsideCalendarText,
+    kFirstAfterLastText,
+    kOutOfRangeText,
+    kProgressText,
+    kLibraryNotLoadedText,
+    kDoneText,
+    kWriteFailedText,
+    kBeforeYearOneText,
+    kOfficialRangeText,
+    kOfficialRangeModelOptionText,
+    kModelDiffersText,
+    kCancelledText,
+    kTargetIsInputText,
+    kTargetNotAFileText,
+    kYearOutsideCalendarText,
 };
 
 constexpr CommandTexts kEnglishTexts = {
