@@ -3,7 +3,7 @@
 # moonsheet-cli.exe under wine64 against the Linux moonsheet-cli:
 # check_cli_under_wine.sh LINUX_CLI WINE_RUN WINDOWS_CLI
 #  - both write the file for 2023 to 2024 under its Korean name, byte for byte
-#    the same, and print the same lines, in the default calendar and in each
+#    the same but for the time stamps, and print the same lines, in the default calendar and in each
 #    calendar named;
 #  - the Windows program loads Selenday.dll from its own directory only: a
 #    copy without the library beside it fails to load one that lies in the
@@ -57,8 +57,11 @@ for run in "default 2023 2024" "model 2023 2024" "official 2023 2024" "model 203
     windows_lines "${options[@]}" "$first" "$last")
   check "$run: the Windows program writes \"$name\"" test -f "$work/windows-$calendar-$first/$name"
   check "$run: and nothing else" test "$(ls -A "$work/windows-$calendar-$first")" = "$name"
-  check "$run: the file equals the Linux program's byte for byte" \
-    cmp "$work/linux-$calendar-$first/$name" "$work/windows-$calendar-$first/$name"
+  # The model's plain file has no time stamps; the valid file's DTSTAMP is the
+  # time of writing.
+  check "$run: the file equals the Linux program's byte for byte but for DTSTAMP" \
+    cmp <(grep -av '^DTSTAMP:' "$work/linux-$calendar-$first/$name") \
+    <(grep -av '^DTSTAMP:' "$work/windows-$calendar-$first/$name")
   check "$run: the lines printed are the Linux program's" test "$windows_output" = "$linux_output"
 done
 check "the two calendars' files of 2033 to 2034 differ" \
