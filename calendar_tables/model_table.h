@@ -11,14 +11,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "calendar_limits.h"
 #include "civil_calendar.h"
 #include "conversion.h"
 
 namespace calendar_tables {
 
 // The years both lookups serve.
-inline constexpr int32_t kModelFirstYear = -2085;
-inline constexpr int32_t kModelLastYear = 2298;
+inline constexpr int32_t kModelFirstYear = LimitsOf(CalendarKind::Model).firstYear;
+inline constexpr int32_t kModelLastYear = LimitsOf(CalendarKind::Model).lastYear;
 // The table holds the lunar years kModelFirstYear - 1 (whose last months hold
 // the first days of kModelFirstYear) to kModelLastYear, one record a year.
 inline constexpr int32_t kModelFirstTableYear = kModelFirstYear - 1;

@@ -11,11 +11,13 @@
 #include <optional>
 #include <vector>
 
+#include "calendar_limits.h"
+
 namespace calendar_tables {
 
 // The solar years the table serves, and their days (days from 1970-01-01).
-inline constexpr int32_t kOfficialFirstSolarYear = 1900;
-inline constexpr int32_t kOfficialLastSolarYear = 2298;
+inline constexpr int32_t kOfficialFirstSolarYear = LimitsOf(CalendarKind::Official).firstYear;
+inline constexpr int32_t kOfficialLastSolarYear = LimitsOf(CalendarKind::Official).lastYear;
 
 // One lunar year of the table. Its months sit at positions 0 to 12 in order:
 // with a leap month L (1 to 12), months 1..L at positions 0..L-1, the leap

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar_limits.h"
 #include "family_days.h"
 #include "library_binding.h"
 #include "message_texts.h"
@@ -19,11 +20,9 @@
 
 namespace moonsheet {
 
-// Which calendar the file follows.
-enum class CalendarKind {
-  Model,     // Selenday's model, loaded at run time
-  Official,  // the official calendar, from the table of its engine's results
-};
+// Which calendar the file follows: the model from Selenday, loaded at run
+// time, or the official calendar from the table of its engine's results.
+using calendar_tables::CalendarKind;
 
 // Receives every text the command shows (UTF-8); each replaces the last.
 using MessageSink = std::function<void(const std::string& text)>;

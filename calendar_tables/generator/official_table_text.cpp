@@ -11,6 +11,7 @@
 
 #include "civil_days.h"
 #include "official_calendar.h"
+#include "official_table.h"
 #include "table_text.h"
 
 namespace calendar_tables_generator {
@@ -68,6 +69,9 @@ std::string Hex4(uint32_t value) {
 std::string OfficialTableText() {
   constexpr int32_t kFirst = official_calendar::kFirstSolarYear;
   constexpr int32_t kLast = official_calendar::kLastSolarYear;
+  static_assert(kFirst == calendar_tables::kOfficialFirstSolarYear &&
+                    kLast == calendar_tables::kOfficialLastSolarYear,
+                "the table serves the years the engine computes");
   std::map<int32_t, std::vector<LunarMonth>> years;
   for (const LunarMonth& month : official_calendar::MonthsCovering(kFirst, kLast)) {
     years[month.lunarYear].push_back(month);
