@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "creat_moon_cal.h"
+#include "app/creat_moon_cal.h"
 
 #include <optional>
 #include <string_view>
@@ -8,13 +8,13 @@
 #include <variant>
 #include <vector>
 
-#include "default_years.h"
-#include "dialog_template.h"
-#include "dialog_texts.h"
-#include "event_texts.h"
-#include "integer_scan.h"
-#include "message_texts.h"
-#include "replacing_file.h"
+#include "app/default_years.h"
+#include "app/dialog_template.h"
+#include "app/dialog_texts.h"
+#include "app/integer_scan.h"
+#include "family_days/event_texts.h"
+#include "generate/message_texts.h"
+#include "platform/replacing_file.h"
 
 namespace moonsheet {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "default_years.h"
-#include "dialog_choices.h"
-#include "dialog_window.h"
-#include "generate_calendar.h"
+#include "app/default_years.h"
+#include "app/dialog_choices.h"
+#include "app/dialog_window.h"
+#include "generate/generate_calendar.h"
 
 namespace moonsheet {
 

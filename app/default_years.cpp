@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "default_years.h"
+#include "app/default_years.h"
 
 #include <limits>
 

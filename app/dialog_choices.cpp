@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "dialog_choices.h"
+#include "app/dialog_choices.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 
-#include "dialog_texts.h"
-#include "file_choices.h"
+#include "app/dialog_texts.h"
+#include "generate/file_choices.h"
 
 namespace moonsheet {
 namespace {

@@ -19,9 +19,9 @@
 #include <variant>
 #include <vector>
 
-#include "family_days.h"
-#include "generate_calendar.h"
-#include "message_texts.h"
+#include "family_days/family_days.h"
+#include "generate/generate_calendar.h"
+#include "generate/message_texts.h"
 
 namespace moonsheet {
 

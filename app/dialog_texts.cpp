@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dialog_texts.h"
+#include "app/dialog_texts.h"
 
 #include <iterator>
 

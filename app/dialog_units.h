@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "dialog_template.h"
+#include "app/dialog_template.h"
 
 namespace moonsheet {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialog_choices.h"
+#include "app/dialog_choices.h"
 
 namespace moonsheet {
 

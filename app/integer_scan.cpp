@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "integer_scan.h"
+#include "app/integer_scan.h"
 
 #include <algorithm>
 #include <charconv>
 #include <system_error>
 
-#include "dialog_template.h"
+#include "app/dialog_template.h"
 
 namespace moonsheet {
 namespace {

@@ -5,8 +5,8 @@
 // and the two lunar positions the new-moon search rests on.
 #include <benchmark/benchmark.h>
 
-#include "astronomy.h"
-#include "official_calendar.h"
+#include "official_calendar/astronomy.h"
+#include "official_calendar/official_calendar.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <ctime>
 #include <vector>
 
-#include "reference.h"
-#include "selenday.h"
+#include "library/include/selenday.h"
+#include "reference/reference.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "date_conversion.h"
+#include "calendar/date_conversion.h"
 
 #include <algorithm>
 #include <charconv>

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "language.h"
-#include "lunar_calendar.h"
+#include "calendar/lunar_calendar.h"
+#include "text/language.h"
 
 namespace moonsheet {
 

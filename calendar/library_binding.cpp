@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "library_binding.h"
+#include "calendar/library_binding.h"
 
-#include "shared_library.h"
+#include "platform/shared_library.h"
 
 namespace moonsheet {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "selenday.h"
-#include "year_table.h"
+#include "calendar/year_table.h"
+#include "library/include/selenday.h"
 
 namespace moonsheet {
 

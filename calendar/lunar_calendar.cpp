@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "lunar_calendar.h"
+#include "calendar/lunar_calendar.h"
 
 #include <algorithm>
 #include <array>

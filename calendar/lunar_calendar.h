@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gregorian_days.h"
+#include "gregorian/gregorian_days.h"
 
 namespace moonsheet {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "model_calendar.h"
+#include "calendar/model_calendar.h"
 
 #include <algorithm>
 
-#include "floating_point.h"
-#include "library_binding.h"
-#include "solar_terms.h"
-#include "year_conversion.h"
+#include "calendar/library_binding.h"
+#include "calendar/year_conversion.h"
+#include "calendar_unit/solar_terms.h"
+#include "platform/floating_point.h"
 
 namespace moonsheet {
 namespace {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "lunar_calendar.h"
-#include "selenday.h"
+#include "calendar/lunar_calendar.h"
+#include "library/include/selenday.h"
 
 namespace moonsheet {
 

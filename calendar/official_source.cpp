@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "official_source.h"
+#include "calendar/official_source.h"
 
 #include <algorithm>
 
-#include "official_table.h"
+#include "calendar_tables/official_table.h"
 
 namespace moonsheet {
 namespace {

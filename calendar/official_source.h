@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "lunar_calendar.h"
+#include "calendar/lunar_calendar.h"
 
 namespace moonsheet {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "year_conversion.h"
+#include "calendar/year_conversion.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "floating_point.h"
-#include "gregorian_days.h"
-#include "library_binding.h"
+#include "calendar/library_binding.h"
+#include "gregorian/gregorian_days.h"
+#include "platform/floating_point.h"
 
 namespace moonsheet {
 namespace {

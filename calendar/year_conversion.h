@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "selenday.h"
-#include "year_table.h"
+#include "calendar/year_table.h"
+#include "library/include/selenday.h"
 
 namespace moonsheet {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "year_table.h"
+#include "calendar/year_table.h"
 
 namespace moonsheet {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "model_table.h"
+#include "calendar_tables/model_table.h"
 
 namespace calendar_tables {
 namespace {

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "calendar_limits.h"
-#include "civil_calendar.h"
-#include "conversion.h"
+#include "calendar_tables/calendar_limits.h"
+#include "calendar_unit/civil_calendar.h"
+#include "calendar_unit/conversion.h"
 
 namespace calendar_tables {
 

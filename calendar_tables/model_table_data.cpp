@@ -3,7 +3,7 @@
 // remake it with scripts/regenerate-tables (write_calendar_tables model FILE);
 // a test fails while it differs from what that writes.
 // Layout: model_table.h.
-#include "model_table.h"
+#include "calendar_tables/model_table.h"
 
 namespace calendar_tables {
 namespace {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "official_table.h"
+#include "calendar_tables/official_table.h"
 
 #include <bit>
 
-#include "gregorian_days.h"
+#include "gregorian/gregorian_days.h"
 
 namespace calendar_tables {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "calendar_limits.h"
+#include "calendar_tables/calendar_limits.h"
 
 namespace calendar_tables {
 

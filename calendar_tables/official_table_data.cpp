@@ -3,7 +3,7 @@
 // remake it with scripts/regenerate-tables (write_calendar_tables official FILE);
 // a test fails while it differs from what that writes.
 // Layout: official_table.h.
-#include "official_table.h"
+#include "calendar_tables/official_table.h"
 
 namespace calendar_tables {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "civil_calendar.h"
+#include "calendar_unit/civil_calendar.h"
 
 #include <array>
 #include <cstddef>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "conversion.h"
+#include "calendar_unit/conversion.h"
 
 #include <cstddef>
 #include <cstdlib>
 
-#include "instant_search.h"
-#include "lunation.h"
-#include "solar_terms.h"
+#include "calendar_unit/instant_search.h"
+#include "calendar_unit/lunation.h"
+#include "calendar_unit/solar_terms.h"
 
 namespace calendar_unit {
 namespace {

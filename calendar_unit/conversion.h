@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "civil_calendar.h"
+#include "calendar_unit/civil_calendar.h"
 
 namespace calendar_unit {
 

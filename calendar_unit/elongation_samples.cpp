@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "elongation_samples.h"
+#include "calendar_unit/elongation_samples.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "moon_model.h"
+#include "calendar_unit/moon_model.h"
 
 namespace calendar_unit {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "instant_search.h"
+#include "calendar_unit/instant_search.h"
 
 namespace calendar_unit {
 

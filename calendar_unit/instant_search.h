@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "civil_calendar.h"
+#include "calendar_unit/civil_calendar.h"
 
 namespace calendar_unit {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "lunation.h"
+#include "calendar_unit/lunation.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "instant_search.h"
-#include "moon_model.h"
-#include "step_points.h"
+#include "calendar_unit/instant_search.h"
+#include "calendar_unit/moon_model.h"
+#include "calendar_unit/step_points.h"
 
 namespace calendar_unit {
 namespace {

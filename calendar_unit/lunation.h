@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "civil_calendar.h"
-#include "elongation_samples.h"
+#include "calendar_unit/civil_calendar.h"
+#include "calendar_unit/elongation_samples.h"
 
 namespace calendar_unit {
 

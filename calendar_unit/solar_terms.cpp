@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "solar_terms.h"
+#include "calendar_unit/solar_terms.h"
 
 #include <cstddef>
 
-#include "instant_search.h"
+#include "calendar_unit/instant_search.h"
 
 namespace calendar_unit {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "civil_calendar.h"
+#include "calendar_unit/civil_calendar.h"
 
 namespace calendar_unit {
 

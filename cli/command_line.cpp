@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
 
-#include "file_choices.h"
-#include "safe_text.h"
+#include "generate/file_choices.h"
+#include "text/safe_text.h"
 
 namespace moonsheet::cli {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "family_days.h"
-#include "message_texts.h"
+#include "family_days/family_days.h"
+#include "generate/message_texts.h"
 
 namespace moonsheet::cli {
 

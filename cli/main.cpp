@@ -21,20 +21,20 @@
 #include <shellapi.h>
 #endif
 
-#include "command_line.h"
-#include "date_conversion.h"
-#include "family_days.h"
-#include "file_choices.h"
-#include "file_system.h"
-#include "generate_calendar.h"
-#include "library_binding.h"
-#include "message_texts.h"
-#include "model_calendar.h"
-#include "official_source.h"
-#include "progress_bar.h"
-#include "safe_text.h"
-#include "standard_streams.h"
-#include "today.h"
+#include "calendar/date_conversion.h"
+#include "calendar/library_binding.h"
+#include "calendar/model_calendar.h"
+#include "calendar/official_source.h"
+#include "cli/command_line.h"
+#include "cli/progress_bar.h"
+#include "family_days/family_days.h"
+#include "family_days/today.h"
+#include "generate/file_choices.h"
+#include "generate/generate_calendar.h"
+#include "generate/message_texts.h"
+#include "platform/file_system.h"
+#include "platform/standard_streams.h"
+#include "text/safe_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "progress_bar.h"
+#include "cli/progress_bar.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "event_texts.h"
+#include "family_days/event_texts.h"
 
 namespace moonsheet {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "language.h"
+#include "text/language.h"
 
 namespace moonsheet {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "family_days.h"
+#include "family_days/family_days.h"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +12,10 @@
 #include <sstream>
 #include <utility>
 
-#include "event_texts.h"
-#include "safe_text.h"
-#include "small_file_reading.h"
-#include "text_characters.h"
+#include "family_days/event_texts.h"
+#include "platform/small_file_reading.h"
+#include "text/safe_text.h"
+#include "text/text_characters.h"
 
 namespace moonsheet {
 namespace {

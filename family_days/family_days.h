@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "language.h"
-#include "lunar_calendar.h"
-#include "lunar_file.h"
+#include "calendar/lunar_calendar.h"
+#include "ical/lunar_file.h"
+#include "text/language.h"
 
 namespace moonsheet {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "today.h"
+#include "family_days/today.h"
 
 #include <algorithm>
 #include <array>

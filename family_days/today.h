@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include "date_conversion.h"
-#include "family_days.h"
-#include "lunar_calendar.h"
-#include "lunar_file.h"
+#include "calendar/date_conversion.h"
+#include "calendar/lunar_calendar.h"
+#include "family_days/family_days.h"
+#include "ical/lunar_file.h"
 
 namespace moonsheet {
 

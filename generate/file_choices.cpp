@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "file_choices.h"
+#include "generate/file_choices.h"
 
 #include <utility>
 
-#include "safe_text.h"
+#include "text/safe_text.h"
 
 namespace moonsheet {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "generate_calendar.h"
+#include "generate/generate_calendar.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "calendar_events.h"
-#include "ical_writer.h"
-#include "library_binding.h"
-#include "lunar_file.h"
-#include "message_texts.h"
-#include "model_calendar.h"
-#include "official_source.h"
-#include "safe_text.h"
-#include "year_conversion.h"
-#include "year_table.h"
+#include "calendar/library_binding.h"
+#include "calendar/model_calendar.h"
+#include "calendar/official_source.h"
+#include "calendar/year_conversion.h"
+#include "calendar/year_table.h"
+#include "generate/message_texts.h"
+#include "ical/calendar_events.h"
+#include "ical/ical_writer.h"
+#include "ical/lunar_file.h"
+#include "text/safe_text.h"
 
 namespace moonsheet {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "calendar_limits.h"
-#include "family_days.h"
-#include "library_binding.h"
-#include "message_texts.h"
-#include "output_file.h"
+#include "calendar/library_binding.h"
+#include "calendar_tables/calendar_limits.h"
+#include "family_days/family_days.h"
+#include "generate/message_texts.h"
+#include "generate/output_file.h"
 
 namespace moonsheet {
 

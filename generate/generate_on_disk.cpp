@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "generate_calendar.h"
-#include "library_binding.h"
-#include "replace_check.h"
-#include "replacing_file.h"
-#include "shared_library.h"
+#include "calendar/library_binding.h"
+#include "generate/generate_calendar.h"
+#include "platform/replace_check.h"
+#include "platform/replacing_file.h"
+#include "platform/shared_library.h"
 
 namespace moonsheet {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "message_texts.h"
+#include "generate/message_texts.h"
 
 namespace moonsheet {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "output_file.h"
+#include "generate/output_file.h"
 
 #include <memory>
 #include <utility>

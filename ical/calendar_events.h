@@ -5,10 +5,10 @@
 
 #include <cstddef>
 
-#include "ical_writer.h"
-#include "lunar_calendar.h"
-#include "lunar_file.h"
-#include "year_table.h"
+#include "calendar/lunar_calendar.h"
+#include "calendar/year_table.h"
+#include "ical/ical_writer.h"
+#include "ical/lunar_file.h"
 
 namespace moonsheet {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ical_writer.h"
+#include "ical/ical_writer.h"
 
 namespace moonsheet {
 namespace {

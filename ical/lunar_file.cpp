@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "lunar_file.h"
+#include "ical/lunar_file.h"
 
 #include <algorithm>
 #include <array>

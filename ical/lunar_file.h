@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ical_writer.h"
-#include "lunar_calendar.h"
+#include "calendar/lunar_calendar.h"
+#include "ical/ical_writer.h"
 
 namespace moonsheet {
 

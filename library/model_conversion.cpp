@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "model_conversion.h"
+#include "library/model_conversion.h"
 
-#include "model_table.h"
+#include "calendar_tables/model_table.h"
 
 namespace selenday {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "civil_calendar.h"
-#include "conversion.h"
+#include "calendar_unit/civil_calendar.h"
+#include "calendar_unit/conversion.h"
 
 namespace selenday {
 

@@ -3,14 +3,14 @@
 // algorithm and over the official calendar's table. Nothing else leaves the
 // library.
 #define SELENDAY_BUILDING_LIBRARY
-#include "selenday.h"
+#include "library/include/selenday.h"
 
 #include <optional>
 
-#include "conversion.h"
-#include "gregorian_days.h"
-#include "model_conversion.h"
-#include "official_table.h"
+#include "calendar_tables/official_table.h"
+#include "calendar_unit/conversion.h"
+#include "gregorian/gregorian_days.h"
+#include "library/model_conversion.h"
 
 #ifdef _WIN32
 // The module description that Windows tools show beside the version

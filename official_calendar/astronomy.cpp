@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "astronomy.h"
+#include "official_calendar/astronomy.h"
 
 #include <erfa.h>
 #include <erfam.h>

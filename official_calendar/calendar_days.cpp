@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "calendar_days.h"
+#include "official_calendar/calendar_days.h"
 
-#include "astronomy.h"
-#include "civil_days.h"
-#include "delta_t.h"
+#include "official_calendar/astronomy.h"
+#include "official_calendar/civil_days.h"
+#include "official_calendar/delta_t.h"
 
 namespace official_calendar {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "gregorian_days.h"
-#include "official_calendar.h"
+#include "gregorian/gregorian_days.h"
+#include "official_calendar/official_calendar.h"
 
 namespace official_calendar {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "delta_t.h"
+#include "official_calendar/delta_t.h"
 
 #include <array>
 #include <cmath>

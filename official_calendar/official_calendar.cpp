@@ -2,7 +2,7 @@
 // The calendar rules on the astronomy of astronomy.cpp. See
 // docs/official-calendar.md for the time scales, the sources of the positions
 // and of ΔT, and how far the dates after the published range can be trusted.
-#include "official_calendar.h"
+#include "official_calendar/official_calendar.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "astronomy.h"
-#include "calendar_days.h"
-#include "civil_days.h"
+#include "official_calendar/astronomy.h"
+#include "official_calendar/calendar_days.h"
+#include "official_calendar/civil_days.h"
 
 namespace official_calendar {
 namespace {

@@ -2,7 +2,7 @@
 #include <array>
 #include <cmath>
 
-#include "civil_days.h"
+#include "official_calendar/civil_days.h"
 
 namespace official_calendar {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "file_system.h"
+#include "platform/file_system.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "floating_point.h"
+#include "platform/floating_point.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define MOONSHEET_X86 1

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "link_target.h"
+#include "platform/link_target.h"
 
 #include <system_error>
 

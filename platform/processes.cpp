@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "processes.h"
+#include "platform/processes.h"
 
 #ifdef _WIN32
 #include <process.h>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "file_system.h"
+#include "platform/file_system.h"
 
 namespace moonsheet::platform {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "replace_check.h"
+#include "platform/replace_check.h"
 
 #include <optional>
 #include <system_error>
 
-#include "file_system.h"
-#include "link_target.h"
-#include "processes.h"
+#include "platform/file_system.h"
+#include "platform/link_target.h"
+#include "platform/processes.h"
 
 namespace moonsheet {
 

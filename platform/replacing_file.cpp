@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "replacing_file.h"
+#include "platform/replacing_file.h"
 
 #include <atomic>
 #include <cstdint>
@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "file_system.h"
-#include "link_target.h"
-#include "processes.h"
-#include "temporary_names.h"
+#include "platform/file_system.h"
+#include "platform/link_target.h"
+#include "platform/processes.h"
+#include "platform/temporary_names.h"
 
 namespace moonsheet {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shared_library.h"
+#include "platform/shared_library.h"
 
 #ifdef _WIN32
 #include <windows.h>

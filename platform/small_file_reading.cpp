@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "small_file_reading.h"
+#include "platform/small_file_reading.h"
 
 #include <cerrno>
 #include <cstdint>

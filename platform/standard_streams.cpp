@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "standard_streams.h"
+#include "platform/standard_streams.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

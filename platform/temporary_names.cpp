@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "temporary_names.h"
+#include "platform/temporary_names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "processes.h"
+#include "platform/processes.h"
 
 namespace moonsheet {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "reference.h"
+#include "reference/reference.h"
 
 namespace reference {
 namespace {

@@ -2,7 +2,7 @@
 // Solar-to-lunar and lunar-to-solar conversion, transcribed step by step.
 #include <cstddef>
 
-#include "reference.h"
+#include "reference/reference.h"
 
 namespace reference {
 namespace {

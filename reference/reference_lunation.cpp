@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The lunation search, stage by stage, evaluating the model at every step
 // point.
-#include "lunation.h"
-#include "moon_model.h"
-#include "reference.h"
+#include "calendar_unit/lunation.h"
+#include "calendar_unit/moon_model.h"
+#include "reference/reference.h"
 
 namespace reference {
 namespace {

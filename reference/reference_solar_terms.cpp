@@ -2,7 +2,7 @@
 // The solar terms around an instant, transcribed step by step.
 #include <cstddef>
 
-#include "reference.h"
+#include "reference/reference.h"
 
 namespace reference {
 namespace {

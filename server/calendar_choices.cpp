@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "calendar_choices.h"
+#include "server/calendar_choices.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "event_texts.h"
-#include "family_days.h"
-#include "safe_text.h"
-#include "server_texts.h"
-#include "text_characters.h"
+#include "family_days/event_texts.h"
+#include "family_days/family_days.h"
+#include "server/server_texts.h"
+#include "text/safe_text.h"
+#include "text/text_characters.h"
 
 namespace moonsheet::server {
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "file_choices.h"
-#include "language.h"
+#include "generate/file_choices.h"
+#include "text/language.h"
 
 namespace moonsheet::server {
 

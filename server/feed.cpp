@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "feed.h"
+#include "server/feed.h"
 
 #include <zlib.h>
 
@@ -7,8 +7,8 @@
 #include <ctime>
 #include <utility>
 
-#include "generate_calendar.h"
-#include "output_file.h"
+#include "generate/generate_calendar.h"
+#include "generate/output_file.h"
 
 namespace moonsheet::server {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "calendar_choices.h"
-#include "library_binding.h"
+#include "calendar/library_binding.h"
+#include "server/calendar_choices.h"
 
 namespace moonsheet::server {
 

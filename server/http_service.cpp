@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "http_service.h"
+#include "server/http_service.h"
 
 #include <httplib.h>
 #include <qrencode.h>
@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "calendar_choices.h"
-#include "feed.h"
-#include "metrics.h"
-#include "rate_limiter.h"
-#include "secrets.h"
-#include "server_texts.h"
+#include "server/calendar_choices.h"
+#include "server/feed.h"
+#include "server/metrics.h"
+#include "server/rate_limiter.h"
+#include "server/secrets.h"
+#include "server/server_texts.h"
 
 namespace moonsheet::server {
 namespace {

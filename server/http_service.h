@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "calendar_store.h"
-#include "library_binding.h"
+#include "calendar/library_binding.h"
+#include "server/calendar_store.h"
 
 namespace httplib {
 class Server;

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "http_service.h"
-#include "library_binding.h"
-#include "sqlite_store.h"
-#include "store_factory.h"
+#include "calendar/library_binding.h"
+#include "server/http_service.h"
+#include "server/sqlite_store.h"
+#include "server/store_factory.h"
 
 namespace {
 

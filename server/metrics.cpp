@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "metrics.h"
+#include "server/metrics.h"
 
 #include <sstream>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "postgresql_store.h"
+#include "server/postgresql_store.h"
 
 #include <libpq-fe.h>
 #include <poll.h>

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar_store.h"
+#include "server/calendar_store.h"
 
 struct pg_conn;
 

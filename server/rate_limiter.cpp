@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "rate_limiter.h"
+#include "server/rate_limiter.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "secrets.h"
+#include "server/secrets.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

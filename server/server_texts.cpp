@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "server_texts.h"
+#include "server/server_texts.h"
 
 namespace moonsheet::server {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sqlite_store.h"
+#include "server/sqlite_store.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar_store.h"
+#include "server/calendar_store.h"
 
 struct sqlite3;
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "store_factory.h"
+#include "server/store_factory.h"
 
-#include "postgresql_store.h"
-#include "sqlite_store.h"
+#include "server/postgresql_store.h"
+#include "server/sqlite_store.h"
 
 namespace moonsheet::server {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar_store.h"
+#include "server/calendar_store.h"
 
 namespace moonsheet::server {
 

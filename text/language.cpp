@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "language.h"
+#include "text/language.h"
 
 namespace moonsheet {
 

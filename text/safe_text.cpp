@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "safe_text.h"
+#include "text/safe_text.h"
 
 #include <optional>
 
-#include "text_characters.h"
+#include "text/text_characters.h"
 
 namespace moonsheet {
 namespace {

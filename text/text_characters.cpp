@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text_characters.h"
+#include "text/text_characters.h"
 
 namespace moonsheet {
 namespace {

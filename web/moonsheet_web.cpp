@@ -21,17 +21,17 @@
 #include <variant>
 #include <vector>
 
-#include "date_conversion.h"
-#include "event_texts.h"
-#include "family_days.h"
-#include "generate_calendar.h"
-#include "language.h"
-#include "model_calendar.h"
-#include "official_source.h"
-#include "output_file.h"
-#include "safe_text.h"
-#include "selenday.h"
-#include "today.h"
+#include "calendar/date_conversion.h"
+#include "calendar/model_calendar.h"
+#include "calendar/official_source.h"
+#include "family_days/event_texts.h"
+#include "family_days/family_days.h"
+#include "family_days/today.h"
+#include "generate/generate_calendar.h"
+#include "generate/output_file.h"
+#include "library/include/selenday.h"
+#include "text/language.h"
+#include "text/safe_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "busy_command.h"
+#include "app/qt/busy_command.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "creat_moon_cal.h"
+#include "app/creat_moon_cal.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "digits_only_filter.h"
+#include "app/qt/digits_only_filter.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

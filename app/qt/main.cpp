@@ -2,9 +2,9 @@
 // Moonsheet: writes an iCalendar file of Korean lunar dates for a range of years.
 #include <QApplication>
 
-#include "file_system.h"
-#include "generate_calendar.h"
-#include "moonsheet_app.h"
+#include "app/qt/moonsheet_app.h"
+#include "generate/generate_calendar.h"
+#include "platform/file_system.h"
 
 int main(int argc, char* argv[]) {
   const QApplication qtApplication(argc, argv);

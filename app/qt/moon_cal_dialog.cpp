@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "moon_cal_dialog.h"
+#include "app/qt/moon_cal_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,11 +30,11 @@
 #include <optional>
 #include <utility>
 
-#include "busy_command.h"
-#include "dialog_choices.h"
-#include "dialog_template.h"
-#include "dialog_texts.h"
-#include "dialog_units.h"
+#include "app/dialog_choices.h"
+#include "app/dialog_template.h"
+#include "app/dialog_texts.h"
+#include "app/dialog_units.h"
+#include "app/qt/busy_command.h"
 
 namespace moonsheet {
 namespace {

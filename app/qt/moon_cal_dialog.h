@@ -14,8 +14,8 @@
 #include <ctime>
 #include <string>
 
-#include "creat_moon_cal.h"
-#include "digits_only_filter.h"
+#include "app/creat_moon_cal.h"
+#include "app/qt/digits_only_filter.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "moonsheet_app.h"
+#include "app/qt/moonsheet_app.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <ctime>
 #include <utility>
 
-#include "dialog_texts.h"
-#include "moon_cal_dialog.h"
+#include "app/dialog_texts.h"
+#include "app/qt/moon_cal_dialog.h"
 
 namespace moonsheet {
 namespace {

@@ -2,7 +2,7 @@
 // The application object: starts the program and shows the main dialog.
 #pragma once
 
-#include "creat_moon_cal.h"
+#include "app/creat_moon_cal.h"
 
 namespace moonsheet {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "background_run.h"
+#include "app/win32/background_run.h"
 
 #include <utility>
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "generate_calendar.h"
+#include "generate/generate_calendar.h"
 
 namespace moonsheet::win32 {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "choices_form.h"
+#include "app/win32/choices_form.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "family_list_view.h"
-#include "integer_scan.h"
-#include "resource_ids.h"
-#include "wide_text.h"
+#include "app/integer_scan.h"
+#include "app/win32/family_list_view.h"
+#include "app/win32/resource_ids.h"
+#include "app/win32/wide_text.h"
 
 namespace moonsheet::win32 {
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "dialog_choices.h"
+#include "app/dialog_choices.h"
 
 namespace moonsheet::win32 {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "family_list_view.h"
+#include "app/win32/family_list_view.h"
 
 #include <commctrl.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialog_texts.h"
-#include "wide_text.h"
+#include "app/dialog_texts.h"
+#include "app/win32/wide_text.h"
 
 namespace moonsheet::win32 {
 namespace {

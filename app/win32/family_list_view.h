@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "dialog_choices.h"
+#include "app/dialog_choices.h"
 
 namespace moonsheet::win32 {
 

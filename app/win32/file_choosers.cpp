@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "file_choosers.h"
+#include "app/win32/file_choosers.h"
 
 #include <commdlg.h>
 #include <knownfolders.h>
@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
-#include "dialog_texts.h"
-#include "wide_text.h"
+#include "app/dialog_texts.h"
+#include "app/win32/wide_text.h"
 
 namespace moonsheet::win32 {
 namespace {

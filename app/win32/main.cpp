@@ -3,7 +3,7 @@
 // range of years.
 #include <windows.h>
 
-#include "moonsheet_app.h"
+#include "app/win32/moonsheet_app.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   moonsheet::win32::CMoonsheetApp app(instance);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "main_dialog.h"
+#include "app/win32/main_dialog.h"
 
 #include <commctrl.h>
 
@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <utility>
 
-#include "dialog_template.h"
-#include "dialog_texts.h"
-#include "file_choosers.h"
-#include "resource_ids.h"
-#include "settings_store.h"
-#include "wide_text.h"
-#include "win32_texts.h"
+#include "app/dialog_template.h"
+#include "app/dialog_texts.h"
+#include "app/win32/file_choosers.h"
+#include "app/win32/resource_ids.h"
+#include "app/win32/settings_store.h"
+#include "app/win32/wide_text.h"
+#include "app/win32/win32_texts.h"
 
 namespace moonsheet::win32 {
 namespace {

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "background_run.h"
-#include "choices_form.h"
-#include "creat_moon_cal.h"
-#include "win32_dialog_window.h"
+#include "app/creat_moon_cal.h"
+#include "app/win32/background_run.h"
+#include "app/win32/choices_form.h"
+#include "app/win32/win32_dialog_window.h"
 
 namespace moonsheet::win32 {
 

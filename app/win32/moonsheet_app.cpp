@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "moonsheet_app.h"
+#include "app/win32/moonsheet_app.h"
 
 #include <commctrl.h>
 #include <ole2.h>
 
 #include <string>
 
-#include "dialog_texts.h"
-#include "main_dialog.h"
-#include "resource_ids.h"
-#include "wide_text.h"
+#include "app/dialog_texts.h"
+#include "app/win32/main_dialog.h"
+#include "app/win32/resource_ids.h"
+#include "app/win32/wide_text.h"
 
 namespace moonsheet::win32 {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings_store.h"
+#include "app/win32/settings_store.h"
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "settings_text.h"
-#include "wide_text.h"
+#include "app/settings_text.h"
+#include "app/win32/wide_text.h"
 
 namespace moonsheet::win32 {
 namespace {

@@ -4,7 +4,7 @@
 // registry replaces whole, so a run that stops half way leaves the old one.
 #pragma once
 
-#include "dialog_choices.h"
+#include "app/dialog_choices.h"
 
 namespace moonsheet::win32 {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "wide_text.h"
+#include "app/win32/wide_text.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "win32_dialog_window.h"
+#include "app/win32/win32_dialog_window.h"
 
-#include "dialog_texts.h"
-#include "resource_ids.h"
-#include "settings_store.h"
-#include "wide_text.h"
-#include "win32_texts.h"
+#include "app/dialog_texts.h"
+#include "app/win32/resource_ids.h"
+#include "app/win32/settings_store.h"
+#include "app/win32/wide_text.h"
+#include "app/win32/win32_texts.h"
 
 namespace moonsheet::win32 {
 

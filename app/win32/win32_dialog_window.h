@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "choices_form.h"
-#include "dialog_window.h"
+#include "app/dialog_window.h"
+#include "app/win32/choices_form.h"
 
 namespace moonsheet::win32 {
 

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "civil_calendar.h"
-#include "conversion.h"
-#include "model_table.h"
-#include "table_text.h"
+#include "calendar_tables/generator/table_text.h"
+#include "calendar_tables/model_table.h"
+#include "calendar_unit/civil_calendar.h"
+#include "calendar_unit/conversion.h"
 
 namespace calendar_tables_generator {
 namespace {
@@ -193,7 +193,7 @@ std::string ModelTableText() {
 
   std::ostringstream out;
   out << "// Layout: model_table.h.\n"
-         "#include \"model_table.h\"\n\n"
+         "#include \"calendar_tables/model_table.h\"\n\n"
          "namespace calendar_tables {\n"
          "namespace {\n\n"
          "// One record a lunar year, eight a line, from "

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "civil_days.h"
-#include "official_calendar.h"
-#include "official_table.h"
-#include "table_text.h"
+#include "calendar_tables/generator/table_text.h"
+#include "calendar_tables/official_table.h"
+#include "official_calendar/civil_days.h"
+#include "official_calendar/official_calendar.h"
 
 namespace calendar_tables_generator {
 namespace {
@@ -82,7 +82,7 @@ std::string OfficialTableText() {
 
   std::ostringstream out;
   out << "// Layout: official_table.h.\n"
-         "#include \"official_table.h\"\n\n"
+         "#include \"calendar_tables/official_table.h\"\n\n"
          "namespace calendar_tables {\n\n"
          "const int32_t kOfficialFirstLunarYear = "
       << years.begin()->first

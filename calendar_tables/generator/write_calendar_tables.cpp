@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "table_text.h"
+#include "calendar_tables/generator/table_text.h"
 
 namespace {
 

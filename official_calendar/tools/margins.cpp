@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "astronomy.h"
-#include "calendar_days.h"
-#include "civil_days.h"
-#include "delta_t.h"
-#include "official_calendar.h"
+#include "official_calendar/astronomy.h"
+#include "official_calendar/calendar_days.h"
+#include "official_calendar/civil_days.h"
+#include "official_calendar/delta_t.h"
+#include "official_calendar/official_calendar.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include <memory>
 #include <thread>
 
-#include "generate_calendar.h"
-#include "moon_cal_dialog.h"
+#include "app/qt/moon_cal_dialog.h"
+#include "generate/generate_calendar.h"
 
 namespace moonsheet {
 namespace {

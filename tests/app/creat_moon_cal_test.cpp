@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "creat_moon_cal.h"
+#include "app/creat_moon_cal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialog_template.h"
+#include "app/dialog_template.h"
 
 namespace moonsheet {
 namespace {

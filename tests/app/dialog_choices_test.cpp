@@ -2,7 +2,7 @@
 // The dialog's choices beside the years: their events-file lines, the rows
 // they are checked as, the generate options they make (against the command
 // line's own reading of the same options) and the settings they are kept as.
-#include "dialog_choices.h"
+#include "app/dialog_choices.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
+#include "cli/command_line.h"
 
 namespace moonsheet {
 namespace {

@@ -11,8 +11,8 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "generate_calendar.h"
-#include "moon_cal_dialog.h"
+#include "app/qt/moon_cal_dialog.h"
+#include "generate/generate_calendar.h"
 
 namespace moonsheet {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "integer_scan.h"
+#include "app/integer_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The Qt dialog as a user meets it: where the controls are, what typing,
 // pasting, Enter, Esc and the close box do, and how the dialog behaves while
 // a command runs. The generate command is a stand-in here.
-#include "moon_cal_dialog.h"
+#include "app/qt/moon_cal_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialog_template.h"
+#include "app/dialog_template.h"
 
 namespace moonsheet {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings_text.h"
+#include "app/settings_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The model's table against the model's search: every day of the solar years
 // -2085 to 2298 one way, every day 1 to 30 of every month of those lunar years
 // the other, and the inputs the table leaves to the search.
-#include "model_table.h"
+#include "calendar_tables/model_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <optional>
 #include <thread>
 
-#include "civil_calendar.h"
-#include "conversion.h"
+#include "calendar_unit/civil_calendar.h"
+#include "calendar_unit/conversion.h"
 
 namespace {
 

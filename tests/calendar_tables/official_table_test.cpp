@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The official calendar's table read back through its lookups gives the
 // engine's months and solar terms on every day of 1900–2298.
-#include "official_table.h"
+#include "calendar_tables/official_table.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "civil_days.h"
-#include "official_calendar.h"
+#include "official_calendar/civil_days.h"
+#include "official_calendar/official_calendar.h"
 
 namespace {
 

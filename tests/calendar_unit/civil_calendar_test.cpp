@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "civil_calendar.h"
+#include "calendar_unit/civil_calendar.h"
 
 #include <gtest/gtest.h>
 
-#include "known_values.h"
+#include "tests/known_values/known_values.h"
 
 namespace calendar_unit {
 namespace {

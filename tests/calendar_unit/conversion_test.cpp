@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "conversion.h"
+#include "calendar_unit/conversion.h"
 
 #include <gtest/gtest.h>
 
-#include "known_values.h"
-#include "lunation.h"
+#include "calendar_unit/lunation.h"
+#include "tests/known_values/known_values.h"
 
 namespace calendar_unit {
 namespace {

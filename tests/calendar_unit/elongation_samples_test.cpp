@@ -2,7 +2,7 @@
 // The bounds that ElongationSamples gives must hold the computed elongation,
 // rounding errors and all: the lunation search trusts them to skip
 // evaluations, and a bound that misses by a rounding error moves a new moon.
-#include "elongation_samples.h"
+#include "calendar_unit/elongation_samples.h"
 
 #include <gtest/gtest.h>
 

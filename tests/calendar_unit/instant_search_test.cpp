@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "instant_search.h"
+#include "calendar_unit/instant_search.h"
 
 #include <gtest/gtest.h>
 
-#include "known_values.h"
+#include "tests/known_values/known_values.h"
 
 namespace calendar_unit {
 namespace {

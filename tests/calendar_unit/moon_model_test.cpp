@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "moon_model.h"
+#include "calendar_unit/moon_model.h"
 
 #include <gtest/gtest.h>
 

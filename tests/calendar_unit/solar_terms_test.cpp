@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "solar_terms.h"
+#include "calendar_unit/solar_terms.h"
 
 #include <gtest/gtest.h>
 
-#include "instant_search.h"
-#include "known_values.h"
+#include "calendar_unit/instant_search.h"
+#include "tests/known_values/known_values.h"
 
 namespace calendar_unit {
 namespace {

@@ -2,7 +2,7 @@
 // StepPoints against the plain running sum it stands for, under each rounding
 // mode: starts on both sides of zero close to the edges of their binades,
 // steps of the search and others, points asked for in random order.
-#include "step_points.h"
+#include "calendar_unit/step_points.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "lunation.h"
-#include "scoped_rounding.h"
+#include "calendar_unit/lunation.h"
+#include "tests/support/scoped_rounding.h"
 
 namespace calendar_unit {
 namespace {

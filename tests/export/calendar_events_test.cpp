@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "calendar_events.h"
+#include "ical/calendar_events.h"
 
 #include <gtest/gtest.h>
 

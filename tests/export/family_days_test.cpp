@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Family days: the events file and --event parser, where anniversaries fall,
 // the holidays and markers of the file, and the writer's escaping and folding.
-#include "family_days.h"
+#include "family_days/family_days.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ical_writer.h"
-#include "lunar_calendar.h"
-#include "test_support.h"
+#include "calendar/lunar_calendar.h"
+#include "ical/ical_writer.h"
+#include "tests/export/test_support.h"
 
 namespace moonsheet {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "family_days.h"
-#include "lunar_calendar.h"
-#include "lunar_file.h"
-#include "official_source.h"
+#include "calendar/lunar_calendar.h"
+#include "calendar/official_source.h"
+#include "family_days/family_days.h"
+#include "ical/lunar_file.h"
 
 namespace moonsheet {
 namespace {

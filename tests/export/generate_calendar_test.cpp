@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The generate command against stand-in libraries whose lunar dates are
 // chosen by hand (fixtures/fixture_library.cpp).
-#include "generate_calendar.h"
+#include "generate/generate_calendar.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "test_support.h"
+#include "tests/export/test_support.h"
 
 namespace moonsheet {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "generate_calendar.h"
-#include "output_file.h"
-#include "selenday.h"
+#include "generate/generate_calendar.h"
+#include "generate/output_file.h"
+#include "library/include/selenday.h"
 
 int main() {
   moonsheet::GenerateOptions options;

@@ -2,25 +2,25 @@
 // The calendar-neutral months and terms: day arithmetic, the model's months
 // and terms against the library and its term table, the files written from
 // months, and single-date conversion.
-#include "lunar_calendar.h"
+#include "calendar/lunar_calendar.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "date_conversion.h"
-#include "family_days.h"
-#include "floating_point.h"
-#include "generate_calendar.h"
-#include "ical_writer.h"
-#include "library_binding.h"
-#include "lunar_file.h"
-#include "message_texts.h"
-#include "model_calendar.h"
-#include "official_source.h"
-#include "shared_library.h"
-#include "solar_terms.h"
-#include "test_support.h"
+#include "calendar/date_conversion.h"
+#include "calendar/library_binding.h"
+#include "calendar/model_calendar.h"
+#include "calendar/official_source.h"
+#include "calendar_unit/solar_terms.h"
+#include "family_days/family_days.h"
+#include "generate/generate_calendar.h"
+#include "generate/message_texts.h"
+#include "ical/ical_writer.h"
+#include "ical/lunar_file.h"
+#include "platform/floating_point.h"
+#include "platform/shared_library.h"
+#include "tests/export/test_support.h"
 
 namespace moonsheet {
 namespace {

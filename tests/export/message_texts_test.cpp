@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "message_texts.h"
+#include "generate/message_texts.h"
 
 #include <gtest/gtest.h>
 

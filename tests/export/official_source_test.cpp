@@ -2,13 +2,13 @@
 // The programs' official calendar, read from the table, gives the months and
 // terms its engine computes, with the month after each range as the
 // LunarCalendar interface promises.
-#include "official_source.h"
+#include "calendar/official_source.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "official_calendar.h"
+#include "official_calendar/official_calendar.h"
 
 namespace moonsheet {
 namespace {

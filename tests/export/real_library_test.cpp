@@ -6,8 +6,8 @@
 // 2024-02-10; 2024-03-09 is 1.29 of a 29-day month.
 #include <gtest/gtest.h>
 
-#include "generate_calendar.h"
-#include "test_support.h"
+#include "generate/generate_calendar.h"
+#include "tests/export/test_support.h"
 
 namespace moonsheet {
 namespace {

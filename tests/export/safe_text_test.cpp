@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "safe_text.h"
+#include "text/safe_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "text_characters.h"
+#include "text/text_characters.h"
 
 namespace moonsheet {
 namespace {

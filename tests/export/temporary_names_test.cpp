@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "temporary_names.h"
+#include "platform/temporary_names.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "link_target.h"
-#include "test_support.h"
+#include "platform/link_target.h"
+#include "tests/export/test_support.h"
 
 namespace moonsheet {
 namespace {

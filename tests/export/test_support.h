@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generate_calendar.h"
+#include "generate/generate_calendar.h"
 
 namespace moonsheet::testing {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The 간지 names of lunar years and the next day of each family day.
-#include "today.h"
+#include "family_days/today.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "date_conversion.h"
-#include "lunar_calendar.h"
-#include "official_source.h"
+#include "calendar/date_conversion.h"
+#include "calendar/lunar_calendar.h"
+#include "calendar/official_source.h"
 
 namespace moonsheet {
 namespace {

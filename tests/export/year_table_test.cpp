@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "year_table.h"
+#include "calendar/year_table.h"
 
 #include <gtest/gtest.h>
 
-#include "gregorian_days.h"
+#include "gregorian/gregorian_days.h"
 
 namespace moonsheet {
 namespace {

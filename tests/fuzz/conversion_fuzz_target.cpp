@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Feeds both exports arbitrary arguments of their declared widths.
-#include <selenday.h>
-
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_input.h"
+#include "library/include/selenday.h"
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto year = Take<int32_t>(data, size);

@@ -4,16 +4,15 @@
 // left alone, aborts. Years stay near the accepted range, where the literal
 // algorithm answers in milliseconds; the other fields take any value of
 // their types' small neighbourhoods, out-of-range ones included.
-#include <selenday.h>
-
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz_input.h"
-#include "reference.h"
+#include "library/include/selenday.h"
+#include "reference/reference.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

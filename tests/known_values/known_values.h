@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "civil_calendar.h"
-#include "solar_terms.h"
+#include "calendar_unit/civil_calendar.h"
+#include "calendar_unit/solar_terms.h"
 
 namespace known_values {
 

@@ -6,10 +6,11 @@
 // caught too.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <selenday.h>
 
 #include <cfenv>
 #include <cstdint>
+
+#include "library/include/selenday.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>

@@ -3,12 +3,13 @@
 // threads, under whatever floating-point settings the host keeps.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <selenday.h>
 
 #include <cstdint>
 #include <thread>
 #include <tuple>
 #include <vector>
+
+#include "library/include/selenday.h"
 
 namespace {
 

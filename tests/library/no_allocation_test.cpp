@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "selenday.h"
+#include "library/include/selenday.h"
 
 #ifdef MOONSHEET_COUNT_MALLOC
 // glibc's own entry points behind malloc, calloc and realloc.

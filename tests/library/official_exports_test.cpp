@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "civil_days.h"
-#include "official_calendar.h"
-#include "selenday.h"
+#include "library/include/selenday.h"
+#include "official_calendar/civil_days.h"
+#include "official_calendar/official_calendar.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The premises the engine's shortcuts rest on, and the seams of its ΔT model.
-#include "astronomy.h"
+#include "official_calendar/astronomy.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "calendar_days.h"
-#include "civil_days.h"
-#include "delta_t.h"
+#include "official_calendar/calendar_days.h"
+#include "official_calendar/civil_days.h"
+#include "official_calendar/delta_t.h"
 
 namespace official_calendar {
 namespace {

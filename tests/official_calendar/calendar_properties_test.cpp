@@ -6,9 +6,9 @@
 #include <map>
 #include <stdexcept>
 
-#include "civil_days.h"
-#include "computed_months.h"
-#include "official_calendar.h"
+#include "official_calendar/civil_days.h"
+#include "official_calendar/official_calendar.h"
+#include "tests/official_calendar/computed_months.h"
 
 namespace official_calendar {
 namespace {

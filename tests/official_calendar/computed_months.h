@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "official_calendar.h"
+#include "official_calendar/official_calendar.h"
 
 namespace official_calendar::testing {
 

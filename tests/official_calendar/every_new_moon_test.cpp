@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "astronomy.h"
-#include "calendar_days.h"
-#include "civil_days.h"
-#include "official_calendar.h"
+#include "official_calendar/astronomy.h"
+#include "official_calendar/calendar_days.h"
+#include "official_calendar/civil_days.h"
+#include "official_calendar/official_calendar.h"
 
 namespace official_calendar {
 namespace {

@@ -10,10 +10,10 @@
 #include <iostream>
 #include <memory>
 
-#include "astronomy.h"
-#include "calendar_days.h"
-#include "civil_days.h"
-#include "computed_months.h"
+#include "official_calendar/astronomy.h"
+#include "official_calendar/calendar_days.h"
+#include "official_calendar/civil_days.h"
+#include "tests/official_calendar/computed_months.h"
 
 namespace official_calendar {
 namespace {

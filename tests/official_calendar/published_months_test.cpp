@@ -8,8 +8,8 @@
 #include <string>
 #include <tuple>
 
-#include "computed_months.h"
-#include "official_calendar.h"
+#include "official_calendar/official_calendar.h"
+#include "tests/official_calendar/computed_months.h"
 
 namespace official_calendar {
 namespace {

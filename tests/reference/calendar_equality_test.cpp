@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "civil_calendar.h"
-#include "instant_search.h"
-#include "support.h"
+#include "calendar_unit/civil_calendar.h"
+#include "calendar_unit/instant_search.h"
+#include "tests/reference/support.h"
 
 namespace reference_test {
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "selenday.h"
-#include "support.h"
+#include "library/include/selenday.h"
+#include "tests/reference/support.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // conversions, which run the whole chain step by step.
 #include <gtest/gtest.h>
 
-#include "conversion.h"
-#include "support.h"
+#include "calendar_unit/conversion.h"
+#include "tests/reference/support.h"
 
 namespace reference_test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "lunation.h"
-#include "support.h"
+#include "calendar_unit/lunation.h"
+#include "tests/reference/support.h"
 
 namespace reference_test {
 namespace {

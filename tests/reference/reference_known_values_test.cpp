@@ -4,8 +4,8 @@
 // right on its own before the fast code is held to it.
 #include <gtest/gtest.h>
 
-#include "known_values.h"
-#include "support.h"
+#include "tests/known_values/known_values.h"
+#include "tests/reference/support.h"
 
 namespace reference_test {
 namespace {

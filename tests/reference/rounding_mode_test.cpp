@@ -7,7 +7,6 @@
 // is held to the same results twice: on dates beyond the table, through the
 // exports, and on every date of the spread, asked for alone.
 #include <gtest/gtest.h>
-#include <selenday.h>
 
 #include <cfenv>
 #include <optional>
@@ -15,9 +14,10 @@
 #include <tuple>
 #include <vector>
 
-#include "model_conversion.h"
-#include "scoped_rounding.h"
-#include "support.h"
+#include "library/include/selenday.h"
+#include "library/model_conversion.h"
+#include "tests/reference/support.h"
+#include "tests/support/scoped_rounding.h"
 
 namespace reference_test {
 namespace {

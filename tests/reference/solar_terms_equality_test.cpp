@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "solar_terms.h"
-#include "support.h"
+#include "calendar_unit/solar_terms.h"
+#include "tests/reference/support.h"
 
 namespace reference_test {
 namespace {

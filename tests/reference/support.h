@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reference.h"
+#include "reference/reference.h"
 
 namespace reference_test {
 

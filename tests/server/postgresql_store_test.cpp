@@ -3,7 +3,7 @@
 // instances start together, keep its pool bounded, and answer Unavailable,
 // never a wrong answer, while the database is away, then resume by itself
 // with every acknowledged write there.
-#include "postgresql_store.h"
+#include "server/postgresql_store.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "scratch_postgresql.h"
-#include "store_backends.h"
+#include "tests/server/scratch_postgresql.h"
+#include "tests/server/store_backends.h"
 
 namespace moonsheet::server::testing {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "scratch_postgresql.h"
+#include "tests/server/scratch_postgresql.h"
 
 #include <libpq-fe.h>
 #include <sys/stat.h>

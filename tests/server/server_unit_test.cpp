@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "calendar_choices.h"
-#include "feed.h"
-#include "rate_limiter.h"
-#include "secrets.h"
-#include "sqlite_store.h"
+#include "server/calendar_choices.h"
+#include "server/feed.h"
+#include "server/rate_limiter.h"
+#include "server/secrets.h"
+#include "server/sqlite_store.h"
 
 namespace moonsheet::server {
 namespace {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "store_backends.h"
+#include "tests/server/store_backends.h"
 
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "scratch_postgresql.h"
-#include "store_factory.h"
+#include "server/store_factory.h"
+#include "tests/server/scratch_postgresql.h"
 
 namespace moonsheet::server::testing {
 namespace {

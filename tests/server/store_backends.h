@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar_store.h"
+#include "server/calendar_store.h"
 
 namespace moonsheet::server::testing {
 

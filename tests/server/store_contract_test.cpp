@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "calendar_store.h"
-#include "store_backends.h"
+#include "server/calendar_store.h"
+#include "tests/server/store_backends.h"
 
 namespace moonsheet::server::testing {
 namespace {

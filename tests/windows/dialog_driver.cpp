@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "resource_ids.h"
+#include "app/win32/resource_ids.h"
 
 namespace {
 

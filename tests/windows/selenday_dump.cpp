@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "selenday.h"
+#include "library/include/selenday.h"
 
 namespace {
 

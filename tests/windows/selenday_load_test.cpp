@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "selenday.h"
+#include "library/include/selenday.h"
 
 namespace {
 
