@@ -313,8 +313,15 @@ class Clients:
         with self.lock:
             secret, version, maybe = self.calendars[read_id]
         if turn % 3 == 1 and maybe is None:
-            status, _, body = request(instance, "PUT", f"/api/calendars/{read_id}", choices(version + 1),
-                                      edit_headers(secret, version))
+            try:
+                status, _, body = request(instance, "PUT", f"/api/calendars/{read_id}", choices(version + 1),
+                                          edit_headers(secret, version))
+            except (OSError, http.client.HTTPException):
+                # The instance died with the request: it may have committed
+                # before it went, so either version may stand.
+                with self.lock:
+                    self.calendars[read_id][2] = version + 1
+                raise
             self.count(status)
             with self.lock:
                 if status == 200:
