@@ -267,6 +267,11 @@ class HttpService final : public Service {
   // The stored calendar of the read id, or an error response sent.
   bool FindCalendar(const std::string& readId, const httplib::Request& request,
                     httplib::Response& response, StoredCalendar& found);
+  // The read id the path holds between prefix and suffix, with its stored
+  // calendar; none after a 404 or the store's error sent.
+  std::optional<std::string> CalendarOfPath(const httplib::Request& request,
+                                            httplib::Response& response, std::string_view prefix,
+                                            std::string_view suffix, StoredCalendar& found);
   // True when the request carries the calendar's edit secret; else 403 sent.
   bool Authorized(const StoredCalendar& calendar, const httplib::Request& request,
                   httplib::Response& response);
@@ -325,6 +330,22 @@ bool HttpService::FindCalendar(const std::string& readId, const httplib::Request
     return false;
   }
   return true;
+}
+
+std::optional<std::string> HttpService::CalendarOfPath(const httplib::Request& request,
+                                                       httplib::Response& response,
+                                                       std::string_view prefix,
+                                                       std::string_view suffix,
+                                                       StoredCalendar& found) {
+  std::optional<std::string> readId = SecretBetween(request.path, prefix, suffix);
+  if (!readId) {
+    SendError(response, 404, ServerTextsFor(LanguageOf(request)).notFound);
+    return std::nullopt;
+  }
+  if (!FindCalendar(*readId, request, response, found)) {
+    return std::nullopt;
+  }
+  return readId;
 }
 
 bool HttpService::Authorized(const StoredCalendar& calendar, const httplib::Request& request,
@@ -388,13 +409,10 @@ bool HttpService::StoredChoices(const StoredCalendar& calendar, httplib::Respons
 }
 
 void HttpService::Feed(const httplib::Request& request, httplib::Response& response) {
-  const std::optional<std::string> readId = SecretBetween(request.path, "/c/", ".ics");
   StoredCalendar calendar;
+  const std::optional<std::string> readId =
+      CalendarOfPath(request, response, "/c/", ".ics", calendar);
   if (!readId) {
-    SendError(response, 404, ServerTextsFor(LanguageOf(request)).notFound);
-    return;
-  }
-  if (!FindCalendar(*readId, request, response, calendar)) {
     return;
   }
   const FeedWindow window =
@@ -447,13 +465,10 @@ void HttpService::Feed(const httplib::Request& request, httplib::Response& respo
 }
 
 void HttpService::QrCode(const httplib::Request& request, httplib::Response& response) {
-  const std::optional<std::string> readId = SecretBetween(request.path, "/c/", ".svg");
   StoredCalendar calendar;
+  const std::optional<std::string> readId =
+      CalendarOfPath(request, response, "/c/", ".svg", calendar);
   if (!readId) {
-    SendError(response, 404, ServerTextsFor(LanguageOf(request)).notFound);
-    return;
-  }
-  if (!FindCalendar(*readId, request, response, calendar)) {
     return;
   }
   std::string base = config_.publicUrl;
@@ -479,8 +494,8 @@ void HttpService::QrCode(const httplib::Request& request, httplib::Response& res
   }
   const int width = code->width;
   const int size = width + 2 * kQrMargin;
-  // Appended piece by piece: GCC 12 warns of overlapping copies (-Wrestrict)
-  // in a chain of + on temporaries.
+  // Appended piece by piece, here and in the loop: GCC 12 at -O3 warns of
+  // overlapping copies (-Wrestrict) in a chain of + on temporaries.
   const std::string side = std::to_string(size);
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -492,8 +507,8 @@ void HttpService::QrCode(const httplib::Request& request, httplib::Response& res
   for (int y = 0; y < width; ++y) {
     for (int x = 0; x < width; ++x) {
       if ((code->data[y * width + x] & 1U) != 0) {
-        svg +=
-            "M" + std::to_string(x + kQrMargin) + " " + std::to_string(y + kQrMargin) + "h1v1h-1z";
+        svg.append("M").append(std::to_string(x + kQrMargin));
+        svg.append(" ").append(std::to_string(y + kQrMargin)).append("h1v1h-1z");
       }
     }
   }
@@ -558,13 +573,8 @@ std::optional<std::string> CalendarIdOf(const httplib::Request& request) {
 }
 
 void HttpService::Read(const httplib::Request& request, httplib::Response& response) {
-  const std::optional<std::string> readId = CalendarIdOf(request);
   StoredCalendar calendar;
-  if (!readId) {
-    SendError(response, 404, ServerTextsFor(LanguageOf(request)).notFound);
-    return;
-  }
-  if (!FindCalendar(*readId, request, response, calendar) ||
+  if (!CalendarOfPath(request, response, "/api/calendars/", "", calendar) ||
       !Authorized(calendar, request, response)) {
     return;
   }

@@ -153,6 +153,23 @@ bool ApplyMigrations(sqlite3* db, const std::vector<Migration>& migrations, std:
   return true;
 }
 
+// Steps a statement that selects a calendar by its read id (the one
+// parameter), its deleted flag first: Ok with the row to read, or NotFound,
+// Gone or Unavailable.
+StoreStatus StepCalendarRow(Statement& select, std::string_view readId) {
+  if (!select.Ok() || !select.Bind(1, readId)) {
+    return StoreStatus::Unavailable;
+  }
+  const int result = select.Step();
+  if (result == SQLITE_DONE) {
+    return StoreStatus::NotFound;
+  }
+  if (result != SQLITE_ROW) {
+    return StoreStatus::Unavailable;
+  }
+  return select.Integer(0) != 0 ? StoreStatus::Gone : StoreStatus::Ok;
+}
+
 }  // namespace
 
 const std::vector<Migration>& SqliteMigrations() { return kMigrations; }
@@ -206,42 +223,23 @@ StoreStatus SqliteStore::Create(const StoredCalendar& calendar) {
 StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
   const std::lock_guard lock(mutex_);
   Statement select(db_,
-                   "SELECT edit_hash, version, changed_at, choices, deleted FROM calendars"
+                   "SELECT deleted, edit_hash, version, changed_at, choices FROM calendars"
                    " WHERE read_id = ?");
-  if (!select.Ok() || !select.Bind(1, readId)) {
-    return StoreStatus::Unavailable;
-  }
-  const int result = select.Step();
-  if (result == SQLITE_DONE) {
-    return StoreStatus::NotFound;
-  }
-  if (result != SQLITE_ROW) {
-    return StoreStatus::Unavailable;
-  }
-  if (select.Integer(4) != 0) {
-    return StoreStatus::Gone;
+  const StoreStatus status = StepCalendarRow(select, readId);
+  if (status != StoreStatus::Ok) {
+    return status;
   }
   found.readId = std::string(readId);
-  found.editHash = select.Text(0);
-  found.version = select.Integer(1);
-  found.changedAt = select.Integer(2);
-  found.choices = select.Text(3);
+  found.editHash = select.Text(1);
+  found.version = select.Integer(2);
+  found.changedAt = select.Integer(3);
+  found.choices = select.Text(4);
   return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStore::StatusOf(std::string_view readId) {
   Statement select(db_, "SELECT deleted FROM calendars WHERE read_id = ?");
-  if (!select.Ok() || !select.Bind(1, readId)) {
-    return StoreStatus::Unavailable;
-  }
-  const int result = select.Step();
-  if (result == SQLITE_DONE) {
-    return StoreStatus::NotFound;
-  }
-  if (result != SQLITE_ROW) {
-    return StoreStatus::Unavailable;
-  }
-  return select.Integer(0) != 0 ? StoreStatus::Gone : StoreStatus::Ok;
+  return StepCalendarRow(select, readId);
 }
 
 StoreStatus SqliteStore::Replace(std::string_view readId, int64_t expectedVersion,

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/link_target.h"
-#include "tests/export/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace moonsheet {
 namespace {

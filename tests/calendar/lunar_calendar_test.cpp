@@ -20,7 +20,7 @@
 #include "ical/lunar_file.h"
 #include "platform/floating_point.h"
 #include "platform/shared_library.h"
-#include "tests/export/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace moonsheet {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "generate/generate_calendar.h"
-#include "tests/export/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace moonsheet {
 namespace {

@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "tests/export/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace moonsheet {
 namespace {

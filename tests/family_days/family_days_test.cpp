@@ -11,7 +11,7 @@
 
 #include "calendar/lunar_calendar.h"
 #include "ical/ical_writer.h"
-#include "tests/export/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace moonsheet {
 namespace {
