@@ -36,6 +36,11 @@ constexpr std::array<std::string_view, 2> kBornWords = {"생년:", "born:"};
 constexpr std::array<std::string_view, 2> kDiedWords = {"별세:", "died:"};
 // Puts the time of day after a reminder list: 알림:1@18:00.
 constexpr char kReminderTimeMark = '@';
+// What a row's line writes for a character of a field that would change the
+// line's meaning where it stands (see FormatFamilyRow): both are refused
+// there, the one in a name as a control, the other in a date, year or list.
+constexpr char kNameStandIn = '\v';
+constexpr char kFieldStandIn = ';';
 
 struct DateProblem {
   AnniversaryError error;
@@ -165,6 +170,111 @@ std::optional<DateProblem> CheckName(std::string_view name, const EventTexts& te
   return std::nullopt;
 }
 
+// Reads one line of an events file, without its LF: line lineNumber of
+// source. Sets row to the line's anniversary, or leaves it empty for a blank
+// or comment line; rowsBefore rows already read count against
+// kMaxFamilyRows.
+std::optional<AnniversaryProblem> ReadEventsLine(std::string_view rawLine, std::string_view source,
+                                                 std::size_t lineNumber, std::size_t rowsBefore,
+                                                 const EventTexts& texts,
+                                                 std::optional<Anniversary>& row) {
+  const auto problem = [&](AnniversaryError error, std::string_view what, std::size_t offset) {
+    return AnniversaryProblem{
+        error, SafeText(source, kPathCharacters) + ":" + std::to_string(lineNumber) + ":" +
+                   std::to_string(ColumnAt(rawLine, offset)) + ": " + std::string(what)};
+  };
+  if (rawLine.size() > kMaxEventsLineBytes) {
+    return problem(AnniversaryError::TooLong,
+                   FormatText(texts.lineTooLong, {std::to_string(kMaxEventsLineBytes)}),
+                   kMaxEventsLineBytes);
+  }
+  if (const std::optional<std::size_t> invalid = FirstInvalidUtf8(rawLine)) {
+    return problem(AnniversaryError::InvalidUtf8, texts.notUtf8, *invalid);
+  }
+  const std::string_view line = TrimListBlanks(rawLine);
+  if (line.empty() || line.front() == kCommentMark) {
+    return std::nullopt;
+  }
+  const auto lineStart = static_cast<std::size_t>(line.data() - rawLine.data());
+  const std::size_t blank = std::find_if(line.begin(), line.end(), IsListBlank) - line.begin();
+  Anniversary anniversary;
+  if (auto bad = ParseLunarMonthDay(line.substr(0, blank), anniversary, texts)) {
+    return problem(bad->error, bad->what + ": " + SafeText(line), lineStart);
+  }
+  const std::string_view name = blank < line.size() ? TrimListBlanks(line.substr(blank)) : "";
+  if (auto bad = CheckName(name, texts)) {
+    const std::size_t nameStart =
+        name.empty() ? line.size() : static_cast<std::size_t>(name.data() - line.data());
+    return problem(bad->error, bad->what + ": " + SafeText(line),
+                   lineStart + nameStart + bad->offset);
+  }
+  anniversary.name = std::string(name);
+  if (rowsBefore >= kMaxFamilyRows) {
+    return problem(AnniversaryError::TooLong,
+                   FormatText(texts.tooManyRows, {std::to_string(kMaxFamilyRows)}), lineStart);
+  }
+  row = std::move(anniversary);
+  return std::nullopt;
+}
+
+// A month or a day of a row as its line writes it: without the blanks around
+// it, and with anything but a digit or a minus sign stood in for.
+std::string DateFieldText(std::string_view text) {
+  std::string written;
+  for (const char c : TrimListBlanks(text)) {
+    written += (c >= '0' && c <= '9') || c == '-' ? c : kFieldStandIn;
+  }
+  return written;
+}
+
+// A year or the reminder list of a row as its line writes it: without
+// blanks, and with a slash or a line break stood in for.
+std::string OptionFieldText(std::string_view text) {
+  std::string written;
+  for (const char c : text) {
+    if (!IsListBlank(c)) {
+      written += c == kDateOptionSeparator || c == '\n' ? kFieldStandIn : c;
+    }
+  }
+  return written;
+}
+
+// The field of a row whose line the reader refused with the error.
+FamilyRowField FieldOfProblem(const FamilyRowFields& row, AnniversaryError error) {
+  switch (error) {
+    case AnniversaryError::Syntax:
+      return ParseSmallNumber(DateFieldText(row.month)) ? FamilyRowField::Day
+                                                        : FamilyRowField::Month;
+    case AnniversaryError::Month:
+      return FamilyRowField::Month;
+    case AnniversaryError::Day:
+      return FamilyRowField::Day;
+    case AnniversaryError::Option:
+      return FamilyRowField::Reminders;  // the only option that is text
+    case AnniversaryError::Year: {
+      const std::string born = OptionFieldText(row.born);
+      return born.empty() || ParseEventYear(born) ? FamilyRowField::Died : FamilyRowField::Born;
+    }
+    case AnniversaryError::InvalidUtf8:
+      for (const auto& [field, text] :
+           {std::pair{FamilyRowField::Month, &row.month}, std::pair{FamilyRowField::Day, &row.day},
+            std::pair{FamilyRowField::Reminders, &row.reminders},
+            std::pair{FamilyRowField::Born, &row.born},
+            std::pair{FamilyRowField::Died, &row.died}}) {
+        if (!IsValidUtf8(*text)) {
+          return field;
+        }
+      }
+      return FamilyRowField::Name;
+    case AnniversaryError::EmptyName:
+    case AnniversaryError::ControlCharacter:
+    case AnniversaryError::Unreadable:
+    case AnniversaryError::TooLong:
+      break;
+  }
+  return FamilyRowField::Name;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) { return !FirstInvalidUtf8(text).has_value(); }
@@ -183,47 +293,95 @@ std::optional<AnniversaryProblem> ParseEventsText(std::string_view text, std::st
     const std::size_t end = text.find('\n');
     const std::string_view rawLine = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-
-    const auto problem = [&](AnniversaryError error, std::string_view what, std::size_t offset) {
-      return AnniversaryProblem{
-          error, SafeText(source, kPathCharacters) + ":" + std::to_string(lineNumber) + ":" +
-                     std::to_string(ColumnAt(rawLine, offset)) + ": " + std::string(what)};
-    };
-    if (rawLine.size() > kMaxEventsLineBytes) {
-      return problem(AnniversaryError::TooLong,
-                     FormatText(texts.lineTooLong, {std::to_string(kMaxEventsLineBytes)}),
-                     kMaxEventsLineBytes);
+    std::optional<Anniversary> row;
+    if (auto problem = ReadEventsLine(rawLine, source, lineNumber,
+                                      anniversaries.size() + parsed.size(), texts, row)) {
+      return problem;
     }
-    if (const std::optional<std::size_t> invalid = FirstInvalidUtf8(rawLine)) {
-      return problem(AnniversaryError::InvalidUtf8, texts.notUtf8, *invalid);
+    if (row) {
+      parsed.push_back(std::move(*row));
     }
-    const std::string_view line = TrimListBlanks(rawLine);
-    if (line.empty() || line.front() == kCommentMark) {
-      continue;
-    }
-    const auto lineStart = static_cast<std::size_t>(line.data() - rawLine.data());
-    const std::size_t blank = std::find_if(line.begin(), line.end(), IsListBlank) - line.begin();
-    Anniversary anniversary;
-    if (auto bad = ParseLunarMonthDay(line.substr(0, blank), anniversary, texts)) {
-      return problem(bad->error, bad->what + ": " + SafeText(line), lineStart);
-    }
-    const std::string_view name = blank < line.size() ? TrimListBlanks(line.substr(blank)) : "";
-    if (auto bad = CheckName(name, texts)) {
-      const std::size_t nameStart =
-          name.empty() ? line.size() : static_cast<std::size_t>(name.data() - line.data());
-      return problem(bad->error, bad->what + ": " + SafeText(line),
-                     lineStart + nameStart + bad->offset);
-    }
-    anniversary.name = std::string(name);
-    if (anniversaries.size() + parsed.size() >= kMaxFamilyRows) {
-      return problem(AnniversaryError::TooLong,
-                     FormatText(texts.tooManyRows, {std::to_string(kMaxFamilyRows)}), lineStart);
-    }
-    parsed.push_back(std::move(anniversary));
   }
   anniversaries.insert(anniversaries.end(), std::make_move_iterator(parsed.begin()),
                        std::make_move_iterator(parsed.end()));
   return std::nullopt;
+}
+
+std::string_view FamilyListSource(Language language) {
+  return language == Language::English ? "family list" : "가족 목록";
+}
+
+FamilyRowFields FieldsOfAnniversary(const Anniversary& anniversary) {
+  FamilyRowFields row{anniversary.name, std::to_string(anniversary.month),
+                      std::to_string(anniversary.day), anniversary.leap, anniversary.eve};
+  if (anniversary.reminders) {
+    row.reminders = FormatReminderList(*anniversary.reminders);
+    if (anniversary.reminderMinute && !anniversary.reminders->empty()) {
+      row.reminders += kReminderTimeMark;
+      row.reminders += FormatTimeOfDay(*anniversary.reminderMinute);
+    }
+  }
+  if (anniversary.bornYear) {
+    row.born = std::to_string(*anniversary.bornYear);
+  }
+  if (anniversary.diedYear) {
+    row.died = std::to_string(*anniversary.diedYear);
+  }
+  return row;
+}
+
+std::string FormatFamilyRow(const FamilyRowFields& row) {
+  std::string line = row.leap ? std::string(kLeapMark) : std::string();
+  line += DateFieldText(row.month);
+  line += '.';
+  line += DateFieldText(row.day);
+  if (row.eve) {
+    line += kDateOptionSeparator;
+    line += kEveWords.front();
+  }
+  const auto addOption = [&line](std::string_view word, std::string_view value) {
+    const std::string written = OptionFieldText(value);
+    if (!written.empty()) {
+      line += kDateOptionSeparator;
+      line += word;
+      line += written;
+    }
+  };
+  addOption(kBornWords.front(), row.born);
+  addOption(kDiedWords.front(), row.died);
+  addOption(kReminderWords.front(), row.reminders);
+  line += ' ';
+  for (const char c : row.name) {
+    line += c == '\n' || c == '\r' ? kNameStandIn : c;
+  }
+  return line;
+}
+
+std::string FormatEventsLine(const Anniversary& anniversary) {
+  return FormatFamilyRow(FieldsOfAnniversary(anniversary));
+}
+
+std::optional<FamilyRowProblem> ReadFamilyRow(const FamilyRowFields& row, std::string_view source,
+                                              std::size_t lineNumber,
+                                              std::vector<Anniversary>& anniversaries,
+                                              Language language) {
+  const EventTexts& texts = EventTextsFor(language);
+  std::optional<Anniversary> read;
+  if (auto problem = ReadEventsLine(FormatFamilyRow(row), source, lineNumber, anniversaries.size(),
+                                    texts, read)) {
+    return FamilyRowProblem{problem->error, FieldOfProblem(row, problem->error),
+                            std::move(problem->message)};
+  }
+  // A row's line starts with its date: never blank, never a comment.
+  anniversaries.push_back(std::move(read.value()));
+  return std::nullopt;
+}
+
+AnniversaryProblem EventsFileTooLarge(std::string_view source, Language language) {
+  return AnniversaryProblem{
+      AnniversaryError::TooLong,
+      SafeText(source, kPathCharacters) + ": " +
+          FormatText(EventTextsFor(language).tooLarge, {std::to_string(kMaxEventsFileBytes)})};
 }
 
 std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& file,
@@ -248,9 +406,7 @@ std::optional<AnniversaryProblem> ReadEventsFile(const std::filesystem::path& fi
       return AnniversaryProblem{AnniversaryError::Unreadable,
                                 shown + ": " + std::string(texts.notAFile)};
     case platform::SmallFileResult::TooLarge:
-      return AnniversaryProblem{
-          AnniversaryError::TooLong,
-          shown + ": " + FormatText(texts.tooLarge, {std::to_string(kMaxEventsFileBytes)})};
+      return EventsFileTooLarge(source, language);
     case platform::SmallFileResult::ReadError:
       break;
   }
@@ -309,34 +465,6 @@ std::string FormatMonthDay(int16_t month, int16_t day, bool leap) {
   title += '.';
   title += std::to_string(day);
   return title;
-}
-
-std::string FormatEventsLine(const Anniversary& anniversary) {
-  std::string line = FormatMonthDay(anniversary.month, anniversary.day, anniversary.leap);
-  if (anniversary.eve) {
-    line += kDateOptionSeparator;
-    line += kEveWords.front();
-  }
-  if (anniversary.bornYear) {
-    line += kDateOptionSeparator;
-    line += kBornWords.front();
-    line += std::to_string(*anniversary.bornYear);
-  }
-  if (anniversary.diedYear) {
-    line += kDateOptionSeparator;
-    line += kDiedWords.front();
-    line += std::to_string(*anniversary.diedYear);
-  }
-  if (anniversary.reminders) {
-    line += kDateOptionSeparator;
-    line += kReminderWords.front();
-    line += FormatReminderList(*anniversary.reminders);
-    if (anniversary.reminderMinute && !anniversary.reminders->empty()) {
-      line += kReminderTimeMark;
-      line += FormatTimeOfDay(*anniversary.reminderMinute);
-    }
-  }
-  return line + " " + anniversary.name;
 }
 
 }  // namespace moonsheet

@@ -106,10 +106,69 @@ std::optional<AnniversaryProblem> ParseEventOption(std::string_view text,
                                                    std::vector<Anniversary>& anniversaries,
                                                    Language language = Language::Korean);
 
+// The problem of an events file larger than kMaxEventsFileBytes; source
+// names the file.
+AnniversaryProblem EventsFileTooLarge(std::string_view source, Language language);
+
 // The events file's line of the anniversary, without its line end:
 // "11.30/전날/알림:7,1 NAME", "윤6.10 NAME", "8.15/알림:없음 NAME"; read back by
-// ParseEventsText, it gives the same anniversary.
+// ParseEventsText, it gives the same anniversary. FormatFamilyRow of
+// FieldsOfAnniversary.
 std::string FormatEventsLine(const Anniversary& anniversary);
+
+// Where a table of family rows (the dialogs', the web page's) is named in
+// messages: "가족 목록:3:1: …" names its third row as the third line of the
+// events file it saves.
+std::string_view FamilyListSource(Language language);
+
+// One family row as a table holds it, each field as typed.
+struct FamilyRowFields {
+  std::string name;
+  std::string month;  // digits
+  std::string day;    // digits
+  bool leap = false;  // 윤M.D
+  bool eve = false;   // kept on the evening before (/전날)
+  // The row's own reminders as they follow /알림: ("7,1", "1@18:00" at a
+  // time of their own, "없음" for none); empty: the whole family's.
+  std::string reminders = {};
+  // The lunar year of the birth (/생년) or the death (/별세); empty: none.
+  std::string born = {};
+  std::string died = {};
+  friend bool operator==(const FamilyRowFields&, const FamilyRowFields&) = default;
+};
+
+// The fields of an anniversary's row, which FormatFamilyRow writes as the
+// anniversary's line.
+FamilyRowFields FieldsOfAnniversary(const Anniversary& anniversary);
+
+// The events file's line of a row, without its line end:
+// [윤]M.D[/전날][/생년:YEAR][/별세:YEAR][/알림:LIST] NAME. Blanks around the
+// month and day and anywhere in the years and the list are dropped (they
+// mean nothing there); an empty year or list is left out. Whatever in a field
+// would change the line's meaning (a line break in the name; in the month or
+// the day anything but digits and a minus sign; a slash or a line break in a
+// year or the list) is written as a stand-in that the reader refuses where it
+// stands, a vertical tab in the name and a semicolon elsewhere: a row that
+// holds one is refused, never read otherwise.
+std::string FormatFamilyRow(const FamilyRowFields& row);
+
+// The field of a row that a problem concerns.
+enum class FamilyRowField { Name, Month, Day, Reminders, Born, Died };
+
+struct FamilyRowProblem {
+  AnniversaryError error;
+  FamilyRowField field;
+  std::string message;  // the reader's, naming the row as a line of source
+};
+
+// Reads a row as ParseEventsText reads its line (FormatFamilyRow), with the
+// same messages: the row is line lineNumber (from 1) of source. On success,
+// appends to anniversaries; one more row when they already hold
+// kMaxFamilyRows is a problem.
+std::optional<FamilyRowProblem> ReadFamilyRow(const FamilyRowFields& row, std::string_view source,
+                                              std::size_t lineNumber,
+                                              std::vector<Anniversary>& anniversaries,
+                                              Language language = Language::Korean);
 
 // A lunar month and day as a line writes them: "11.30", or "윤6.10" in a
 // leap month.
