@@ -11,19 +11,6 @@
 namespace moonsheet {
 namespace {
 
-// The words of an events line (see family_days.h).
-constexpr std::string_view kLeapMark = "윤";
-constexpr std::string_view kEveOption = "/전날";
-constexpr std::string_view kRemindersOption = "/알림:";
-constexpr std::string_view kBornOption = "/생년:";
-constexpr std::string_view kDiedOption = "/별세:";
-constexpr std::string_view kNoReminders = "없음";
-
-// Stand-ins that keep a row on its own line and its options its own (see
-// EventsLine); both are refused where they stand.
-constexpr char kLineBreakStandIn = '\v';
-constexpr char kSlashStandIn = ';';
-
 // The setting keys and values.
 constexpr std::string_view kCalendarKey = "calendar";
 constexpr std::string_view kHolidaysKey = "holidays";
@@ -99,34 +86,21 @@ void ReadInteger(const SettingLookup& lookup, std::string_view key, Integer& num
   }
 }
 
+// The row's fields as the events file's rows take them.
+FamilyRowFields FieldsOfRow(const FamilyRow& row) {
+  return FamilyRowFields{row.name,
+                         std::to_string(row.month),
+                         std::to_string(row.day),
+                         row.leap,
+                         row.eve,
+                         row.reminders,
+                         row.born,
+                         row.died};
+}
+
 }  // namespace
 
-std::string EventsLine(const FamilyRow& row) {
-  std::string line = row.leap ? std::string(kLeapMark) : std::string();
-  line += std::to_string(row.month) + "." + std::to_string(row.day);
-  if (row.eve) {
-    line += kEveOption;
-  }
-  const auto addOption = [&line](std::string_view option, std::string_view value) {
-    if (TrimBlanks(value).empty()) {
-      return;
-    }
-    line += option;
-    for (const char c : value) {
-      if (!IsBlank(c)) {
-        line += c == '/' ? kSlashStandIn : c;
-      }
-    }
-  };
-  addOption(kBornOption, row.born);
-  addOption(kDiedOption, row.died);
-  addOption(kRemindersOption, row.reminders);
-  line += ' ';
-  for (const char c : row.name) {
-    line += c == '\n' || c == '\r' ? kLineBreakStandIn : c;
-  }
-  return line;
-}
+std::string EventsLine(const FamilyRow& row) { return FormatFamilyRow(FieldsOfRow(row)); }
 
 std::string EventsFileText(const std::vector<FamilyRow>& rows) {
   std::string text;
@@ -137,49 +111,24 @@ std::string EventsFileText(const std::vector<FamilyRow>& rows) {
   return text;
 }
 
-std::string_view FamilyListSource(Language language) {
-  return language == Language::English ? "family list" : "가족 목록";
-}
-
 std::variant<std::vector<Anniversary>, ChoicesProblem> AnniversariesOfRows(
     const std::vector<FamilyRow>& rows, Language language) {
   std::vector<Anniversary> anniversaries;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    // Each row on its own, after as many empty lines as rows before it: its
-    // message names the line the row has in the saved file.
-    const std::string text = std::string(i, '\n') + EventsLine(rows[i]);
-    if (const std::optional<AnniversaryProblem> problem =
-            ParseEventsText(text, FamilyListSource(language), anniversaries, language)) {
-      return ChoicesProblem{problem->message, i};
+    // Its message names the line the row has in the saved file.
+    if (std::optional<FamilyRowProblem> problem = ReadFamilyRow(
+            FieldsOfRow(rows[i]), FamilyListSource(language), i + 1, anniversaries, language)) {
+      return ChoicesProblem{std::move(problem->message), i};
     }
   }
   return anniversaries;
 }
 
 FamilyRow RowOfAnniversary(const Anniversary& anniversary) {
-  FamilyRow row{anniversary.name, anniversary.month, anniversary.day,
-                anniversary.leap, anniversary.eve,   {}};
-  if (anniversary.reminders) {
-    if (anniversary.reminders->empty()) {
-      row.reminders = kNoReminders;
-    }
-    for (const int32_t days : *anniversary.reminders) {
-      if (!row.reminders.empty()) {
-        row.reminders += ',';
-      }
-      row.reminders += std::to_string(days);
-    }
-    if (anniversary.reminderMinute && !anniversary.reminders->empty()) {
-      row.reminders += '@' + FormatTimeOfDay(*anniversary.reminderMinute);
-    }
-  }
-  if (anniversary.bornYear) {
-    row.born = std::to_string(*anniversary.bornYear);
-  }
-  if (anniversary.diedYear) {
-    row.died = std::to_string(*anniversary.diedYear);
-  }
-  return row;
+  FamilyRowFields fields = FieldsOfAnniversary(anniversary);
+  return FamilyRow{std::move(fields.name), anniversary.month,     anniversary.day,
+                   anniversary.leap,       anniversary.eve,       std::move(fields.reminders),
+                   std::move(fields.born), std::move(fields.died)};
 }
 
 std::variant<std::vector<FamilyRow>, ChoicesProblem> ParseFamilyRows(std::string_view text,

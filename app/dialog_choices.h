@@ -58,12 +58,8 @@ struct DialogChoices {
   friend bool operator==(const DialogChoices&, const DialogChoices&) = default;
 };
 
-// The events-file line of a row:
-// [윤]M.D[/전날][/생년:YEAR][/별세:YEAR][/알림:LIST] NAME. Blanks in the
-// years and the reminder list are dropped (they mean nothing there). A line
-// break in the name and a slash in a year or the list, which would change the
-// line's meaning, are written as a vertical tab and a semicolon, which the
-// events file refuses: a row that holds them is refused, never read otherwise.
+// The events-file line of a row, as FormatFamilyRow writes it:
+// [윤]M.D[/전날][/생년:YEAR][/별세:YEAR][/알림:LIST] NAME.
 std::string EventsLine(const FamilyRow& row);
 
 // The events file of the rows, one line each, LF line ends.
@@ -82,13 +78,9 @@ std::variant<std::vector<FamilyRow>, ChoicesProblem> ParseFamilyRows(std::string
                                                                      std::string_view source,
                                                                      Language language);
 
-// Where the dialog's family table is named in messages: "가족 목록:3:1: …"
-// names its third row as the third line of the events file it saves.
-std::string_view FamilyListSource(Language language);
-
-// The anniversaries of the rows, each row read as its line of the events
-// file with the command line's reading and messages; or the first problem,
-// naming its row.
+// The anniversaries of the rows, each row read by ReadFamilyRow as its line
+// of the events file of the rows (FamilyListSource), with the command line's
+// messages; or the first problem, naming its row.
 std::variant<std::vector<Anniversary>, ChoicesProblem> AnniversariesOfRows(
     const std::vector<FamilyRow>& rows, Language language);
 

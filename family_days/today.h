@@ -12,7 +12,7 @@
 
 #include "calendar/date_conversion.h"
 #include "calendar/lunar_calendar.h"
-#include "family_days/family_days.h"
+#include "family_days/family_events.h"
 #include "ical/lunar_file.h"
 
 namespace moonsheet {

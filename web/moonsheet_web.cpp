@@ -37,38 +37,8 @@ namespace {
 
 using emscripten::val;
 
-// What the page shows next to a family day whose field is wrong, by the kind
-// of problem the events file's reader finds.
-struct AnniversaryText {
-  moonsheet::AnniversaryError error;
-  const char* field;  // the row's field the message belongs to
-  const char* text;
-};
-constexpr std::array<AnniversaryText, 10> kAnniversaryTexts = {{
-    {moonsheet::AnniversaryError::Syntax, "day", "음력 월과 일을 숫자로 입력하십시오."},
-    {moonsheet::AnniversaryError::Month, "month", "음력 월은 1~12 사이여야 합니다."},
-    {moonsheet::AnniversaryError::Day, "day", "음력 일은 1~30 사이여야 합니다."},
-    {moonsheet::AnniversaryError::EmptyName, "name", "이름을 입력하십시오."},
-    {moonsheet::AnniversaryError::ControlCharacter, "name", "이름에 제어 문자를 쓸 수 없습니다."},
-    {moonsheet::AnniversaryError::InvalidUtf8, "name", "UTF-8 글자가 아닙니다."},
-    {moonsheet::AnniversaryError::Unreadable, "name", "파일을 읽을 수 없습니다."},
-    {moonsheet::AnniversaryError::TooLong, "name", "너무 깁니다."},
-    {moonsheet::AnniversaryError::Option, "reminders",
-     "날짜 뒤에는 /전날, /생년, /별세, /알림:목록만 한 번씩 쓸 수 있습니다."},
-    {moonsheet::AnniversaryError::Year, "born", "생년과 별세는 음력 연도를 숫자로 씁니다."},
-}};
-
-const AnniversaryText& TextOf(moonsheet::AnniversaryError error) {
-  for (const AnniversaryText& text : kAnniversaryTexts) {
-    if (text.error == error) {
-      return text;
-    }
-  }
-  return kAnniversaryTexts.front();
-}
-
-// The messages of the reminder and day-marker fields, the family table's
-// and the whole family's (the command line's --remind and --days).
+// The messages of the reminder and day-marker fields of the whole family
+// (the command line's --remind and --days).
 constexpr std::string_view kRemindersText =
     "알림은 며칠 전인지를 0~90 사이의 정수로, 쉼표로 나누어 5개까지 쓰거나(예: 7,1) "
     "‘없음’으로 씁니다.";
@@ -76,19 +46,8 @@ constexpr std::string_view kDaysText =
     "날짜 표시는 음력 날 1~30과 말일(그달 마지막 날)을 쉼표로 나누어 쓰거나(예: 1,15,말일) "
     "‘없음’으로 씁니다.";
 constexpr std::string_view kReminderTimeText = "알림 시각은 00:00~23:59로 씁니다 (예: 18:00).";
-constexpr std::string_view kYearText = "음력으로 난 해나 돌아가신 해를 숫자로 씁니다 (예: 1956).";
 static_assert(moonsheet::kMaxReminderDays == 90 && moonsheet::kMaxReminders == 5,
               "the reminders' message names these limits");
-
-// The source name of the page's events text in the reader's messages.
-constexpr std::string_view kEventsSource = "가족 행사";
-
-// The message of a family list longer than a calendar holds, wherever it
-// comes from: the table or an imported file.
-std::string TooManyRowsText(int64_t count) {
-  return "가족 행사가 " + std::to_string(count) + "개입니다. 한 달력에는 " +
-         std::to_string(moonsheet::kMaxFamilyRows) + "개까지 넣을 수 있습니다.";
-}
 
 // A field of the form that is wrong: {field, row (-1: not a family day), message}.
 val Problem(std::string_view field, int32_t row, std::string_view message) {
@@ -122,69 +81,42 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// The name of a row's field in the page, as its inputs' data-field.
+std::string_view FieldName(moonsheet::FamilyRowField field) {
+  switch (field) {
+    case moonsheet::FamilyRowField::Month:
+      return "month";
+    case moonsheet::FamilyRowField::Day:
+      return "day";
+    case moonsheet::FamilyRowField::Reminders:
+      return "reminders";
+    case moonsheet::FamilyRowField::Born:
+      return "born";
+    case moonsheet::FamilyRowField::Died:
+      return "died";
+    case moonsheet::FamilyRowField::Name:
+      break;
+  }
+  return "name";
 }
 
-// One row of the family table, {name, month, day, leap, eve, reminders, born,
-// died}: the anniversary the events file's line of those fields means, or the
-// problem, naming its field. The month, day and name go through the events
-// file's reader; the eve, the reminders (LIST or LIST@HH:MM) and the years
-// of birth and death are set from their own fields, so no field's text can
-// reach another's place in the line.
-std::variant<moonsheet::Anniversary, val> ReadRow(int32_t row, const val& fields) {
-  const std::string name = TextField(fields, "name");
-  if (name.find_first_of("\r\n") != std::string::npos) {
-    return Problem("name", row, TextOf(moonsheet::AnniversaryError::ControlCharacter).text);
+// Reads one row of the family table, {name, month, day, leap, eve,
+// reminders, born, died}, as the events file reads the row's line, with the
+// command line's message naming the row as a line of the family list; a
+// problem names the row's field too. On success, appends to anniversaries.
+std::optional<val> ReadRow(int32_t row, const val& fields,
+                           std::vector<moonsheet::Anniversary>& anniversaries) {
+  const moonsheet::FamilyRowFields read{TextField(fields, "name"), TextField(fields, "month"),
+                                        TextField(fields, "day"),  BoolField(fields, "leap"),
+                                        BoolField(fields, "eve"),  TextField(fields, "reminders"),
+                                        TextField(fields, "born"), TextField(fields, "died")};
+  const moonsheet::Language language = moonsheet::Language::Korean;
+  if (auto problem =
+          moonsheet::ReadFamilyRow(read, moonsheet::FamilyListSource(language),
+                                   static_cast<std::size_t>(row) + 1, anniversaries, language)) {
+    return Problem(FieldName(problem->field), row, problem->message);
   }
-  const std::string monthText = TextField(fields, "month");
-  const std::string_view month = Trim(monthText);
-  const std::string dayText = TextField(fields, "day");
-  const std::string_view day = Trim(dayText);
-  for (const auto& [field, text] : {std::pair{"month", month}, std::pair{"day", day}}) {
-    if (!AllDigits(text)) {
-      return Problem(field, row, TextOf(moonsheet::AnniversaryError::Syntax).text);
-    }
-  }
-  const std::string line = std::string(BoolField(fields, "leap") ? "윤" : "") + std::string(month) +
-                           "." + std::string(day) + " " + name;
-  std::vector<moonsheet::Anniversary> parsed;
-  if (auto problem = moonsheet::ParseEventsText(line, kEventsSource, parsed)) {
-    const AnniversaryText& text = TextOf(problem->error);
-    return Problem(text.field, row, text.text);
-  }
-  if (parsed.size() != 1) {  // a blank name or one that reads as a comment
-    return Problem("name", row, TextOf(moonsheet::AnniversaryError::EmptyName).text);
-  }
-  moonsheet::Anniversary anniversary = parsed.front();
-  anniversary.eve = BoolField(fields, "eve");
-  const std::string remindersText = TextField(fields, "reminders");
-  const std::string_view reminders = Trim(remindersText);
-  if (!reminders.empty()) {  // empty: the whole family's reminders
-    const std::size_t at = reminders.find('@');
-    anniversary.reminders = moonsheet::ParseReminderList(reminders.substr(0, at));
-    if (!anniversary.reminders) {
-      return Problem("reminders", row, kRemindersText);
-    }
-    if (at != std::string_view::npos) {
-      anniversary.reminderMinute = moonsheet::ParseTimeOfDay(Trim(reminders.substr(at + 1)));
-      if (!anniversary.reminderMinute || anniversary.reminders->empty()) {
-        return Problem("reminders", row, kReminderTimeText);
-      }
-    }
-  }
-  for (const auto& [field, year] :
-       {std::pair{"born", &anniversary.bornYear}, std::pair{"died", &anniversary.diedYear}}) {
-    const std::string yearText = TextField(fields, field);
-    if (!Trim(yearText).empty()) {  // empty: no age or count
-      *year = moonsheet::ParseEventYear(Trim(yearText));
-      if (!*year) {
-        return Problem(field, row, kYearText);
-      }
-    }
-  }
-  return anniversary;
+  return std::nullopt;
 }
 
 // Reads the family table's rows; the first problem, naming its row, when any
@@ -192,14 +124,15 @@ std::variant<moonsheet::Anniversary, val> ReadRow(int32_t row, const val& fields
 std::optional<val> ReadRows(const val& rows, std::vector<moonsheet::Anniversary>& anniversaries) {
   const auto count = rows["length"].as<int32_t>();
   if (count > static_cast<int32_t>(moonsheet::kMaxFamilyRows)) {
-    return Problem("rows", -1, TooManyRowsText(count));
+    return Problem(
+        "rows", -1,
+        moonsheet::FormatText(moonsheet::EventTextsFor(moonsheet::Language::Korean).tooManyRows,
+                              {std::to_string(moonsheet::kMaxFamilyRows)}));
   }
   for (int32_t row = 0; row < count; ++row) {
-    auto read = ReadRow(row, rows[row]);
-    if (auto* problem = std::get_if<val>(&read)) {
-      return *problem;
+    if (auto problem = ReadRow(row, rows[row], anniversaries)) {
+      return problem;
     }
-    anniversaries.push_back(std::get<moonsheet::Anniversary>(std::move(read)));
   }
   return std::nullopt;
 }
@@ -477,21 +410,14 @@ val Generate(const val& options) {
 // it, LIST or LIST@HH:MM), born and died ("" or the year)}. name: the
 // file's name, as messages show it; bytes: its bytes as read (Uint8Array);
 // size: its whole size, which may be more than was read. The file is refused
-// whole, with the command line's message after the page's own words, when it
-// is larger than an events file may be, when it is not UTF-8 or a line is
-// wrong, and when it holds more rows than a calendar takes: {ok: false,
-// message}.
+// whole, with the command line's message, when it is larger than an events
+// file may be, when it is not UTF-8 or a line is wrong, and when it holds
+// more rows than a calendar takes: {ok: false, message}.
 val ReadEvents(const std::string& name, const val& bytes, double size) {
   val result = val::object();
   result.set("ok", false);
   if (size > static_cast<double>(moonsheet::kMaxEventsFileBytes)) {
-    const moonsheet::EventTexts& texts = moonsheet::EventTextsFor(moonsheet::Language::Korean);
-    result.set("message",
-               "파일이 너무 큽니다. (" + moonsheet::SafeText(name, moonsheet::kPathCharacters) +
-                   ": " +
-                   moonsheet::FormatText(texts.tooLarge,
-                                         {std::to_string(moonsheet::kMaxEventsFileBytes)}) +
-                   ")");
+    result.set("message", moonsheet::EventsFileTooLarge(name, moonsheet::Language::Korean).message);
     return result;
   }
   std::string text(bytes["length"].as<std::size_t>(), '\0');
@@ -499,33 +425,21 @@ val ReadEvents(const std::string& name, const val& bytes, double size) {
       .call<void>("set", bytes);
   std::vector<moonsheet::Anniversary> anniversaries;
   if (auto problem = moonsheet::ParseEventsText(text, name, anniversaries)) {
-    // What is wrong in the page's words, then the command line's message.
-    result.set("message", std::string(TextOf(problem->error).text) + " (" + problem->message + ")");
-    return result;
-  }
-  if (anniversaries.size() > moonsheet::kMaxFamilyRows) {
-    result.set("message", moonsheet::SafeText(name, moonsheet::kPathCharacters) + ": " +
-                              TooManyRowsText(static_cast<int64_t>(anniversaries.size())));
+    result.set("message", problem->message);  // the command line's
     return result;
   }
   val rows = val::array();
   for (const moonsheet::Anniversary& anniversary : anniversaries) {
+    moonsheet::FamilyRowFields fields = moonsheet::FieldsOfAnniversary(anniversary);
     val row = val::object();
-    row.set("name", anniversary.name);
-    row.set("month", std::to_string(anniversary.month));
-    row.set("day", std::to_string(anniversary.day));
-    row.set("leap", anniversary.leap);
-    row.set("eve", anniversary.eve);
-    std::string reminders;
-    if (anniversary.reminders) {
-      reminders = moonsheet::FormatReminderList(*anniversary.reminders);
-      if (anniversary.reminderMinute && !anniversary.reminders->empty()) {
-        reminders += "@" + moonsheet::FormatTimeOfDay(*anniversary.reminderMinute);
-      }
-    }
-    row.set("reminders", reminders);
-    row.set("born", anniversary.bornYear ? std::to_string(*anniversary.bornYear) : std::string());
-    row.set("died", anniversary.diedYear ? std::to_string(*anniversary.diedYear) : std::string());
+    row.set("name", std::move(fields.name));
+    row.set("month", std::move(fields.month));
+    row.set("day", std::move(fields.day));
+    row.set("leap", fields.leap);
+    row.set("eve", fields.eve);
+    row.set("reminders", std::move(fields.reminders));
+    row.set("born", std::move(fields.born));
+    row.set("died", std::move(fields.died));
     rows.call<void>("push", row);
   }
   result.set("ok", true);
@@ -574,10 +488,7 @@ val Today(const val& options) {
   const val rows = options["rows"];
   const auto count = rows["length"].as<int32_t>();
   for (int32_t row = 0; row < count; ++row) {
-    auto read = ReadRow(row, rows[row]);
-    if (auto* anniversary = std::get_if<moonsheet::Anniversary>(&read)) {
-      family.anniversaries.push_back(std::move(*anniversary));
-    }
+    (void)ReadRow(row, rows[row], family.anniversaries);  // a row not right is left out
   }
   family.holidays = BoolField(options, "holidays");
   moonsheet::DateConverter converter(

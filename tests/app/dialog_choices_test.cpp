@@ -101,6 +101,54 @@ TEST(AnniversariesOfRows, RefusesABadRowNamingIt) {
   }
 }
 
+// One reader of a family row: the same bad row gives one message as a line of
+// the command line's events file, as a row of the dialog's table, and as the
+// fields of a row of the web page's table, which its core reads with
+// ReadFamilyRow.
+TEST(FamilyRowReading, TheEventsFileTheDialogAndThePageGiveOneMessage) {
+  const FamilyRow bad[] = {
+      {"아버지", 13, 1, false, false, ""},
+      {"아버지", 2, 31, false, false, ""},
+      {"", 2, 1, false, false, ""},
+      {"아버\n지", 2, 1, false, false, ""},
+      {"아버지", 2, 1, false, true, "91"},
+      {"아버지", 2, 1, false, false, "1@25:00"},
+      {"아버지", 2, 1, false, false, "7/전날"},
+      {"아버지", 2, 1, false, false, "", "1950/전날"},
+      {"아버지", 2, 1, true, false, "", "1950", "작년"},
+  };
+  const auto pageFields = [](const FamilyRow& row) {
+    return FamilyRowFields{row.name,
+                           std::to_string(row.month),
+                           std::to_string(row.day),
+                           row.leap,
+                           row.eve,
+                           row.reminders,
+                           row.born,
+                           row.died};
+  };
+  for (const Language language : {Language::Korean, Language::English}) {
+    const std::string_view source = FamilyListSource(language);
+    for (const FamilyRow& row : bad) {
+      std::vector<Anniversary> fromFile;
+      const auto fileProblem =
+          ParseEventsText(EventsFileText({kMother, row}), source, fromFile, language);
+      ASSERT_TRUE(fileProblem.has_value()) << EventsLine(row);
+
+      const auto dialog = AnniversariesOfRows({kMother, row}, language);
+      ASSERT_TRUE(std::holds_alternative<ChoicesProblem>(dialog)) << EventsLine(row);
+      EXPECT_EQ(std::get<ChoicesProblem>(dialog).message, fileProblem->message);
+
+      std::vector<Anniversary> fromPage;
+      ASSERT_FALSE(ReadFamilyRow(pageFields(kMother), source, 1, fromPage, language));
+      const auto pageProblem = ReadFamilyRow(pageFields(row), source, 2, fromPage, language);
+      ASSERT_TRUE(pageProblem.has_value()) << EventsLine(row);
+      EXPECT_EQ(pageProblem->message, fileProblem->message);
+      EXPECT_EQ(pageProblem->error, fileProblem->error);
+    }
+  }
+}
+
 TEST(AnniversariesOfRows, TellsTheProblemInTheLanguageAsked) {
   const auto read = AnniversariesOfRows({{"x", 13, 1, false, false, ""}}, Language::English);
   ASSERT_TRUE(std::holds_alternative<ChoicesProblem>(read));

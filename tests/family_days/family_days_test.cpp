@@ -79,6 +79,86 @@ TEST(EventsFile, RefusesEachKindOfErrorNamingFileAndLine) {
   }
 }
 
+// A row of a table is read as its line: whatever a field holds that would
+// change the line's meaning stays in that field and is refused there, with
+// the field named.
+TEST(FamilyRows, AFieldThatWouldMoveIntoAnotherIsRefusedInItsOwn) {
+  struct Case {
+    FamilyRowFields row;
+    AnniversaryError error;
+    FamilyRowField field;
+  };
+  const Case cases[] = {
+      {{"아버지", "3", "15/전날"}, AnniversaryError::Syntax, FamilyRowField::Day},  // not the eve
+      {{"아버지", "3/생년:1950", "15"}, AnniversaryError::Syntax, FamilyRowField::Month},
+      {{"아버지", "#3", "15"}, AnniversaryError::Syntax, FamilyRowField::Month},   // not a comment
+      {{"아버지", "윤6", "10"}, AnniversaryError::Syntax, FamilyRowField::Month},  // not leap
+      {{"아버지", "3 1", "5"}, AnniversaryError::Syntax, FamilyRowField::Month},   // not 31.5
+      {{"아버지", "", ""}, AnniversaryError::Syntax, FamilyRowField::Month},
+      {{"아버지", "13", "1"}, AnniversaryError::Month, FamilyRowField::Month},
+      {{"아버지", "-1", "1"}, AnniversaryError::Month, FamilyRowField::Month},
+      {{"아버지", "2", "31"}, AnniversaryError::Day, FamilyRowField::Day},
+      {{"", "2", "1"}, AnniversaryError::EmptyName, FamilyRowField::Name},
+      {{"아버\n3.1 지", "2", "1"}, AnniversaryError::ControlCharacter, FamilyRowField::Name},
+      {{"아버지\r", "2", "1"}, AnniversaryError::ControlCharacter, FamilyRowField::Name},
+      // A slash, a line break or a CR in the list would start another option,
+      // line or name.
+      {{"아버지", "2", "1", false, false, "1/전날"},
+       AnniversaryError::Option,
+       FamilyRowField::Reminders},
+      {{"아버지", "2", "1", false, false, "1\n3.1 x"},
+       AnniversaryError::Option,
+       FamilyRowField::Reminders},
+      {{"아버지", "2", "1", false, false, "1\r누구"},
+       AnniversaryError::Option,
+       FamilyRowField::Reminders},
+      {{"아버지", "2", "1", false, false, "1@25:00"},
+       AnniversaryError::Option,
+       FamilyRowField::Reminders},
+      {{"아버지", "2", "1", false, false, "", "1950/전날"},
+       AnniversaryError::Year,
+       FamilyRowField::Born},
+      {{"아버지", "2", "1", false, false, "", "1950", "작년"},
+       AnniversaryError::Year,
+       FamilyRowField::Died},
+      {{"아버지", "2", "1", false, false, "\xFF"},
+       AnniversaryError::InvalidUtf8,
+       FamilyRowField::Reminders},
+  };
+  for (const Case& c : cases) {
+    std::vector<Anniversary> anniversaries;
+    const auto problem = ReadFamilyRow(c.row, "가족 목록", 3, anniversaries);
+    ASSERT_TRUE(problem.has_value()) << FormatFamilyRow(c.row);
+    EXPECT_EQ(problem->error, c.error) << FormatFamilyRow(c.row);
+    EXPECT_EQ(problem->field, c.field) << FormatFamilyRow(c.row);
+    EXPECT_TRUE(problem->message.starts_with("가족 목록:3:")) << problem->message;
+    EXPECT_TRUE(anniversaries.empty());
+  }
+}
+
+// Blanks mean nothing in a year or a list and are dropped there; a row of
+// fields reads as the anniversary its line writes.
+TEST(FamilyRows, ReadAsTheAnniversaryOfTheirFields) {
+  const FamilyRowFields row{" 할아버지 제사 ", " 11 ", "30",   false, true,
+                            " 7, 1 @ 18:00",   "",     "20 19"};
+  EXPECT_EQ(FormatFamilyRow(row), "11.30/전날/별세:2019/알림:7,1@18:00  할아버지 제사 ");
+  std::vector<Anniversary> anniversaries;
+  ASSERT_FALSE(ReadFamilyRow(row, "가족 목록", 1, anniversaries));
+  ASSERT_EQ(anniversaries.size(), 1u);
+  const Anniversary expected{"할아버지 제사", 11,           30,
+                             false,           true,         std::vector<int32_t>{7, 1},
+                             18 * 60,         std::nullopt, 2019};
+  EXPECT_EQ(anniversaries.front(), expected);
+  EXPECT_EQ(FormatFamilyRow(FieldsOfAnniversary(expected)), FormatEventsLine(expected));
+
+  // The row past a calendar's rows is refused as the events file refuses it.
+  anniversaries.resize(kMaxFamilyRows, expected);
+  const auto problem = ReadFamilyRow(row, "가족 목록", kMaxFamilyRows + 1, anniversaries);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(problem->error, AnniversaryError::TooLong);
+  EXPECT_EQ(anniversaries.size(), kMaxFamilyRows);
+}
+
 TEST(EventsFile, MissingOrUnreadableFileIsRefused) {
   ScratchDirectory directory;
   std::vector<Anniversary> anniversaries;

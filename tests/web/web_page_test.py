@@ -97,10 +97,6 @@ BAD_INPUTS = [
      "#first-error", "iCalendar에는 1년 이전의 날짜가 없어 이 파일을 만들 수 없습니다."),
     ("first after last", dict(first=2030, last=2025), "#last-error",
      "시작 해가 마지막 해보다 클 수 없습니다."),
-    ("empty name", dict(first=2025, last=2026, family=(("아버지", 3, 15, False), ("", 4, 1, False))),
-     "#rows > li:nth-child(2) [data-error]", "이름을 입력하십시오."),
-    ("day 31", dict(first=2025, last=2026, family=(("아버지", 3, 31, False),)), "#rows > li:nth-child(1) [data-error]",
-     "음력 일은 1~30 사이여야 합니다."),
     ("year not a number", dict(first="", last=2026), "#first-error", "정수를 입력하십시오."),
     ("whole family's reminder past 90 days", dict(first=2025, last=2026, remind="7,91"),
      "#remind-error", REMINDERS_TEXT),
@@ -108,12 +104,12 @@ BAD_INPUTS = [
      "#remind-error", REMINDERS_TEXT),
     ("whole family's reminders not a list", dict(first=2025, last=2026, remind="7;1"),
      "#remind-error", REMINDERS_TEXT),
-    ("a row's reminders in words",
-     dict(first=2025, last=2026, family=(("아버지", 3, 15, False), ("어머니", 4, 1, False, False, "일주일"))),
-     "#rows > li:nth-child(2) [data-error]", REMINDERS_TEXT),
+    # A slash would start another option (the eve): the row is refused as itself.
     ("a row's reminders with an option after them",
      dict(first=2025, last=2026, family=(("아버지", 3, 15, False, False, "1/전날"),)),
-     "#rows > li:nth-child(1) [data-error]", REMINDERS_TEXT),
+     "#rows > li:nth-child(1) [data-error]",
+     "가족 목록:1:1: 알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): "
+     "3.15/알림:1;전날 아버지"),
     ("day marker 31", dict(first=2025, last=2026, days="1,31"), "#days-error", DAYS_TEXT),
     ("day markers in words", dict(first=2025, last=2026, days="보름"), "#days-error", DAYS_TEXT),
     ("day markers none with others", dict(first=2025, last=2026, days="none,1"), "#days-error",
@@ -290,7 +286,9 @@ class WebPageTest(unittest.TestCase):
             web.press(driver, driver.find_element(By.ID, "export"), web.Keys.ENTER)
             place = driver.find_element(By.CSS_SELECTOR, "#rows > li:nth-child(2) [data-error]")
             web.wait_for(lambda: place.text, "the row's message")
-            self.assertEqual(place.text, REMINDERS_TEXT)
+            # Blanks mean nothing in a list: the name cannot move into it.
+            self.assertEqual(place.text, "가족 목록:2:1: 알림은 0~90일 전을 5개까지 씁니다 "
+                             "(알림:7,1 또는 알림:없음): 11.30/전날/알림:7어머니 제사")
             field = web.rows(driver)[1].find_element(By.CSS_SELECTOR, "[data-field=reminders]")
             self.assertEqual(field.get_attribute("aria-invalid"), "true")
             self.assertEqual(web.downloaded(driver), [])
@@ -304,8 +302,7 @@ class WebPageTest(unittest.TestCase):
             driver.find_element(By.ID, "import").send_keys(str(events))
             error = driver.find_element(By.ID, "rows-error")
             web.wait_for(lambda: error.text, "the import's message")
-            self.assertIn("음력 일은 1~30 사이여야 합니다.", error.text)
-            self.assertIn(":2:", error.text)
+            self.assertEqual(error.text, "bad.txt:2:1: 일은 1부터 30까지입니다: 3.31 어머니")
             self.assertEqual(len(web.rows(driver)), 1)
 
     def test_list_survives_a_reload_and_clearing_empties_it(self):
@@ -590,18 +587,17 @@ class WebPageTest(unittest.TestCase):
 
     def test_import_refuses_what_the_command_line_refuses_and_keeps_the_list(self):
         rows = "".join(f"1.{day % 30 + 1} 행사{day}\n" for day in range(1001))
-        # (file, bytes, the page's words before the command line's message,
-        # which refuses each file too)
+        # (file, bytes), each refused by the command line too
         cases = [
-            ("cp949.txt", "3.15 아버지 생신\n".encode("cp949"), "UTF-8 글자가 아닙니다."),
-            ("overlong.txt", b"1.15 \xc0\xaf\n", "UTF-8 글자가 아닙니다."),
-            ("large.txt", ("# " + "x" * 1000 + "\n").encode() * 1100, "파일이 너무 큽니다."),
-            ("rows.txt", rows.encode(), "너무 깁니다."),
+            ("cp949.txt", "3.15 아버지 생신\n".encode("cp949")),
+            ("overlong.txt", b"1.15 \xc0\xaf\n"),
+            ("large.txt", ("# " + "x" * 1000 + "\n").encode() * 1100),
+            ("rows.txt", rows.encode()),
         ]
         with tempfile.TemporaryDirectory() as folder, web.browser() as driver:
             web.open_page(driver, self.url)
             web.fill_rows(driver, FAMILY[:1])
-            for name, data, words in cases:
+            for name, data in cases:
                 with self.subTest(name):
                     path = pathlib.Path(folder) / name
                     path.write_bytes(data)
@@ -609,7 +605,7 @@ class WebPageTest(unittest.TestCase):
                     driver.find_element(By.ID, "import").send_keys(str(path))
                     error = driver.find_element(By.ID, "rows-error")
                     web.wait_for(lambda: error.text, "the import's message")
-                    self.assertEqual(error.text, f"{words} ({self.cli_events_message(path)})")
+                    self.assertEqual(error.text, self.cli_events_message(path))
                     names = [row.find_element(By.CSS_SELECTOR, "[data-field=name]")
                              .get_attribute("value") for row in web.rows(driver)]
                     self.assertEqual(names, [FAMILY[0][0]])
@@ -618,6 +614,32 @@ class WebPageTest(unittest.TestCase):
             path.write_text(rows.split("\n", 1)[1], encoding="utf-8")
             driver.find_element(By.ID, "import").send_keys(str(path))
             web.wait_for(lambda: len(web.rows(driver)) == 1000, "a thousand rows")
+
+    def test_a_bad_row_shows_the_command_lines_message_by_its_field(self):
+        # (the row, its field the message belongs to)
+        cases = [
+            (("어머니", 13, 1, False), "month"),
+            (("어머니", 4, 31, False), "day"),
+            (("", 4, 1, False), "name"),
+            (("어머니", 4, 1, False, True, "일주일"), "reminders"),
+            (("어머니", 4, 1, True, False, "1@25:00"), "reminders"),
+        ]
+        with tempfile.TemporaryDirectory() as folder, web.browser() as driver:
+            web.open_page(driver, self.url)
+            for row, field in cases:
+                with self.subTest(row=row):
+                    path = pathlib.Path(folder) / "events.txt"
+                    path.write_text(events_text((FAMILY[0], row)), encoding="utf-8")
+                    wanted = self.cli_events_message(path).replace("events.txt:", "가족 목록:", 1)
+                    web.fill_form(driver, first=2025, last=2025, family=(FAMILY[0], row))
+                    web.generate(driver)
+                    place = driver.find_element(By.CSS_SELECTOR,
+                                                "#rows > li:nth-child(2) [data-error]")
+                    self.assertEqual(place.text, wanted)
+                    input_ = web.rows(driver)[1].find_element(By.CSS_SELECTOR,
+                                                              f"[data-field={field}]")
+                    self.assertEqual(input_.get_attribute("aria-invalid"), "true")
+                    self.assertEqual(web.download_links(driver), {})
 
     # ---- The list in storage.
 
