@@ -17,25 +17,15 @@
 #include "calendar/year_conversion.h"
 #include "calendar/year_table.h"
 #include "generate/message_texts.h"
+#include "generate/year_range.h"
 #include "ical/calendar_events.h"
 #include "ical/ical_writer.h"
 #include "ical/lunar_file.h"
 #include "text/safe_text.h"
+#include "text/text_reading.h"
 
 namespace moonsheet {
 namespace {
-
-// The years the command accepts, for the first and the last year alike.
-constexpr int32_t kEarliestYear = -2085;
-constexpr int32_t kLatestYear = 2298;
-
-bool IsAcceptedYear(int32_t year) { return year >= kEarliestYear && year <= kLatestYear; }
-
-// The file name is UTF-8; the path converts it to the file system's encoding
-// (wide characters on Windows).
-std::filesystem::path PathFromUtf8(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 // Adds an item to a list of a file name, after a hyphen unless it is the first.
 void AppendListItem(std::string& list, std::string_view item) {
@@ -381,32 +371,24 @@ std::string FullFilePathFor(const GenerateOptions& options, int32_t firstYear, i
 GenerateOutcome GenerateCalendarWith(const GenerateHost& host, int32_t startYear, int32_t endYear,
                                      const MessageSink& showMessage,
                                      const GenerateOptions& options) {
-  if (startYear > endYear) {
-    showMessage(FormatYearsText(TextsFor(options.language).firstAfterLast, startYear, endYear));
-    return GenerateOutcome::FirstAfterLast;
+  if (const std::optional<YearRangeProblem> problem =
+          CheckYearRange(options.calendar, startYear, endYear, options.language)) {
+    showMessage(problem->message);
+    return problem->outcome;
   }
   const bool official = options.calendar == CalendarKind::Official;
-  // The official calendar's own range comes first, so that its years are
-  // refused with its own text.
-  if (!official && (!IsAcceptedYear(startYear) || !IsAcceptedYear(endYear))) {
-    showMessage(FormatYearsText(TextsFor(options.language).outOfRange, startYear, endYear));
-    return GenerateOutcome::OutOfRange;
-  }
   std::unique_ptr<LunarCalendar> officialCalendar;
   if (official) {
     officialCalendar = MakeOfficialCalendar(options.threads);
-    if (startYear < officialCalendar->FirstYear() || endYear > officialCalendar->LastYear()) {
-      showMessage(FormatYearsText(TextsFor(options.language).officialRange, startYear, endYear));
-      return GenerateOutcome::OutsideCalendar;
-    }
   } else if (WantsValidFile(options) && startYear < ModelCalendar::kFirstYear) {
     // iCalendar dates have four-digit years from 1 on.
     showMessage(FormatYearsText(TextsFor(options.language).beforeYearOne, startYear, endYear));
     return GenerateOutcome::BeforeYearOne;
   }
   // A year of birth or death counts in the calendar's own years.
-  const int32_t calendarFirst = official ? officialCalendar->FirstYear() : kEarliestYear;
-  const int32_t calendarLast = official ? officialCalendar->LastYear() : kLatestYear;
+  const calendar_tables::CalendarLimits limits = calendar_tables::LimitsOf(options.calendar);
+  const int32_t calendarFirst = limits.firstYear;
+  const int32_t calendarLast = limits.lastYear;
   if (const std::optional<int32_t> outside =
           FirstYearOutside(options.family.anniversaries, calendarFirst, calendarLast)) {
     showMessage(FormatText(
