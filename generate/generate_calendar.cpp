@@ -16,6 +16,7 @@
 #include "calendar/official_source.h"
 #include "calendar/year_conversion.h"
 #include "calendar/year_table.h"
+#include "generate/file_choices.h"
 #include "generate/message_texts.h"
 #include "generate/year_range.h"
 #include "ical/calendar_events.h"
@@ -215,8 +216,7 @@ GenerateOutcome WriteLunarFiles(const GenerateHost& host, const LunarCalendar& c
     }
   }
   FamilyDayOptions family = options.family;
-  family.calendarLabel =
-      options.calendar == CalendarKind::Official ? kOfficialCalendarLabel : kModelCalendarLabel;
+  family.calendarLabel = CalendarLabel(options.calendar);
   // Taken piece by piece below; the order within a day stays as given.
   if (!std::is_sorted(dayMarkers.begin(), dayMarkers.end(), EarlierDay)) {
     std::stable_sort(dayMarkers.begin(), dayMarkers.end(), EarlierDay);
