@@ -36,52 +36,67 @@ std::optional<YearRangeProblem> CheckYearRange(CalendarKind calendar, int32_t fi
                                                Language language,
                                                RangeWording wording = RangeWording::Generate);
 
-// The decimal text of a year as the texts write it, at compile time.
-struct YearDigits {
-  std::array<char, 12> chars{};
+// A short text made at compile time, for the checks below.
+struct ShortText {
+  std::array<char, 64> chars{};
   std::size_t size = 0;
+  constexpr ShortText& Append(std::string_view text) {
+    for (const char c : text) {
+      chars.at(size++) = c;
+    }
+    return *this;
+  }
+  constexpr ShortText& AppendYear(int32_t year) {
+    int64_t rest = year < 0 ? -int64_t{year} : int64_t{year};
+    std::array<char, 12> reversed{};
+    std::size_t count = 0;
+    do {
+      reversed.at(count++) = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    if (year < 0) {
+      Append("-");
+    }
+    while (count > 0) {
+      chars.at(size++) = reversed.at(--count);
+    }
+    return *this;
+  }
   constexpr std::string_view View() const { return {chars.data(), size}; }
 };
 
-constexpr YearDigits DecimalYear(int32_t year) {
-  YearDigits digits;
-  int64_t rest = year < 0 ? -int64_t{year} : int64_t{year};
-  std::array<char, 12> reversed{};
-  std::size_t count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (year < 0) {
-    digits.chars[digits.size++] = '-';
-  }
-  while (count > 0) {
-    digits.chars[digits.size++] = reversed[--count];
-  }
-  return digits;
-}
-
-// True when the text names the calendar's years as "FIRST", between, "LAST"
-// (no other digit or sign around them): a text that writes the years checks
-// with it, at compile time, that it says what kCalendarLimits says.
-constexpr bool NamesYearsOf(std::string_view text, CalendarKind calendar,
-                            std::string_view between) {
-  const calendar_tables::CalendarLimits limits = calendar_tables::LimitsOf(calendar);
-  const YearDigits first = DecimalYear(limits.firstYear);
-  const YearDigits last = DecimalYear(limits.lastYear);
-  const auto isNumberCharacter = [](char c) { return (c >= '0' && c <= '9') || c == '-'; };
-  for (std::size_t at = text.find(first.View()); at != std::string_view::npos;
-       at = text.find(first.View(), at + 1)) {
-    std::string_view rest = text.substr(at + first.size);
-    if ((at == 0 || !isNumberCharacter(text[at - 1])) && rest.starts_with(between) &&
-        rest.substr(between.size()).starts_with(last.View())) {
-      rest = rest.substr(between.size() + last.size);
-      if (rest.empty() || !(rest.front() >= '0' && rest.front() <= '9')) {
-        return true;
-      }
+// True when the text holds the part with no digit or sign just before it and
+// no digit just after it: a number of the part is not part of a larger one.
+constexpr bool HoldsAlone(std::string_view text, std::string_view part) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + 1)) {
+    const std::size_t end = at + part.size();
+    if ((at == 0 || !(isDigit(text[at - 1]) || text[at - 1] == '-')) &&
+        (end == text.size() || !isDigit(text[end]))) {
+      return true;
     }
   }
   return false;
+}
+
+// True when the text names the calendar's years as FIRST, between, LAST: a
+// text that writes them checks with it, at compile time, that it says what
+// kCalendarLimits says.
+constexpr bool NamesYearsOf(std::string_view text, CalendarKind calendar,
+                            std::string_view between) {
+  const calendar_tables::CalendarLimits limits = calendar_tables::LimitsOf(calendar);
+  return HoldsAlone(
+      text,
+      ShortText{}.AppendYear(limits.firstYear).Append(between).AppendYear(limits.lastYear).View());
+}
+
+// True when the text names the calendar's last year with after after it.
+constexpr bool NamesLastYearOf(std::string_view text, CalendarKind calendar,
+                               std::string_view after) {
+  return HoldsAlone(
+      text,
+      ShortText{}.AppendYear(calendar_tables::LimitsOf(calendar).lastYear).Append(after).View());
 }
 
 }  // namespace moonsheet
