@@ -2,10 +2,10 @@
 #include "calendar/date_conversion.h"
 
 #include <algorithm>
-#include <charconv>
 #include <tuple>
 
 #include "gregorian/lunar_month.h"
+#include "text/text_reading.h"
 
 namespace moonsheet {
 namespace {
@@ -23,12 +23,7 @@ std::optional<int32_t> ParseDigits(std::string_view text, std::size_t minDigits,
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return value;
+  return ParseWholeNumber<int32_t>(text);
 }
 
 // Splits YEAR-MIDDLE-DD at the first and the last hyphen.

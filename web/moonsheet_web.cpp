@@ -434,7 +434,12 @@ val Generate(const val& options) {
   if (auto* problem = std::get_if<val>(&planned)) {
     return *problem;
   }
-  auto& [generate, first, last, estimate] = std::get<Run>(planned);
+  // Named one by one: a lambda cannot capture a structured binding here.
+  Run& run = std::get<Run>(planned);
+  moonsheet::GenerateOptions& generate = run.options;
+  const int32_t first = run.first;
+  const int32_t last = run.last;
+  const double estimate = run.estimate;
   const val progress = options["progress"];
   const bool showsProgress = progress.typeOf().as<std::string>() == "function";
   // The years done: the core tells them as files (the official calendar) or
