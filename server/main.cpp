@@ -64,7 +64,7 @@ std::string Environment(const char* name) {
 
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& number, Number low, Number high) {
-  const std::optional<Number> value = ParseWholeNumber<Number>(text);
+  const std::optional<Number> value = moonsheet::ParseWholeNumber<Number>(text);
   if (!value || *value < low || *value > high) {
     return false;
   }
