@@ -2,8 +2,10 @@
 #include "calendar/date_conversion.h"
 
 #include <algorithm>
-#include <charconv>
 #include <tuple>
+
+#include "gregorian/lunar_month.h"
+#include "text/text_reading.h"
 
 namespace moonsheet {
 namespace {
@@ -12,7 +14,7 @@ constexpr std::string_view kLeapMark = "윤";
 constexpr std::size_t kMinYearDigits = 4;
 constexpr std::size_t kMonthDayDigits = 2;
 constexpr int kMonthsInYear = 12;
-constexpr int kLongestLunarMonth = 30;
+constexpr int kLongestLunarMonth = gregorian::kLongLunarMonthDays;
 
 // Digits only, at least minDigits and at most maxDigits of them.
 std::optional<int32_t> ParseDigits(std::string_view text, std::size_t minDigits,
@@ -21,12 +23,7 @@ std::optional<int32_t> ParseDigits(std::string_view text, std::size_t minDigits,
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return value;
+  return ParseWholeNumber<int32_t>(text);
 }
 
 // Splits YEAR-MIDDLE-DD at the first and the last hyphen.

@@ -2,12 +2,12 @@
 #include "platform/temporary_names.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/processes.h"
+#include "text/text_reading.h"
 
 namespace moonsheet {
 namespace {
@@ -53,11 +53,8 @@ std::optional<uint64_t> TemporaryNameProcess(std::string_view fileName,
   }
   const std::string_view processText = fileName.substr(processDot + 1);
   const std::string_view name = fileName.substr(0, processDot);
-  uint64_t process = 0;
-  const auto [end, error] =
-      std::from_chars(processText.data(), processText.data() + processText.size(), process);
-  if (!AllDigits(processText) || error != std::errc() ||
-      end != processText.data() + processText.size() || targetName.empty() || name != targetName) {
+  const std::optional<uint64_t> process = ParseWholeNumber<uint64_t>(processText);
+  if (!AllDigits(processText) || !process || targetName.empty() || name != targetName) {
     return std::nullopt;
   }
   return process;

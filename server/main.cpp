@@ -6,7 +6,6 @@
 #include <httplib.h>
 #include <signal.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "server/http_service.h"
 #include "server/sqlite_store.h"
 #include "server/store_factory.h"
+#include "text/text_reading.h"
 
 namespace {
 
@@ -64,12 +64,11 @@ std::string Environment(const char* name) {
 
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& number, Number low, Number high) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+  const std::optional<Number> value = moonsheet::ParseWholeNumber<Number>(text);
+  if (!value || *value < low || *value > high) {
     return false;
   }
-  number = value;
+  number = *value;
   return true;
 }
 

@@ -5,9 +5,10 @@
 #include <poll.h>
 
 #include <array>
-#include <charconv>
 #include <thread>
 #include <utility>
+
+#include "text/text_reading.h"
 
 namespace moonsheet::server {
 namespace {
@@ -66,9 +67,11 @@ bool Succeeded(const Result& result, ExecStatusType expected) {
 }
 
 bool ParseInt64(const char* text, int64_t& value) {
-  const std::string_view view(text);
-  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-  return error == std::errc() && end == view.data() + view.size();
+  const std::optional<int64_t> read = ParseWholeNumber<int64_t>(text);
+  if (read) {
+    value = *read;
+  }
+  return read.has_value();
 }
 
 // True when a connection lying idle in the pool may be lent out: still open,
