@@ -16,9 +16,13 @@ namespace {
 
 constexpr std::string_view kGzipSuffix = "-gzip";
 
+// Appended piece by piece, here and in FeedEtag: GCC 12 at -O3 warns of
+// overlapping copies (-Wrestrict) in a chain of + on temporaries.
 std::string EtagCore(int64_t version, const FeedWindow& window) {
-  return "v" + std::to_string(version) + "-" + std::to_string(window.firstYear) + "-" +
-         std::to_string(window.lastYear);
+  std::string core = "v";
+  core.append(std::to_string(version)).append("-").append(std::to_string(window.firstYear));
+  core.append("-").append(std::to_string(window.lastYear));
+  return core;
 }
 
 }  // namespace
@@ -30,8 +34,10 @@ FeedWindow WindowAt(std::chrono::sys_seconds now, int32_t windowYears) {
 }
 
 std::string FeedEtag(int64_t version, const FeedWindow& window, bool gzip) {
-  return "\"" + EtagCore(version, window) + (gzip ? std::string(kGzipSuffix) : std::string()) +
-         "\"";
+  std::string etag = "\"";
+  etag.append(EtagCore(version, window)).append(gzip ? kGzipSuffix : std::string_view());
+  etag.append("\"");
+  return etag;
 }
 
 bool FeedEtagMatches(std::string_view ifNoneMatch, int64_t version, const FeedWindow& window) {
