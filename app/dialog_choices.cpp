@@ -27,8 +27,6 @@ constexpr std::string_view kFalse = "false";
 constexpr std::array<std::string_view, 6> kFamilyFields = {"name", "month", "day",
                                                            "leap", "eve",   "reminders"};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string FamilyKey(std::size_t row, std::string_view field) {
   return "family/" + std::to_string(row + 1) + "/" + std::string(field);
 }
