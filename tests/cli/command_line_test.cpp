@@ -99,7 +99,7 @@ TEST(ParseCommandLine, ReadsFamilyDayAndFileOptionsInBothForms) {
                                                    "2049"};
   const CommandLine line = ParseCommandLine(arguments);
   ASSERT_EQ(line.action, Action::Generate) << line.error;
-  EXPECT_EQ(line.calendar, CalendarChoice::Official);
+  EXPECT_EQ(line.calendar, CalendarKind::Official);
   EXPECT_EQ(line.events, (std::vector<EventSource>{
                              {false, "어머니 생신=3.15"}, {true, "가족.txt"}, {false, "x=윤6.1"}}));
   EXPECT_TRUE(line.holidays && line.terms && line.markLeap);
@@ -119,20 +119,20 @@ TEST(ParseCommandLine, CalendarIsOfficialUnlessTheModelIsAsked) {
   struct Case {
     std::vector<std::string_view> arguments;
     Action action;
-    CalendarChoice calendar;
+    CalendarKind calendar;
   };
   const Case cases[] = {
-      {{"2025", "2026"}, Action::Generate, CalendarChoice::Official},
-      {{"--calendar=model", "2025", "2026"}, Action::Generate, CalendarChoice::Model},
-      {{"2025", "--calendar", "model", "2026"}, Action::Generate, CalendarChoice::Model},
+      {{"2025", "2026"}, Action::Generate, CalendarKind::Official},
+      {{"--calendar=model", "2025", "2026"}, Action::Generate, CalendarKind::Model},
+      {{"2025", "--calendar", "model", "2026"}, Action::Generate, CalendarKind::Model},
       {{"--calendar=model", "--calendar=official", "2025", "2026"},
        Action::Generate,
-       CalendarChoice::Official},
-      {{"convert", "2016-02-08"}, Action::Convert, CalendarChoice::Official},
-      {{"convert", "--calendar=model", "2016-02-08"}, Action::Convert, CalendarChoice::Model},
+       CalendarKind::Official},
+      {{"convert", "2016-02-08"}, Action::Convert, CalendarKind::Official},
+      {{"convert", "--calendar=model", "2016-02-08"}, Action::Convert, CalendarKind::Model},
       {{"convert", "--lunar", "--calendar", "model", "2016-01-01"},
        Action::Convert,
-       CalendarChoice::Model},
+       CalendarKind::Model},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
@@ -147,7 +147,7 @@ TEST(ParseCommandLine, ReadsConvertAndCompare) {
   const CommandLine converting = ParseCommandLine(convert);
   ASSERT_EQ(converting.action, Action::Convert) << converting.error;
   EXPECT_TRUE(converting.lunarInput);
-  EXPECT_EQ(converting.calendar, CalendarChoice::Official);
+  EXPECT_EQ(converting.calendar, CalendarKind::Official);
   EXPECT_EQ(converting.dates, (std::vector<std::string>{"2033-윤11-01", "2016-01-01"}));
 
   const std::vector<std::string_view> compare = {"compare", "--threads=1", "2000", "2049"};
