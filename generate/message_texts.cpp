@@ -44,20 +44,7 @@ constexpr CommandTexts kEnglishTexts = {
     "A year of birth or death, %s, lies outside the years %s to %s of this calendar.",
 };
 
-// The prefix of an English locale name (en, en_US.UTF-8, en_GB).
-constexpr std::string_view kEnglishPrefix = "en";
-
 }  // namespace
-
-Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {
-  for (const char* value : {lcAll, lcMessages, lang}) {
-    if (value != nullptr && *value != '\0') {
-      return std::string_view(value).starts_with(kEnglishPrefix) ? Language::English
-                                                                 : Language::Korean;
-    }
-  }
-  return Language::Korean;
-}
 
 const CommandTexts& TextsFor(Language language) {
   return language == Language::English ? kEnglishTexts : kKoreanTexts;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/export/test_support.h"
+#include "text/path_text.h"
 
 namespace moonsheet {
 namespace {
