@@ -57,6 +57,7 @@ struct CommandLine {
   std::string outputFile;                           // -o FILE; empty: the named file
   std::string today;                                // --today=YYYY-MM-DD; empty: the clock's
   std::optional<int32_t> lunarYear;                 // convert --year=Y for M.D dates
+  friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 
 // Reads the arguments after the program name: [OPTIONS] FIRST LAST, or
