@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "app/dialog_texts.h"
 #include "generate/file_choices.h"
+#include "text/text_reading.h"
 
 namespace moonsheet {
 namespace {
@@ -34,8 +34,6 @@ constexpr std::string_view kRemindKey = "remind";
 constexpr std::string_view kRemindAtKey = "remindAt";
 constexpr std::string_view kFolderKey = "folder";
 constexpr std::string_view kFamilyCountKey = "family/count";
-constexpr std::string_view kOfficialValue = "official";
-constexpr std::string_view kModelValue = "model";
 constexpr std::string_view kTrue = "true";
 constexpr std::string_view kFalse = "false";
 // The keys of a family row, after family/N/.
@@ -43,30 +41,6 @@ constexpr std::array<std::string_view, 6> kFamilyFields = {"name", "month", "day
                                                            "leap", "eve",   "reminders"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-std::filesystem::path PathFromUtf8(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-template <typename Integer>
-std::optional<Integer> ParseInteger(std::string_view text) {
-  Integer value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 std::string FamilyKey(std::size_t row, std::string_view field) {
   return "family/" + std::to_string(row + 1) + "/" + std::string(field);
@@ -93,7 +67,7 @@ void ReadText(const SettingLookup& lookup, std::string_view key, std::string& te
 template <typename Integer>
 void ReadInteger(const SettingLookup& lookup, std::string_view key, Integer& number) {
   if (const std::optional<std::string> value = lookup(key)) {
-    if (const std::optional<Integer> read = ParseInteger<Integer>(*value)) {
+    if (const std::optional<Integer> read = ParseWholeNumber<Integer>(*value)) {
       number = *read;
     }
   }
@@ -238,8 +212,7 @@ std::variant<GenerateOptions, ChoicesProblem> OptionsForChoices(const DialogChoi
 
 std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogChoices& choices) {
   std::vector<std::pair<std::string, std::string>> settings = {
-      {std::string(kCalendarKey),
-       std::string(choices.calendar == CalendarKind::Official ? kOfficialValue : kModelValue)},
+      {std::string(kCalendarKey), std::string(CalendarName(choices.calendar))},
       {std::string(kHolidaysKey), FlagValue(choices.holidays)},
       {std::string(kTermsKey), FlagValue(choices.terms)},
       {std::string(kMarkLeapKey), FlagValue(choices.markLeap)},
@@ -265,11 +238,8 @@ std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogC
 
 KeptChoices ChoicesFromSettings(const SettingLookup& lookup) {
   DialogChoices choices;
-  const std::optional<std::string> calendar = lookup(kCalendarKey);
-  if (calendar == kModelValue) {
-    choices.calendar = CalendarKind::Model;
-  } else if (calendar == kOfficialValue) {
-    choices.calendar = CalendarKind::Official;
+  if (const std::optional<std::string> name = lookup(kCalendarKey)) {
+    choices.calendar = CalendarNamed(*name).value_or(choices.calendar);
   }
   ReadFlag(lookup, kHolidaysKey, choices.holidays);
   ReadFlag(lookup, kTermsKey, choices.terms);
@@ -280,7 +250,7 @@ KeptChoices ChoicesFromSettings(const SettingLookup& lookup) {
   ReadText(lookup, kFolderKey, choices.folder);
   const std::optional<std::string> countText = lookup(kFamilyCountKey);
   const std::optional<std::size_t> count =
-      countText ? ParseInteger<std::size_t>(*countText) : std::optional<std::size_t>(0);
+      countText ? ParseWholeNumber<std::size_t>(*countText) : std::optional<std::size_t>(0);
   if (!count) {
     return {DialogChoices{}, std::string(kKeptFamilyDamagedText), false};
   }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "generate/year_range.h"
+
 namespace moonsheet {
 
 // Caption of the dialog and of every message box.
@@ -17,6 +19,8 @@ inline constexpr std::string_view kProgramTitle = "Moonsheet";
 inline constexpr std::string_view kIntroText =
     "음력 달력 생성을 원하는 시작 해와 마지막 해를 입력하고 생성버튼을 누르세요.\n\n"
     "2298년까지 정확하게 변환 가능합니다.";
+static_assert(NamesLastYearOf(kIntroText, CalendarKind::Official, "년까지") &&
+              NamesLastYearOf(kIntroText, CalendarKind::Model, "년까지"));
 
 // The integer prompt: a year field that holds no integer.
 inline constexpr std::string_view kIntegerPrompt = "정수를 입력하십시오.";
@@ -31,6 +35,7 @@ inline constexpr std::string_view kEndYearLabel = "양력 마지막 해(yyyy)";
 inline constexpr std::string_view kChoicesIntroText =
     "음력 달력 생성을 원하는 시작 해와 마지막 해를 입력하고 생성버튼을 누르세요.\n\n"
     "공식 음력(1900~2298년)이 기본입니다. 그 밖의 해는 아래에서 계산 모델을 고르십시오.";
+static_assert(NamesYearsOf(kChoicesIntroText, CalendarKind::Official, "~"));
 
 // The help text, in five parts that must fit the message area (about eleven
 // lines) together. The first two thank the maker of the astronomical model
@@ -56,6 +61,8 @@ inline constexpr std::string_view kHelpParagraphs[] = {
 // whole fits the message area.
 inline constexpr std::string_view kHelpBreaks[] = {"", "\n", "\n\n", "\n", "\n"};
 static_assert(std::size(kHelpBreaks) == std::size(kHelpParagraphs));
+static_assert(NamesYearsOf(kHelpParagraphs[2], CalendarKind::Official, "~") &&
+              NamesYearsOf(kHelpParagraphs[2], CalendarKind::Model, "~"));
 // Spaces before the signature: it ends near the message area's right edge.
 inline constexpr std::size_t kSignatureIndent = 120;
 
@@ -63,6 +70,8 @@ inline constexpr std::size_t kSignatureIndent = 120;
 inline constexpr std::string_view kCalendarLabel = "달력";
 inline constexpr std::string_view kOfficialCalendarChoice = "공식 음력 (1900–2298)";
 inline constexpr std::string_view kModelCalendarChoice = "계산 모델 (-2085–2298)";
+static_assert(NamesYearsOf(kOfficialCalendarChoice, CalendarKind::Official, "–") &&
+              NamesYearsOf(kModelCalendarChoice, CalendarKind::Model, "–"));
 inline constexpr std::string_view kFamilyLabel = "가족 기념일 (음력)";
 // The family table's columns, in order: name, month, day, leap, eve, reminders.
 inline constexpr std::string_view kFamilyColumns[] = {"이름", "월", "일", "윤달", "전날", "알림"};

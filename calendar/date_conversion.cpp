@@ -5,6 +5,8 @@
 #include <charconv>
 #include <tuple>
 
+#include "gregorian/lunar_month.h"
+
 namespace moonsheet {
 namespace {
 
@@ -12,7 +14,7 @@ constexpr std::string_view kLeapMark = "윤";
 constexpr std::size_t kMinYearDigits = 4;
 constexpr std::size_t kMonthDayDigits = 2;
 constexpr int kMonthsInYear = 12;
-constexpr int kLongestLunarMonth = 30;
+constexpr int kLongestLunarMonth = gregorian::kLongLunarMonthDays;
 
 // Digits only, at least minDigits and at most maxDigits of them.
 std::optional<int32_t> ParseDigits(std::string_view text, std::size_t minDigits,

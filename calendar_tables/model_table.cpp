@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "calendar_tables/model_table.h"
 
+#include "gregorian/lunar_month.h"
+
 namespace calendar_tables {
 namespace {
 
@@ -10,8 +12,8 @@ constexpr int16_t MonthLength(int32_t year, int16_t month) {
   return static_cast<int16_t>(kDays[month - 1] + (month == 2 ? calendar_unit::LeapDay(year) : 0));
 }
 
-constexpr int16_t kLongestLunarMonth = 30;
-constexpr int32_t kShortLunarMonth = 29;
+constexpr int16_t kLongestLunarMonth = gregorian::kLongLunarMonthDays;
+constexpr int32_t kShortLunarMonth = gregorian::kShortLunarMonthDays;
 
 struct Name {
   int16_t month;

@@ -4,11 +4,13 @@
 #include <bit>
 
 #include "gregorian/gregorian_days.h"
+#include "gregorian/lunar_month.h"
 
 namespace calendar_tables {
 namespace {
 
-constexpr int16_t kShortMonth = 29;  // a month's days without its long bit
+// A month's days without its long bit.
+constexpr int16_t kShortMonth = gregorian::kShortLunarMonthDays;
 constexpr int32_t kTermsPerYear = 24;
 // Date order starts at Lesser Cold, index 22 from the Start of Spring.
 constexpr int16_t kFirstTermIndexOfYear = 22;

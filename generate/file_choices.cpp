@@ -6,6 +6,31 @@
 #include "text/safe_text.h"
 
 namespace moonsheet {
+namespace {
+
+const CalendarNaming& NamingOf(CalendarKind calendar) {
+  for (const CalendarNaming& naming : kCalendarNamings) {
+    if (naming.calendar == calendar) {
+      return naming;
+    }
+  }
+  return kCalendarNamings.front();
+}
+
+}  // namespace
+
+std::string_view CalendarName(CalendarKind calendar) { return NamingOf(calendar).name; }
+
+std::string_view CalendarLabel(CalendarKind calendar) { return NamingOf(calendar).label; }
+
+std::optional<CalendarKind> CalendarNamed(std::string_view name) {
+  for (const CalendarNaming& naming : kCalendarNamings) {
+    if (naming.name == name) {
+      return naming.calendar;
+    }
+  }
+  return std::nullopt;
+}
 
 GenerateOptions OptionsForFileChoices(FileChoices choices) {
   GenerateOptions options;

@@ -5,8 +5,10 @@
 // for the same choices and refuse a bad list with the same words.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,25 @@
 #include "generate/message_texts.h"
 
 namespace moonsheet {
+
+// Each calendar's name where choices are written as text (the dialog's
+// settings, the server's JSON, the page's form, --calendar) and its label in
+// the texts and the files (an anniversary's description).
+struct CalendarNaming {
+  CalendarKind calendar;
+  std::string_view name;
+  std::string_view label;
+};
+inline constexpr std::array<CalendarNaming, 2> kCalendarNamings = {{
+    {CalendarKind::Official, "official", kOfficialCalendarLabel},
+    {CalendarKind::Model, "model", kModelCalendarLabel},
+}};
+
+// The calendar's name ("official", "model") and label ("공식 음력", "모델 음력").
+std::string_view CalendarName(CalendarKind calendar);
+std::string_view CalendarLabel(CalendarKind calendar);
+// The calendar of that name; empty for any other text.
+std::optional<CalendarKind> CalendarNamed(std::string_view name);
 
 struct FileChoices {
   CalendarKind calendar = CalendarKind::Official;  // --calendar; the official one by default

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "generate/message_texts.h"
 
+#include "generate/year_range.h"
+
 namespace moonsheet {
 namespace {
 
@@ -43,6 +45,14 @@ constexpr CommandTexts kEnglishTexts = {
     "in its place.",
     "A year of birth or death, %s, lies outside the years %s to %s of this calendar.",
 };
+
+// The texts that name a calendar's years name those of kCalendarLimits.
+static_assert(NamesYearsOf(kOutOfRangeText, CalendarKind::Model, "~"));
+static_assert(NamesYearsOf(kEnglishTexts.outOfRange, CalendarKind::Model, " to "));
+static_assert(NamesYearsOf(kOfficialRangeText, CalendarKind::Official, "~"));
+static_assert(NamesYearsOf(kEnglishTexts.officialRange, CalendarKind::Official, " to "));
+static_assert(NamesYearsOf(kOfficialRangeModelOptionText, CalendarKind::Official, "~"));
+static_assert(NamesYearsOf(kEnglishTexts.officialRangeModelOption, CalendarKind::Official, " to "));
 
 }  // namespace
 

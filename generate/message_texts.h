@@ -15,7 +15,7 @@ namespace moonsheet {
 // The first year is after the last year. Arguments: first, last.
 inline constexpr std::string_view kFirstAfterLastText =
     "시작 해가 마지막 해보다 클 수 없습니다.\n(시작 해: %d년, 마지막 해: %d년)";
-// A year lies outside -2085 to 2298. Arguments: first, last.
+// A year lies outside the model's years. Arguments: first, last.
 inline constexpr std::string_view kOutOfRangeText =
     "-2085~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: %d년, 마지막 해: %d년)";
 // The file is being generated. Arguments: first, last.

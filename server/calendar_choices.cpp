@@ -23,8 +23,6 @@ constexpr std::string_view kMarkLeapField = "markLeap";
 constexpr std::string_view kDaysField = "days";
 constexpr std::string_view kRemindField = "remind";
 constexpr std::string_view kNameField = "name";
-constexpr std::string_view kOfficialValue = "official";
-constexpr std::string_view kModelValue = "model";
 
 // True when the JSON text nests no deeper than the limit (brackets outside
 // strings), so that no parser recursion or memory grows with a hostile body.
@@ -144,11 +142,12 @@ std::optional<ChoicesProblem> ReadChoices(std::string_view body, Language langua
       if (!value.is_string()) {
         return Problem(std::string(texts.notText), key);
       }
-      const std::string& kind = value.get_ref<const std::string&>();
-      if (kind != kOfficialValue && kind != kModelValue) {
-        return Problem(FormatText(texts.calendar, {SafeText(kind)}), key);
+      const std::string& name = value.get_ref<const std::string&>();
+      const std::optional<CalendarKind> calendar = CalendarNamed(name);
+      if (!calendar) {
+        return Problem(FormatText(texts.calendar, {SafeText(name)}), key);
       }
-      choices.calendar = kind == kModelValue ? CalendarKind::Model : CalendarKind::Official;
+      choices.calendar = *calendar;
     } else if (key == kRowsField) {
       if (auto problem = ReadRows(value, language, choices, file)) {
         return problem;
@@ -202,7 +201,7 @@ std::optional<ChoicesProblem> ReadChoices(std::string_view body, Language langua
 
 std::string ChoicesJson(const CalendarChoices& choices, std::optional<int64_t> version) {
   Json json = Json::object();
-  json[kCalendarField] = choices.calendar == CalendarKind::Model ? kModelValue : kOfficialValue;
+  json[kCalendarField] = CalendarName(choices.calendar);
   json[kRowsField] = choices.rows;
   json[kHolidaysField] = choices.holidays;
   json[kTermsField] = choices.terms;

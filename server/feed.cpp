@@ -9,6 +9,7 @@
 
 #include "generate/generate_calendar.h"
 #include "generate/output_file.h"
+#include "text/text_reading.h"
 
 namespace moonsheet::server {
 namespace {
@@ -18,16 +19,6 @@ constexpr std::string_view kGzipSuffix = "-gzip";
 std::string EtagCore(int64_t version, const FeedWindow& window) {
   return "v" + std::to_string(version) + "-" + std::to_string(window.firstYear) + "-" +
          std::to_string(window.lastYear);
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-    text.remove_suffix(1);
-  }
-  return text;
 }
 
 }  // namespace
@@ -47,7 +38,7 @@ bool FeedEtagMatches(std::string_view ifNoneMatch, int64_t version, const FeedWi
   const std::string core = EtagCore(version, window);
   while (!ifNoneMatch.empty()) {
     const std::size_t comma = ifNoneMatch.find(',');
-    std::string_view tag = Trim(ifNoneMatch.substr(0, comma));
+    std::string_view tag = TrimBlanks(ifNoneMatch.substr(0, comma));
     ifNoneMatch =
         comma == std::string_view::npos ? std::string_view() : ifNoneMatch.substr(comma + 1);
     if (tag == "*") {

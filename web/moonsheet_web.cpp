@@ -24,14 +24,18 @@
 #include "calendar/date_conversion.h"
 #include "calendar/model_calendar.h"
 #include "calendar/official_source.h"
+#include "calendar_tables/calendar_limits.h"
 #include "family_days/event_texts.h"
 #include "family_days/family_days.h"
 #include "family_days/today.h"
+#include "generate/file_choices.h"
 #include "generate/generate_calendar.h"
 #include "generate/output_file.h"
+#include "generate/year_range.h"
 #include "library/include/selenday.h"
 #include "text/language.h"
 #include "text/safe_text.h"
+#include "text/text_reading.h"
 
 namespace {
 
@@ -111,17 +115,6 @@ bool BoolField(const val& object, const char* name) {
   return value.typeOf().as<std::string>() == "boolean" && value.as<bool>();
 }
 
-std::string_view Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && blank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 bool AllDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -139,9 +132,9 @@ std::variant<moonsheet::Anniversary, val> ReadRow(int32_t row, const val& fields
     return Problem("name", row, TextOf(moonsheet::AnniversaryError::ControlCharacter).text);
   }
   const std::string monthText = TextField(fields, "month");
-  const std::string_view month = Trim(monthText);
+  const std::string_view month = moonsheet::TrimBlanks(monthText);
   const std::string dayText = TextField(fields, "day");
-  const std::string_view day = Trim(dayText);
+  const std::string_view day = moonsheet::TrimBlanks(dayText);
   for (const auto& [field, text] : {std::pair{"month", month}, std::pair{"day", day}}) {
     if (!AllDigits(text)) {
       return Problem(field, row, TextOf(moonsheet::AnniversaryError::Syntax).text);
@@ -160,7 +153,7 @@ std::variant<moonsheet::Anniversary, val> ReadRow(int32_t row, const val& fields
   moonsheet::Anniversary anniversary = parsed.front();
   anniversary.eve = BoolField(fields, "eve");
   const std::string remindersText = TextField(fields, "reminders");
-  const std::string_view reminders = Trim(remindersText);
+  const std::string_view reminders = moonsheet::TrimBlanks(remindersText);
   if (!reminders.empty()) {  // empty: the whole family's reminders
     const std::size_t at = reminders.find('@');
     anniversary.reminders = moonsheet::ParseReminderList(reminders.substr(0, at));
@@ -168,7 +161,8 @@ std::variant<moonsheet::Anniversary, val> ReadRow(int32_t row, const val& fields
       return Problem("reminders", row, kRemindersText);
     }
     if (at != std::string_view::npos) {
-      anniversary.reminderMinute = moonsheet::ParseTimeOfDay(Trim(reminders.substr(at + 1)));
+      anniversary.reminderMinute =
+          moonsheet::ParseTimeOfDay(moonsheet::TrimBlanks(reminders.substr(at + 1)));
       if (!anniversary.reminderMinute || anniversary.reminders->empty()) {
         return Problem("reminders", row, kReminderTimeText);
       }
@@ -177,8 +171,8 @@ std::variant<moonsheet::Anniversary, val> ReadRow(int32_t row, const val& fields
   for (const auto& [field, year] :
        {std::pair{"born", &anniversary.bornYear}, std::pair{"died", &anniversary.diedYear}}) {
     const std::string yearText = TextField(fields, field);
-    if (!Trim(yearText).empty()) {  // empty: no age or count
-      *year = moonsheet::ParseEventYear(Trim(yearText));
+    if (!moonsheet::TrimBlanks(yearText).empty()) {  // empty: no age or count
+      *year = moonsheet::ParseEventYear(moonsheet::TrimBlanks(yearText));
       if (!*year) {
         return Problem(field, row, kYearText);
       }
@@ -204,47 +198,47 @@ std::optional<val> ReadRows(const val& rows, std::vector<moonsheet::Anniversary>
   return std::nullopt;
 }
 
-// The page's options: the fields of the form, as JavaScript hands them over;
-// a problem with the reminders or the day markers names its field.
+// The page's options: the fields of the form, as JavaScript hands them over,
+// made the generate command's options as every front end makes them; a
+// problem with the reminders or the day markers names its field.
 std::variant<moonsheet::GenerateOptions, val> OptionsFrom(const val& options) {
-  moonsheet::GenerateOptions result;
-  result.solarToLunar = &SolarToLunar;
-  result.calendar = TextField(options, "calendar") == "model" ? moonsheet::CalendarKind::Model
-                                                              : moonsheet::CalendarKind::Official;
-  if (auto problem = ReadRows(options["rows"], result.family.anniversaries)) {
+  moonsheet::FileChoices choices;
+  choices.calendar = moonsheet::CalendarNamed(TextField(options, "calendar"))
+                         .value_or(moonsheet::CalendarKind::Official);
+  if (auto problem = ReadRows(options["rows"], choices.anniversaries)) {
     return *problem;
   }
-  result.family.holidays = BoolField(options, "holidays");
-  result.family.terms = BoolField(options, "terms");
-  result.family.markLeap = BoolField(options, "markLeap");
+  choices.holidays = BoolField(options, "holidays");
+  choices.terms = BoolField(options, "terms");
+  choices.markLeap = BoolField(options, "markLeap");
   // Empty: 09:00, as when the command line has no --remind-at.
   const std::string remindAtText = TextField(options, "remindAt");
-  if (!Trim(remindAtText).empty()) {
-    const auto minute = moonsheet::ParseTimeOfDay(Trim(remindAtText));
+  if (const std::string_view remindAt = moonsheet::TrimBlanks(remindAtText); !remindAt.empty()) {
+    const auto minute = moonsheet::ParseTimeOfDay(remindAt);
     if (!minute) {
       return Problem("remindAt", -1, kReminderTimeText);
     }
-    result.family.reminderMinute = *minute;
+    choices.reminderMinute = *minute;
   }
   // Empty: not given, as when the command line has no --remind or --days.
   const std::string remindText = TextField(options, "remind");
-  const std::string_view remind = Trim(remindText);
-  if (!remind.empty()) {
-    const auto reminders = moonsheet::ParseReminderList(remind);
+  if (const std::string_view remind = moonsheet::TrimBlanks(remindText); !remind.empty()) {
+    auto reminders = moonsheet::ParseReminderList(remind);
     if (!reminders) {
       return Problem("remind", -1, kRemindersText);
     }
-    result.family.reminders = *reminders;
+    choices.reminders = std::move(*reminders);
   }
   const std::string daysText = TextField(options, "days");
-  const std::string_view days = Trim(daysText);
-  if (!days.empty()) {
+  if (const std::string_view days = moonsheet::TrimBlanks(daysText); !days.empty()) {
     const auto markers = moonsheet::ParseDayMarkerList(days);
     if (!markers) {
       return Problem("days", -1, kDaysText);
     }
-    result.family.dayMarkers = *markers;
+    choices.dayMarkers = *markers;
   }
+  moonsheet::GenerateOptions result = moonsheet::OptionsForFileChoices(std::move(choices));
+  result.solarToLunar = &SolarToLunar;
   result.yearsPerFile = options["yearsPerFile"].as<int32_t>();
   result.threads = 1;  // the page runs in one worker
   return result;
@@ -260,15 +254,24 @@ std::string RangeField(moonsheet::GenerateOutcome outcome, int32_t first, int32_
   if (outcome == moonsheet::GenerateOutcome::YearOutsideCalendar) {
     return "born";  // a row's year of birth or death
   }
-  int32_t lowest = -2085;
-  int32_t highest = 2298;
-  if (calendar == moonsheet::CalendarKind::Official) {
-    lowest = 1900;
-  } else if (outcome == moonsheet::GenerateOutcome::BeforeYearOne) {
-    lowest = moonsheet::ModelCalendar::kFirstYear;
+  const calendar_tables::CalendarLimits limits = calendar_tables::LimitsOf(calendar);
+  // A valid file of the model starts at the year 1, later than the model.
+  const int32_t lowest = outcome == moonsheet::GenerateOutcome::BeforeYearOne
+                             ? moonsheet::ModelCalendar::kFirstYear
+                             : limits.firstYear;
+  const auto accepted = [&](int32_t year) { return year >= lowest && year <= limits.lastYear; };
+  return accepted(first) && !accepted(last) ? "last" : "first";
+}
+
+// The years' problem as the page reports it, naming the field; empty when the
+// calendar serves them.
+std::optional<val> YearsProblem(moonsheet::CalendarKind calendar, int32_t first, int32_t last) {
+  const std::optional<moonsheet::YearRangeProblem> problem =
+      moonsheet::CheckYearRange(calendar, first, last, moonsheet::Language::Korean);
+  if (!problem) {
+    return std::nullopt;
   }
-  return (first >= lowest && first <= highest) && !(last >= lowest && last <= highest) ? "last"
-                                                                                       : "first";
+  return Problem(RangeField(problem->outcome, first, last, calendar), -1, problem->message);
 }
 
 // The most bytes one run may write: the page keeps every file in memory,
@@ -378,46 +381,60 @@ class CountedFile final : public moonsheet::OutputFile, private std::streambuf {
   std::ostream stream_;
 };
 
-// Runs the generate command. options: first, last (years), calendar ("official"
-// or "model"), rows (the family table: {name, month, day, leap, eve,
-// reminders, born, died}), holidays, terms, markLeap, remind, remindAt and
-// days (the texts of --remind, --remind-at and --days; empty: not given),
-// yearsPerFile, and progress(done,
-// total), called as years finish. Returns {ok, message, files: [{name,
-// bytes}]} or, refused, {ok: false, field, row, message}.
-// Checks a run before it starts: the options as Generate reads them, and the
-// estimated size of its files against the budget. Returns {ok: true} or the
-// problem as Generate reports it.
-val Check(const val& options) {
+// A run as the page asks for it, checked before it starts.
+struct Run {
+  moonsheet::GenerateOptions options;
+  int32_t first;
+  int32_t last;
+  double estimate;  // the bytes of its files, estimated
+};
+
+// The run of the options, checked as Generate checks it: the options, the
+// years against the calendar, and the estimated size of its files against
+// the budget; or the problem, naming its field.
+std::variant<Run, val> PlanRun(const val& options) {
   auto read = OptionsFrom(options);
   if (auto* problem = std::get_if<val>(&read)) {
     return *problem;
   }
-  const auto first = options["first"].as<int32_t>();
-  const auto last = options["last"].as<int32_t>();
-  const double estimate =
-      first <= last ? EstimatedBytes(std::get<moonsheet::GenerateOptions>(read), first, last) : 0.0;
-  if (estimate > kRunBytesBudget) {
-    return Problem("last", -1, OverBudgetText(estimate));
+  Run run{std::get<moonsheet::GenerateOptions>(std::move(read)), options["first"].as<int32_t>(),
+          options["last"].as<int32_t>(), 0.0};
+  if (auto problem = YearsProblem(run.options.calendar, run.first, run.last)) {
+    return *problem;
+  }
+  run.estimate = EstimatedBytes(run.options, run.first, run.last);
+  if (run.estimate > kRunBytesBudget) {
+    return Problem("last", -1, OverBudgetText(run.estimate));
+  }
+  return run;
+}
+
+// Checks a run before it starts, as Generate does. Returns {ok: true} or the
+// problem as Generate reports it.
+val Check(const val& options) {
+  auto planned = PlanRun(options);
+  if (auto* problem = std::get_if<val>(&planned)) {
+    return *problem;
   }
   val result = val::object();
   result.set("ok", true);
   return result;
 }
 
+// Runs the generate command. options: first, last (years), calendar ("official"
+// or "model"), rows (the family table: {name, month, day, leap, eve,
+// reminders, born, died}), holidays, terms, markLeap, remind, remindAt and
+// days (the texts of --remind, --remind-at and --days; empty: not given),
+// yearsPerFile, and progress(done, total), called as years finish. Returns
+// {ok, message, files: [{name, bytes}]} or, refused, {ok: false, field, row,
+// message}.
 val Generate(const val& options) {
   val result = val::object();
-  auto read = OptionsFrom(options);
-  if (auto* problem = std::get_if<val>(&read)) {
+  auto planned = PlanRun(options);
+  if (auto* problem = std::get_if<val>(&planned)) {
     return *problem;
   }
-  moonsheet::GenerateOptions& generate = std::get<moonsheet::GenerateOptions>(read);
-  const auto first = options["first"].as<int32_t>();
-  const auto last = options["last"].as<int32_t>();
-  const double estimate = first <= last ? EstimatedBytes(generate, first, last) : 0.0;
-  if (estimate > kRunBytesBudget) {
-    return Problem("last", -1, OverBudgetText(estimate));
-  }
+  auto& [generate, first, last, estimate] = std::get<Run>(planned);
   const val progress = options["progress"];
   const bool showsProgress = progress.typeOf().as<std::string>() == "function";
   // The years done: the core tells them as files (the official calendar) or
@@ -563,7 +580,8 @@ val Today(const val& options) {
     result.set("message", std::string("오늘 날짜를 알 수 없습니다."));
     return result;
   }
-  const bool model = TextField(options, "calendar") == "model";
+  const bool model =
+      moonsheet::CalendarNamed(TextField(options, "calendar")) == moonsheet::CalendarKind::Model;
   std::unique_ptr<moonsheet::LunarCalendar> calendar;
   if (model) {
     calendar = std::make_unique<moonsheet::ModelCalendar>(&SolarToLunar, 1);

@@ -18,6 +18,7 @@
 #include "calendar_tables/model_table.h"
 #include "calendar_unit/civil_calendar.h"
 #include "calendar_unit/conversion.h"
+#include "gregorian/lunar_month.h"
 
 namespace calendar_tables_generator {
 namespace {
@@ -70,7 +71,8 @@ std::vector<Month> WholeMonths(int64_t firstDay, const std::vector<LunarDate>& d
     const LunarDate& first = days[i];
     Require(first.longMonth.has_value() && *first.longMonth <= 1,
             "a month of neither 29 nor 30 days");
-    const uint32_t length = 29U + *first.longMonth;
+    const uint32_t length =
+        static_cast<uint32_t>(gregorian::kShortLunarMonthDays) + uint32_t{*first.longMonth};
     size_t end = i + 1;
     while (end < days.size() && days[end].lunarYear == first.lunarYear &&
            days[end].lunarMonth == first.lunarMonth && days[end].leapMonth == first.leapMonth &&
@@ -129,7 +131,7 @@ Table TableOf(const std::vector<Month>& months) {
     for (size_t p = 0; p < of.size(); ++p) {
       Require(of[p].firstDay == start, "a gap between the months of a lunar year");
       start += of[p].length;
-      if (of[p].length == 30) year.longMonths |= 1U << p;
+      if (of[p].length == gregorian::kLongLunarMonthDays) year.longMonths |= 1U << p;
       const Month name = NameByPosition(year, static_cast<uint32_t>(p));
       if (name.number != of[p].number || name.leap != of[p].leap) {
         table.names.push_back(ModelMonthName{lunarYear, static_cast<uint8_t>(p),

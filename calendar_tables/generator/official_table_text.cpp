@@ -11,6 +11,7 @@
 
 #include "calendar_tables/generator/table_text.h"
 #include "calendar_tables/official_table.h"
+#include "gregorian/lunar_month.h"
 #include "official_calendar/civil_days.h"
 #include "official_calendar/official_calendar.h"
 
@@ -42,7 +43,9 @@ YearRecord RecordOfYear(const std::vector<LunarMonth>& months) {
     const LunarMonth& month = months[i];
     const auto number = static_cast<uint32_t>(month.month);
     Require(number >= 1 && number <= 12, "a month number outside 1 to 12");
-    Require(month.length == 29 || month.length == 30, "a month of neither 29 nor 30 days");
+    Require(month.length == gregorian::kShortLunarMonthDays ||
+                month.length == gregorian::kLongLunarMonthDays,
+            "a month of neither 29 nor 30 days");
     Require(official_calendar::DayNumberFromCivil(month.firstDay) == expectedStart,
             "a gap between months");
     expectedStart += month.length;
@@ -52,7 +55,7 @@ YearRecord RecordOfYear(const std::vector<LunarMonth>& months) {
       record.firstPosition = position;
     }
     Require(position == record.firstPosition + i, "months out of order");
-    if (month.length == 30) record.longMonths |= 1U << position;
+    if (month.length == gregorian::kLongLunarMonthDays) record.longMonths |= 1U << position;
     ++record.positionCount;
   }
   return record;

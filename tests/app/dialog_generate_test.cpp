@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The whole way through: years typed into the dialog and Enter pressed write
 // the calendar file with the real generate command and Selenday, and the
-// dialog shows the done text. The file is the one the command writes without
-// the dialog.
+// dialog shows the done text. The dialog's default choices make the options
+// as it makes them; the file is the one the command writes with its own
+// defaults, without the dialog.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -10,15 +11,29 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
+#include <variant>
 
+#include "app/dialog_choices.h"
 #include "app/qt/moon_cal_dialog.h"
 #include "generate/generate_calendar.h"
 
 namespace moonsheet {
 namespace {
 
-// The options the dialog gives by default, but for the folder.
-GenerateOptions OptionsWritingTo(const QString& directory) {
+// The options the dialog makes of its default choices, as it makes them
+// (OptionsForChoices), but for the folder.
+GenerateOptions DialogOptionsWritingTo(const QString& directory) {
+  DialogChoices choices;
+  choices.folder = directory.toStdString();
+  auto made = OptionsForChoices(choices, Language::Korean);
+  GenerateOptions options = std::get<GenerateOptions>(std::move(made));
+  options.libraryPath = SELENDAY_LIBRARY_PATH;
+  return options;
+}
+
+// The generate command's own defaults, as the command line runs it, but for
+// the folder.
+GenerateOptions CommandOptionsWritingTo(const QString& directory) {
   GenerateOptions options;
   options.libraryPath = SELENDAY_LIBRARY_PATH;
   options.outputDirectory = std::filesystem::path(directory.toStdString());
@@ -72,7 +87,7 @@ void DialogGenerateTest::enterWritesTheFileAndShowsTheDoneText() {
   QVERIFY(fromDialog.isValid() && headless.isValid());
 
   MoonCalDialog dialog([&](int32_t startYear, int32_t endYear, const MessageSink& showMessage) {
-    GenerateCalendar(startYear, endYear, showMessage, OptionsWritingTo(fromDialog.path()));
+    GenerateCalendar(startYear, endYear, showMessage, DialogOptionsWritingTo(fromDialog.path()));
   });
   dialog.show();
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -96,7 +111,8 @@ void DialogGenerateTest::enterWritesTheFileAndShowsTheDoneText() {
   QVERIFY(written.endsWith("END:VCALENDAR\r\n"));
 
   GenerateCalendar(
-      first.toInt(), last.toInt(), [](const std::string&) {}, OptionsWritingTo(headless.path()));
+      first.toInt(), last.toInt(), [](const std::string&) {},
+      CommandOptionsWritingTo(headless.path()));
   QCOMPARE(WithoutStamps(written), WithoutStamps(FileBytes(headless.filePath(fileName))));
 }
 

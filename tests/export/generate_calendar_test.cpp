@@ -8,9 +8,15 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
+#include "calendar_tables/calendar_limits.h"
+#include "generate/file_choices.h"
+#include "generate/year_range.h"
 #include "tests/export/test_support.h"
 #include "text/path_text.h"
 
@@ -99,6 +105,78 @@ TEST(GenerateCalendar, RejectsRangesInTheOrderOfTheChecks) {
     EXPECT_EQ(run.outcome, c.outcome) << c.start << ".." << c.end;
     EXPECT_EQ(run.messages, std::vector<std::string>{c.text});
     EXPECT_TRUE(directory.Entries().empty());
+  }
+}
+
+TEST(CheckYearRange, RefusesJustOutsideEachCalendarsYearsAndServesTheirEnds) {
+  for (const calendar_tables::CalendarLimits& limits : calendar_tables::kCalendarLimits) {
+    const CalendarKind calendar = limits.calendar;
+    const int32_t first = limits.firstYear;
+    const int32_t last = limits.lastYear;
+    EXPECT_FALSE(CheckYearRange(calendar, first, last, Language::Korean));
+    EXPECT_FALSE(CheckYearRange(calendar, first, first, Language::Korean));
+    EXPECT_FALSE(CheckYearRange(calendar, last, last, Language::Korean));
+    const GenerateOutcome outside = calendar == CalendarKind::Official
+                                        ? GenerateOutcome::OutsideCalendar
+                                        : GenerateOutcome::OutOfRange;
+    for (const auto& [from, to] :
+         {std::pair{first - 1, last}, std::pair{first, last + 1}, std::pair{last + 1, last + 1}}) {
+      const std::optional<YearRangeProblem> problem =
+          CheckYearRange(calendar, from, to, Language::Korean);
+      ASSERT_TRUE(problem) << from << ".." << to;
+      EXPECT_EQ(problem->outcome, outside) << from << ".." << to;
+    }
+  }
+}
+
+TEST(CheckYearRange, TellsTheProblemInTheTextsOfTheRunsLanguageAndWording) {
+  struct Case {
+    CalendarKind calendar;
+    int32_t first;
+    int32_t last;
+    Language language;
+    RangeWording wording;
+    GenerateOutcome outcome;
+    std::string text;
+  };
+  const Case cases[] = {
+      // The order comes first, on either calendar and in either wording.
+      {CalendarKind::Official, 1800, 1700, Language::Korean, RangeWording::CommandLine,
+       GenerateOutcome::FirstAfterLast,
+       "시작 해가 마지막 해보다 클 수 없습니다.\n(시작 해: 1800년, 마지막 해: 1700년)"},
+      {CalendarKind::Model, 2300, 2299, Language::English, RangeWording::Generate,
+       GenerateOutcome::FirstAfterLast,
+       "The first year cannot be after the last year.\n(first year: 2300, last year: 2299)"},
+      {CalendarKind::Model, -2086, 2000, Language::Korean, RangeWording::CommandLine,
+       GenerateOutcome::OutOfRange,
+       "-2085~2298년 사이의 연도만 입력 가능합니다.\n(시작 해: -2086년, 마지막 해: 2000년)"},
+      {CalendarKind::Official, 1899, 1950, Language::Korean, RangeWording::Generate,
+       GenerateOutcome::OutsideCalendar,
+       "공식 음력은 1900~2298년만 계산합니다. 1900년 이전에는 다른 역법을 썼습니다.\n"
+       "(시작 해: 1899년, 마지막 해: 1950년)"},
+      {CalendarKind::Official, 2000, 2299, Language::English, RangeWording::CommandLine,
+       GenerateOutcome::OutsideCalendar,
+       "The official calendar serves the years 1900 to 2298 only. Write other years with the "
+       "model (--calendar=model). (first year: 2000, last year: 2299)"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<YearRangeProblem> problem =
+        CheckYearRange(c.calendar, c.first, c.last, c.language, c.wording);
+    ASSERT_TRUE(problem) << c.text;
+    EXPECT_EQ(problem->outcome, c.outcome) << c.text;
+    EXPECT_EQ(problem->message, c.text);
+  }
+}
+
+TEST(CalendarNames, EachCalendarIsReadBackFromItsNameAndNothingElseIsACalendar) {
+  for (const CalendarNaming& naming : kCalendarNamings) {
+    EXPECT_EQ(CalendarNamed(CalendarName(naming.calendar)), naming.calendar);
+    EXPECT_EQ(CalendarLabel(naming.calendar), naming.label);
+  }
+  EXPECT_EQ(CalendarName(CalendarKind::Official), "official");
+  EXPECT_EQ(CalendarName(CalendarKind::Model), "model");
+  for (const std::string_view other : {"", "Model", "official ", "공식", "모델"}) {
+    EXPECT_FALSE(CalendarNamed(other)) << other;
   }
 }
 
