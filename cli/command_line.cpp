@@ -9,6 +9,7 @@
 
 #include "generate/file_choices.h"
 #include "text/safe_text.h"
+#include "text/text_reading.h"
 
 namespace moonsheet::cli {
 namespace {
@@ -65,13 +66,11 @@ Message ParseTwoYears(std::span<const std::string_view> years, CommandLine& line
   return {};
 }
 
-// An unsigned decimal number from lowest to highest, or nothing.
+// A decimal number from lowest to highest, or nothing.
 template <typename Number>
 std::optional<Number> ParseBoundedNumber(std::string_view text, Number lowest, Number highest) {
-  Number number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < lowest ||
-      number > highest) {
+  const std::optional<Number> number = ParseWholeNumber<Number>(text);
+  if (!number || *number < lowest || *number > highest) {
     return std::nullopt;
   }
   return number;
@@ -82,25 +81,23 @@ constexpr unsigned kMaxThreads = 256;
 // More years per file than the whole accepted range cannot make a difference.
 constexpr int32_t kMaxYearsPerFile = 10000;
 
-// The names --calendar takes, in English and in Korean.
-struct CalendarName {
-  std::string_view name;
+// The Korean word --calendar also takes for each calendar, beside its name.
+struct KoreanCalendarWord {
   CalendarKind calendar;
+  std::string_view word;
 };
-constexpr std::array<CalendarName, 4> kCalendarNames = {{
-    {"official", CalendarKind::Official},
-    {"공식", CalendarKind::Official},
-    {"model", CalendarKind::Model},
-    {"모델", CalendarKind::Model},
+constexpr std::array<KoreanCalendarWord, 2> kKoreanCalendarWords = {{
+    {CalendarKind::Official, "공식"},
+    {CalendarKind::Model, "모델"},
 }};
 
 std::optional<CalendarKind> ParseCalendar(std::string_view text) {
-  for (const CalendarName& entry : kCalendarNames) {
-    if (entry.name == text) {
+  for (const KoreanCalendarWord& entry : kKoreanCalendarWords) {
+    if (entry.word == text) {
       return entry.calendar;
     }
   }
-  return std::nullopt;
+  return CalendarNamed(text);
 }
 
 // The commands, each picked by its word as the first argument; the generate
@@ -439,6 +436,17 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   }
   line.action = command.action;
   return line;
+}
+
+std::string_view CalendarWord(CalendarKind calendar, Language language) {
+  if (language == Language::Korean) {
+    for (const KoreanCalendarWord& entry : kKoreanCalendarWords) {
+      if (entry.calendar == calendar) {
+        return entry.word;
+      }
+    }
+  }
+  return CalendarName(calendar);
 }
 
 const std::string& ErrorText(const CommandLine& line, Language language) {

@@ -69,6 +69,10 @@ struct CommandLine {
 // digits) is never an option, so -50 is a year.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
+// The word of --calendar for the calendar in the language: its name
+// (official, model) in English, 공식 or 모델 in Korean; --calendar takes both.
+std::string_view CalendarWord(CalendarKind calendar, Language language);
+
 // What is wrong with an Invalid line, in the language.
 const std::string& ErrorText(const CommandLine& line, Language language);
 

@@ -8,14 +8,17 @@
 #include "calendar/library_binding.h"
 #include "calendar/model_calendar.h"
 #include "calendar/official_source.h"
+#include "generate/file_choices.h"
 #include "platform/standard_streams.h"
 #include "text/language.h"
 #include "text/safe_text.h"
+#include "text/text_reading.h"
 
 namespace moonsheet::cli {
 namespace {
 
-// The calendars' names in the texts of convert, compare and today.
+// The calendars' names in the English texts of convert, compare and today;
+// the Korean texts name them by their labels.
 constexpr std::string_view kEnglishModelName = "the model calendar";
 constexpr std::string_view kEnglishOfficialName = "the official calendar";
 
@@ -42,10 +45,6 @@ void PrintLine(const std::string& text) {
 
 void ReportError(const std::string& text) {
   std::fprintf(stderr, "moonsheet-cli: %s\n", text.c_str());
-}
-
-std::filesystem::path PathFromUtf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 std::string Utf8(const std::filesystem::path& path) {
@@ -86,10 +85,10 @@ std::unique_ptr<LunarCalendar> OpenCalendar(CalendarKind calendar, unsigned thre
 
 DateConverter Converter(const LunarCalendar& calendar, CalendarKind kind) {
   const bool official = kind == CalendarKind::Official;
-  return DateConverter(calendar,
-                       std::string(official ? Say(kEnglishOfficialName, kOfficialConversionName)
-                                            : Say(kEnglishModelName, kModelConversionName)),
-                       RunLanguage());
+  return DateConverter(
+      calendar,
+      std::string(Say(official ? kEnglishOfficialName : kEnglishModelName, CalendarLabel(kind))),
+      RunLanguage());
 }
 
 std::optional<SolarDate> Today(const CommandLine& line) {

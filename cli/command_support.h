@@ -39,9 +39,6 @@ void PrintLine(const std::string& text);
 // One line "moonsheet-cli: TEXT" on standard error.
 void ReportError(const std::string& text);
 
-// A path from UTF-8 text, in the file system's encoding (wide on Windows).
-std::filesystem::path PathFromUtf8(const std::string& text);
-
 // A path as UTF-8 text, for the messages.
 std::string Utf8(const std::filesystem::path& path);
 

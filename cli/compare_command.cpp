@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
 // compare: the months where the model and the official calendar differ.
+#include <optional>
 #include <string>
 
 #include "calendar/date_conversion.h"
 #include "calendar/official_source.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "generate/year_range.h"
 
 namespace moonsheet::cli {
 
 // compare: the months of the model that the official calendar has otherwise.
 int RunCompare(const CommandLine& line) {
-  if (line.startYear > line.endYear) {
-    PrintLine(FormatYearsText(Texts().firstAfterLast, line.startYear, line.endYear));
+  // Only the years that both calendars serve can be compared: the official one's.
+  if (const std::optional<YearRangeProblem> problem =
+          CheckYearRange(CalendarKind::Official, line.startYear, line.endYear, RunLanguage())) {
+    PrintLine(problem->message);
     return kExitUsage;
   }
   int exitStatus = kExitUsage;
@@ -20,17 +24,14 @@ int RunCompare(const CommandLine& line) {
   if (!official) {
     return exitStatus;
   }
-  if (line.startYear < official->FirstYear() || line.endYear > official->LastYear()) {
-    PrintLine(FormatYearsText(Texts().officialRange, line.startYear, line.endYear));
-    return kExitUsage;
-  }
   const auto model = OpenCalendar(CalendarKind::Model, line.threads, exitStatus);
   if (!model) {
     return exitStatus;
   }
   const CalendarComparison comparison =
-      CompareCalendars(*model, Say("model", "모델"), *official, Say("official", "공식"),
-                       line.startYear, line.endYear, RunLanguage());
+      CompareCalendars(*model, CalendarWord(CalendarKind::Model, RunLanguage()), *official,
+                       CalendarWord(CalendarKind::Official, RunLanguage()), line.startYear,
+                       line.endYear, RunLanguage());
   for (const std::string& text : comparison.monthLines) {
     PrintLine(text);
   }

@@ -14,6 +14,8 @@
 #include "cli/progress_bar.h"
 #include "generate/file_choices.h"
 #include "generate/generate_calendar.h"
+#include "generate/year_range.h"
+#include "text/text_reading.h"
 
 namespace moonsheet::cli {
 namespace {
@@ -51,16 +53,17 @@ void NoteWhereTheModelDiffers(const CommandLine& line) {
 
 // True, after the one line that names the model's option, when the official
 // calendar is asked for (as it is by default) and does not serve the years.
-// The calendar is never switched without being asked.
+// The calendar is never switched without being asked. Other years the range
+// check refuses (in the wrong order, outside the model's) are left to the
+// generate command, which refuses them with its own outcome after the
+// family days are read.
 bool RefuseYearsOutsideOfficial(const CommandLine& line) {
-  if (line.calendar != CalendarKind::Official || line.startYear > line.endYear) {
-    return false;  // years in the wrong order get the generate command's own text
-  }
-  const auto official = MakeOfficialCalendar(line.threads);
-  if (line.startYear >= official->FirstYear() && line.endYear <= official->LastYear()) {
+  const std::optional<YearRangeProblem> problem = CheckYearRange(
+      line.calendar, line.startYear, line.endYear, RunLanguage(), RangeWording::CommandLine);
+  if (!problem || problem->outcome != GenerateOutcome::OutsideCalendar) {
     return false;
   }
-  PrintLine(FormatYearsText(Texts().officialRangeModelOption, line.startYear, line.endYear));
+  PrintLine(problem->message);
   return true;
 }
 
