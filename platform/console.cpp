@@ -29,7 +29,11 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> result;
   if (wide == nullptr) {
-    result.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    for (int i = 1; i < argc; ++i) {
+      if (argv[i] != nullptr) {
+        result.emplace_back(argv[i]);
+      }
+    }
     return result;
   }
   for (int i = 1; i < count; ++i) {
