@@ -15,6 +15,7 @@
 #include "family_days/event_texts.h"
 #include "generate/message_texts.h"
 #include "platform/replacing_file.h"
+#include "text/path_text.h"
 
 namespace moonsheet {
 

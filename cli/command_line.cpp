@@ -2,12 +2,14 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <vector>
 
 #include "generate/file_choices.h"
 #include "text/safe_text.h"
+#include "text/text_reading.h"
 
 namespace moonsheet::cli {
 namespace {
@@ -64,145 +66,301 @@ Message ParseTwoYears(std::span<const std::string_view> years, CommandLine& line
   return {};
 }
 
-constexpr std::string_view kThreadsOption = "--threads=";
-// More threads than this only wait on each other.
-constexpr unsigned kMaxThreads = 256;
-
-std::optional<unsigned> ParseThreads(std::string_view text) {
-  unsigned threads = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      threads > kMaxThreads) {
+// A decimal number from lowest to highest, or nothing.
+template <typename Number>
+std::optional<Number> ParseBoundedNumber(std::string_view text, Number lowest, Number highest) {
+  const std::optional<Number> number = ParseWholeNumber<Number>(text);
+  if (!number || *number < lowest || *number > highest) {
     return std::nullopt;
   }
-  return threads;
+  return number;
 }
 
-constexpr std::string_view kCalendarOption = "--calendar";
-constexpr std::string_view kEventOption = "--event";
-constexpr std::string_view kEventsOption = "--events";
-constexpr std::string_view kOutputOption = "--output";
-constexpr std::string_view kYearsPerFileOption = "--years-per-file";
-constexpr std::string_view kRemindOption = "--remind";
-constexpr std::string_view kRemindAtOption = "--remind-at";
-constexpr std::string_view kDaysOption = "--days";
-constexpr std::string_view kOutputFileOption = "--output-file";
-constexpr std::string_view kOutputFileShortOption = "-o";
+// More threads than this only wait on each other.
+constexpr unsigned kMaxThreads = 256;
 // More years per file than the whole accepted range cannot make a difference.
 constexpr int32_t kMaxYearsPerFile = 10000;
 
-constexpr std::string_view kTodayOption = "--today";
-constexpr std::string_view kYearOption = "--year";
+// The Korean word --calendar also takes for each calendar, beside its name.
+struct KoreanCalendarWord {
+  CalendarKind calendar;
+  std::string_view word;
+};
+constexpr std::array<KoreanCalendarWord, 2> kKoreanCalendarWords = {{
+    {CalendarKind::Official, "공식"},
+    {CalendarKind::Model, "모델"},
+}};
 
-constexpr std::string_view kConvertCommand = "convert";
-constexpr std::string_view kTodayCommand = "today";
-constexpr std::string_view kCompareCommand = "compare";
-
-// The options that take a value, as --name=VALUE or --name VALUE.
-constexpr std::string_view kValueOptions[] = {kCalendarOption,   kEventOption,        kEventsOption,
-                                              kOutputOption,     kYearsPerFileOption, kRemindOption,
-                                              kOutputFileOption, kDaysOption,         kTodayOption,
-                                              kYearOption,       kRemindAtOption};
-
-// The option name of "--name=VALUE" or "--name" when it takes a value.
-std::optional<std::string_view> ValueOptionName(std::string_view argument) {
-  const std::string_view name = argument.substr(0, argument.find('='));
-  for (const std::string_view option : kValueOptions) {
-    if (name == option) {
-      return option;
+std::optional<CalendarKind> ParseCalendar(std::string_view text) {
+  for (const KoreanCalendarWord& entry : kKoreanCalendarWords) {
+    if (entry.word == text) {
+      return entry.calendar;
     }
   }
-  return std::nullopt;
+  return CalendarNamed(text);
 }
 
-std::optional<CalendarChoice> ParseCalendar(std::string_view text) {
-  if (text == "model" || text == "모델") {
-    return CalendarChoice::Model;
-  }
-  if (text == "official" || text == "공식") {
-    return CalendarChoice::Official;
-  }
-  return std::nullopt;
-}
+// The commands, each picked by its word as the first argument; the generate
+// command has none.
+enum class Command : uint8_t { Generate, Convert, Compare, Today };
 
-std::optional<int32_t> ParseYearsPerFile(std::string_view text) {
-  int32_t years = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), years);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || years < 1 ||
-      years > kMaxYearsPerFile) {
-    return std::nullopt;
-  }
-  return years;
+// A set of commands, one bit each.
+using Commands = uint8_t;
+constexpr Commands In(Command command) {
+  return static_cast<Commands>(1U << static_cast<unsigned>(command));
 }
+constexpr Commands kGenerate = In(Command::Generate);
+constexpr Commands kConvert = In(Command::Convert);
+constexpr Commands kCompare = In(Command::Compare);
+constexpr Commands kToday = In(Command::Today);
+constexpr Commands kEveryCommand = kGenerate | kConvert | kCompare | kToday;
 
-// Applies the value of an option that takes one; an error text, or empty.
-Message ApplyValueOption(std::string_view option, std::string_view value, CommandLine& line) {
-  if (option == kCalendarOption) {
-    const std::optional<CalendarChoice> calendar = ParseCalendar(value);
-    if (!calendar) {
-      return {"--calendar takes model or official: " + SafeText(value),
-              "--calendar에는 model(모델)이나 official(공식)을 씁니다: " + SafeText(value)};
-    }
-    line.calendar = *calendar;
-  } else if (option == kEventOption) {
-    line.events.push_back({false, std::string(value)});
-  } else if (option == kEventsOption) {
-    if (value.empty()) {
-      return {"--events takes a file name", "--events에는 파일 이름을 씁니다"};
-    }
-    line.events.push_back({true, std::string(value)});
-  } else if (option == kOutputOption) {
-    if (value.empty()) {
-      return {"--output takes a folder", "--output에는 폴더를 씁니다"};
-    }
-    line.outputDirectory = std::string(value);
-  } else if (option == kYearsPerFileOption) {
-    const std::optional<int32_t> years = ParseYearsPerFile(value);
-    if (!years) {
-      return {"--years-per-file takes a whole number from 1 to " + std::to_string(kMaxYearsPerFile),
-              "--years-per-file에는 1부터 " + std::to_string(kMaxYearsPerFile) +
-                  "까지의 정수를 씁니다"};
-    }
-    line.yearsPerFile = *years;
-  } else if (option == kRemindOption) {
-    const std::optional<std::vector<int32_t>> reminders = ParseReminderList(value);
-    if (!reminders) {
-      return {ReminderListProblem(value, Language::English),
-              ReminderListProblem(value, Language::Korean)};
-    }
-    line.reminders = *reminders;
-  } else if (option == kRemindAtOption) {
-    const std::optional<int32_t> minute = ParseTimeOfDay(value);
-    if (!minute) {
-      return {ReminderTimeProblem(value, Language::English),
-              ReminderTimeProblem(value, Language::Korean)};
-    }
-    line.reminderMinute = *minute;
-  } else if (option == kDaysOption) {
-    const std::optional<DayMarkerChoice> days = ParseDayMarkerList(value);
-    if (!days) {
-      return {DayListProblem(value, Language::English), DayListProblem(value, Language::Korean)};
-    }
-    line.dayMarkers = *days;
-  } else if (option == kTodayOption) {
-    if (value.empty()) {
-      return {"--today takes a date, YYYY-MM-DD", "--today에는 날짜(YYYY-MM-DD)를 씁니다"};
-    }
-    line.today = std::string(value);
-  } else if (option == kYearOption) {
-    int32_t year = 0;
-    if (ParseYear(value, year) != YearReading::Read) {
-      return {"--year takes a whole number: " + SafeText(value),
-              "--year에는 정수를 씁니다: " + SafeText(value)};
-    }
-    line.lunarYear = year;
-  } else if (option == kOutputFileOption) {
-    if (value.empty()) {
-      return {"--output-file takes a file name", "--output-file에는 파일 이름을 씁니다"};
-    }
-    line.outputFile = std::string(value);
+// What an option does to the line with its value (empty for an option that
+// takes none); the message of what is wrong with the value, or empty.
+using ApplyOption = Message (*)(std::string_view value, CommandLine& line);
+
+// One option of the command line.
+struct OptionRule {
+  std::string_view name;       // --name
+  std::string_view shortName;  // -x, or empty
+  bool takesValue;             // --name=VALUE or --name VALUE; else no value at all
+  Commands commands;           // the commands that take it
+  ApplyOption apply;
+};
+
+// Every option of every command. A command that does not take an option
+// refuses it as unknown.
+constexpr OptionRule kOptions[] = {
+    {"--help", "-h", false, kEveryCommand,
+     [](std::string_view, CommandLine& line) {
+       line.action = Action::ShowHelp;
+       return Message{};
+     }},
+    {"--version", "", false, kGenerate,
+     [](std::string_view, CommandLine& line) {
+       line.action = Action::ShowVersion;
+       return Message{};
+     }},
+    {"--strict", "", false, kGenerate,
+     [](std::string_view, CommandLine& line) {
+       line.strict = true;
+       return Message{};
+     }},
+    {"--holidays", "", false, kGenerate | kToday,
+     [](std::string_view, CommandLine& line) {
+       line.holidays = true;
+       return Message{};
+     }},
+    {"--terms", "", false, kGenerate,
+     [](std::string_view, CommandLine& line) {
+       line.terms = true;
+       return Message{};
+     }},
+    {"--mark-leap", "", false, kGenerate,
+     [](std::string_view, CommandLine& line) {
+       line.markLeap = true;
+       return Message{};
+     }},
+    {"--lunar", "", false, kConvert,
+     [](std::string_view, CommandLine& line) {
+       line.lunarInput = true;
+       return Message{};
+     }},
+    {"--threads", "", true, kGenerate | kCompare,
+     [](std::string_view value, CommandLine& line) {
+       const std::optional<unsigned> threads = ParseBoundedNumber(value, 0U, kMaxThreads);
+       if (!threads) {
+         return Message{
+             "--threads takes a whole number from 0 to " + std::to_string(kMaxThreads),
+             "--threads에는 0부터 " + std::to_string(kMaxThreads) + "까지의 정수를 씁니다"};
+       }
+       line.threads = *threads;
+       return Message{};
+     }},
+    {"--calendar", "", true, kGenerate | kConvert | kToday,
+     [](std::string_view value, CommandLine& line) {
+       const std::optional<CalendarKind> calendar = ParseCalendar(value);
+       if (!calendar) {
+         return Message{
+             "--calendar takes model or official: " + SafeText(value),
+             "--calendar에는 model(모델)이나 official(공식)을 씁니다: " + SafeText(value)};
+       }
+       line.calendar = *calendar;
+       return Message{};
+     }},
+    {"--event", "", true, kGenerate | kToday,
+     [](std::string_view value, CommandLine& line) {
+       line.events.push_back({false, std::string(value)});
+       return Message{};
+     }},
+    {"--events", "", true, kGenerate | kToday,
+     [](std::string_view value, CommandLine& line) {
+       if (value.empty()) {
+         return Message{"--events takes a file name", "--events에는 파일 이름을 씁니다"};
+       }
+       line.events.push_back({true, std::string(value)});
+       return Message{};
+     }},
+    {"--output", "", true, kGenerate,
+     [](std::string_view value, CommandLine& line) {
+       if (value.empty()) {
+         return Message{"--output takes a folder", "--output에는 폴더를 씁니다"};
+       }
+       line.outputDirectory = std::string(value);
+       return Message{};
+     }},
+    {"--output-file", "-o", true, kGenerate,
+     [](std::string_view value, CommandLine& line) {
+       if (value.empty()) {
+         return Message{"--output-file takes a file name", "--output-file에는 파일 이름을 씁니다"};
+       }
+       line.outputFile = std::string(value);
+       return Message{};
+     }},
+    {"--years-per-file", "", true, kGenerate,
+     [](std::string_view value, CommandLine& line) {
+       const std::optional<int32_t> years = ParseBoundedNumber(value, 1, kMaxYearsPerFile);
+       if (!years) {
+         return Message{
+             "--years-per-file takes a whole number from 1 to " + std::to_string(kMaxYearsPerFile),
+             "--years-per-file에는 1부터 " + std::to_string(kMaxYearsPerFile) +
+                 "까지의 정수를 씁니다"};
+       }
+       line.yearsPerFile = *years;
+       return Message{};
+     }},
+    {"--remind", "", true, kGenerate,
+     [](std::string_view value, CommandLine& line) {
+       const std::optional<std::vector<int32_t>> reminders = ParseReminderList(value);
+       if (!reminders) {
+         return Message{ReminderListProblem(value, Language::English),
+                        ReminderListProblem(value, Language::Korean)};
+       }
+       line.reminders = *reminders;
+       return Message{};
+     }},
+    {"--remind-at", "", true, kGenerate,
+     [](std::string_view value, CommandLine& line) {
+       const std::optional<int32_t> minute = ParseTimeOfDay(value);
+       if (!minute) {
+         return Message{ReminderTimeProblem(value, Language::English),
+                        ReminderTimeProblem(value, Language::Korean)};
+       }
+       line.reminderMinute = *minute;
+       return Message{};
+     }},
+    {"--days", "", true, kGenerate,
+     [](std::string_view value, CommandLine& line) {
+       const std::optional<DayMarkerChoice> days = ParseDayMarkerList(value);
+       if (!days) {
+         return Message{DayListProblem(value, Language::English),
+                        DayListProblem(value, Language::Korean)};
+       }
+       line.dayMarkers = *days;
+       return Message{};
+     }},
+    {"--today", "", true, kConvert | kToday,
+     [](std::string_view value, CommandLine& line) {
+       if (value.empty()) {
+         return Message{"--today takes a date, YYYY-MM-DD",
+                        "--today에는 날짜(YYYY-MM-DD)를 씁니다"};
+       }
+       line.today = std::string(value);
+       return Message{};
+     }},
+    {"--year", "", true, kConvert,
+     [](std::string_view value, CommandLine& line) {
+       int32_t year = 0;
+       if (ParseYear(value, year) != YearReading::Read) {
+         return Message{"--year takes a whole number: " + SafeText(value),
+                        "--year에는 정수를 씁니다: " + SafeText(value)};
+       }
+       line.lunarYear = year;
+       return Message{};
+     }},
+};
+
+// What a command makes of the arguments that are no options, once all are read.
+using FinishCommand = Message (*)(std::span<const std::string_view> operands, CommandLine& line);
+
+// One command of the command line.
+struct CommandRule {
+  Command command;
+  std::string_view word;  // the first argument that picks it; empty for the generate command
+  Action action;
+  bool takesOperands;  // false: an argument that is no option is refused at once
+  // The message of an option the command does not take, before the option.
+  std::string_view unknownEnglish;
+  std::string_view unknownKorean;
+  FinishCommand finish;
+};
+
+Message FinishGenerate(std::span<const std::string_view> years, CommandLine& line) {
+  if (years.size() != 2) {
+    return {"expected two years, FIRST and LAST", "두 해, FIRST와 LAST를 씁니다"};
+  }
+  if (Message error = ParseTwoYears(years, line); !error.empty()) {
+    return error;
+  }
+  if (!line.outputFile.empty() && line.yearsPerFile != 0) {
+    return {"--output-file names one file and cannot go with --years-per-file",
+            "--output-file은 파일 하나라 --years-per-file과 함께 쓸 수 없습니다"};
+  }
+  if (!line.outputFile.empty() && !line.outputDirectory.empty()) {
+    return {"--output-file names the whole path and cannot go with --output",
+            "--output-file은 경로 전체라 --output과 함께 쓸 수 없습니다"};
   }
   return {};
+}
+
+Message FinishConvert(std::span<const std::string_view> dates, CommandLine& line) {
+  if (dates.empty()) {
+    return {"convert expects at least one date", "convert에는 날짜를 하나 이상 씁니다"};
+  }
+  line.dates.assign(dates.begin(), dates.end());
+  return {};
+}
+
+Message FinishCompare(std::span<const std::string_view> years, CommandLine& line) {
+  if (years.size() != 2) {
+    return {"compare expects two years, FIRST and LAST",
+            "compare에는 두 해, FIRST와 LAST를 씁니다"};
+  }
+  return ParseTwoYears(years, line);
+}
+
+Message FinishToday(std::span<const std::string_view>, CommandLine&) { return {}; }
+
+constexpr CommandRule kCommands[] = {
+    {Command::Convert, "convert", Action::Convert, true,
+     "unknown option of convert: ", "convert에 없는 옵션입니다: ", FinishConvert},
+    {Command::Compare, "compare", Action::Compare, true,
+     "unknown option of compare: ", "compare에 없는 옵션입니다: ", FinishCompare},
+    {Command::Today, "today", Action::Today, false,
+     "unknown argument of today: ", "today에 없는 인수입니다: ", FinishToday},
+    // Last: the command when the first argument is no command's word.
+    {Command::Generate, "", Action::Generate, true, "unknown option ",
+     "없는 옵션입니다: ", FinishGenerate},
+};
+
+const CommandRule& CommandOf(std::span<const std::string_view> arguments) {
+  for (const CommandRule& rule : kCommands) {
+    if (!rule.word.empty() && !arguments.empty() && arguments.front() == rule.word) {
+      return rule;
+    }
+  }
+  return kCommands[std::size(kCommands) - 1];
+}
+
+// The option the command takes by this name (--name or -x), or null.
+const OptionRule* FindOption(std::string_view name, Command command) {
+  for (const OptionRule& rule : kOptions) {
+    if ((rule.commands & In(command)) != 0 &&
+        (name == rule.name || (!rule.shortName.empty() && name == rule.shortName))) {
+      return &rule;
+    }
+  }
+  return nullptr;
 }
 
 CommandLine Invalid(Message error) {
@@ -213,395 +371,86 @@ CommandLine Invalid(Message error) {
   return line;
 }
 
-// convert [--calendar=C] [--lunar] DATE...
-CommandLine ParseConvertCommand(std::span<const std::string_view> arguments) {
-  CommandLine line;
-  bool optionsEnded = false;
-  bool awaitingCalendar = false;
-  for (const std::string_view argument : arguments) {
-    if (awaitingCalendar) {
-      if (Message error = ApplyValueOption(kCalendarOption, argument, line); !error.empty()) {
-        return Invalid(std::move(error));
-      }
-      awaitingCalendar = false;
-    } else if (optionsEnded || !argument.starts_with("-")) {
-      line.dates.emplace_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help" || argument == "-h") {
-      line.action = Action::ShowHelp;
-      return line;
-    } else if (argument == "--lunar") {
-      line.lunarInput = true;
-    } else if (argument == kCalendarOption) {
-      awaitingCalendar = true;
-    } else if (const std::optional<std::string_view> option = ValueOptionName(argument);
-               option && argument.size() > option->size() &&
-               (*option == kCalendarOption || *option == kYearOption || *option == kTodayOption)) {
-      if (Message error = ApplyValueOption(*option, argument.substr(option->size() + 1), line);
-          !error.empty()) {
-        return Invalid(std::move(error));
-      }
-    } else {
-      return Invalid({"unknown option of convert: " + SafeText(argument),
-                      "convert에 없는 옵션입니다: " + SafeText(argument)});
-    }
-  }
-  if (awaitingCalendar) {
-    return Invalid({"--calendar takes a value", "--calendar에는 값을 씁니다"});
-  }
-  if (line.dates.empty()) {
-    return Invalid({"convert expects at least one date", "convert에는 날짜를 하나 이상 씁니다"});
-  }
-  line.action = Action::Convert;
-  return line;
-}
-
-// compare [--threads=N] FIRST LAST
-CommandLine ParseCompareCommand(std::span<const std::string_view> arguments) {
-  CommandLine line;
-  std::vector<std::string_view> years;
-  for (const std::string_view argument : arguments) {
-    if (argument == "--help" || argument == "-h") {
-      line.action = Action::ShowHelp;
-      return line;
-    }
-    if (argument.starts_with(kThreadsOption)) {
-      const std::optional<unsigned> threads = ParseThreads(argument.substr(kThreadsOption.size()));
-      if (!threads) {
-        return Invalid(
-            {"--threads takes a whole number from 0 to " + std::to_string(kMaxThreads),
-             "--threads에는 0부터 " + std::to_string(kMaxThreads) + "까지의 정수를 씁니다"});
-      }
-      line.threads = *threads;
-    } else if (argument.size() > 1 && argument.front() == '-' && !IsSignedDecimal(argument)) {
-      return Invalid({"unknown option of compare: " + SafeText(argument),
-                      "compare에 없는 옵션입니다: " + SafeText(argument)});
-    } else {
-      years.push_back(argument);
-    }
-  }
-  if (years.size() != 2) {
-    return Invalid(
-        {"compare expects two years, FIRST and LAST", "compare에는 두 해, FIRST와 LAST를 씁니다"});
-  }
-  if (Message error = ParseTwoYears(years, line); !error.empty()) {
-    return Invalid(std::move(error));
-  }
-  line.action = Action::Compare;
-  line.calendar = CalendarChoice::Official;
-  return line;
-}
-
-// today [--calendar=C] [--events FILE] [--event NAME=M.D] [--holidays] [--today=DATE]
-CommandLine ParseTodayCommand(std::span<const std::string_view> arguments) {
-  CommandLine line;
-  std::optional<std::string_view> awaitingValue;
-  for (const std::string_view argument : arguments) {
-    if (awaitingValue) {
-      if (Message error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
-        return Invalid(std::move(error));
-      }
-      awaitingValue.reset();
-      continue;
-    }
-    const std::optional<std::string_view> option = ValueOptionName(argument);
-    const bool todayOption = option && (*option == kCalendarOption || *option == kEventOption ||
-                                        *option == kEventsOption || *option == kTodayOption);
-    if (argument == "--help" || argument == "-h") {
-      line.action = Action::ShowHelp;
-      return line;
-    } else if (argument == "--holidays") {
-      line.holidays = true;
-    } else if (todayOption && argument.size() == option->size()) {
-      awaitingValue = option;
-    } else if (todayOption) {
-      if (Message error = ApplyValueOption(*option, argument.substr(option->size() + 1), line);
-          !error.empty()) {
-        return Invalid(std::move(error));
-      }
-    } else {
-      return Invalid({"unknown argument of today: " + SafeText(argument),
-                      "today에 없는 인수입니다: " + SafeText(argument)});
-    }
-  }
-  if (awaitingValue) {
-    return Invalid({std::string(*awaitingValue) + " takes a value",
-                    std::string(*awaitingValue) + "에는 값을 씁니다"});
-  }
-  line.action = Action::Today;
-  return line;
-}
-
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
-  if (!arguments.empty() && arguments.front() == kTodayCommand) {
-    return ParseTodayCommand(arguments.subspan(1));
+  const CommandRule& command = CommandOf(arguments);
+  if (!command.word.empty()) {
+    arguments = arguments.subspan(1);
   }
-  if (!arguments.empty() && arguments.front() == kConvertCommand) {
-    return ParseConvertCommand(arguments.subspan(1));
-  }
-  if (!arguments.empty() && arguments.front() == kCompareCommand) {
-    return ParseCompareCommand(arguments.subspan(1));
-  }
+  const auto unknown = [&command](std::string_view argument) {
+    return Invalid({std::string(command.unknownEnglish) + SafeText(argument),
+                    std::string(command.unknownKorean) + SafeText(argument)});
+  };
   CommandLine line;
-  std::vector<std::string_view> years;
+  std::vector<std::string_view> operands;
   bool optionsEnded = false;
-  std::optional<std::string_view> awaitingValue;  // an option whose value is the next argument
+  const OptionRule* awaitingValue = nullptr;  // an option whose value is the next argument
   for (const std::string_view argument : arguments) {
-    if (awaitingValue) {
-      if (Message error = ApplyValueOption(*awaitingValue, argument, line); !error.empty()) {
+    if (awaitingValue != nullptr) {
+      if (Message error = awaitingValue->apply(argument, line); !error.empty()) {
         return Invalid(std::move(error));
       }
-      awaitingValue.reset();
+      awaitingValue = nullptr;
       continue;
     }
-    // A number, even one too large for a year, is never an option.
+    // A number, even one too large for a year, is never an option; nor is "-".
     const bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument.front() == '-' &&
                                  !IsSignedDecimal(argument);
     if (!looksLikeOption) {
-      years.push_back(argument);
-    } else if (argument == "--") {
+      if (!command.takesOperands) {
+        return unknown(argument);
+      }
+      operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
       optionsEnded = true;
-    } else if (argument == "--help" || argument == "-h") {
-      line.action = Action::ShowHelp;
+      continue;
+    }
+    // --name=VALUE, for the long name only.
+    const std::size_t equals = argument.starts_with("--") ? argument.find('=') : argument.npos;
+    const OptionRule* option = FindOption(argument.substr(0, equals), command.command);
+    if (option == nullptr || (equals != argument.npos && !option->takesValue)) {
+      return unknown(argument);
+    }
+    if (option->takesValue && equals == argument.npos) {
+      awaitingValue = option;
+      continue;
+    }
+    const std::string_view value =
+        equals == argument.npos ? std::string_view() : argument.substr(equals + 1);
+    if (Message error = option->apply(value, line); !error.empty()) {
+      return Invalid(std::move(error));
+    }
+    if (line.action == Action::ShowHelp || line.action == Action::ShowVersion) {
       return line;
-    } else if (argument == "--version") {
-      line.action = Action::ShowVersion;
-      return line;
-    } else if (argument == "--strict") {
-      line.strict = true;
-    } else if (argument.starts_with(kThreadsOption)) {
-      const std::optional<unsigned> threads = ParseThreads(argument.substr(kThreadsOption.size()));
-      if (!threads) {
-        return Invalid(
-            {"--threads takes a whole number from 0 to " + std::to_string(kMaxThreads),
-             "--threads에는 0부터 " + std::to_string(kMaxThreads) + "까지의 정수를 씁니다"});
-      }
-      line.threads = *threads;
-    } else if (argument == "--holidays") {
-      line.holidays = true;
-    } else if (argument == "--terms") {
-      line.terms = true;
-    } else if (argument == "--mark-leap") {
-      line.markLeap = true;
-    } else if (argument == kOutputFileShortOption) {
-      awaitingValue = kOutputFileOption;
-    } else if (const std::optional<std::string_view> option = ValueOptionName(argument);
-               option && *option != kTodayOption && *option != kYearOption) {
-      if (argument.size() == option->size()) {
-        awaitingValue = option;
-      } else if (Message error =
-                     ApplyValueOption(*option, argument.substr(option->size() + 1), line);
-                 !error.empty()) {
-        return Invalid(std::move(error));
-      }
-    } else {
-      return Invalid(
-          {"unknown option " + SafeText(argument), "없는 옵션입니다: " + SafeText(argument)});
     }
   }
-  if (awaitingValue) {
-    return Invalid({std::string(*awaitingValue) + " takes a value",
-                    std::string(*awaitingValue) + "에는 값을 씁니다"});
+  if (awaitingValue != nullptr) {
+    return Invalid({std::string(awaitingValue->name) + " takes a value",
+                    std::string(awaitingValue->name) + "에는 값을 씁니다"});
   }
-  if (years.size() != 2) {
-    return Invalid({"expected two years, FIRST and LAST", "두 해, FIRST와 LAST를 씁니다"});
-  }
-  if (Message error = ParseTwoYears(years, line); !error.empty()) {
+  if (Message error = command.finish(operands, line); !error.empty()) {
     return Invalid(std::move(error));
   }
-  if (!line.outputFile.empty() && line.yearsPerFile != 0) {
-    return Invalid({"--output-file names one file and cannot go with --years-per-file",
-                    "--output-file은 파일 하나라 --years-per-file과 함께 쓸 수 없습니다"});
-  }
-  if (!line.outputFile.empty() && !line.outputDirectory.empty()) {
-    return Invalid({"--output-file names the whole path and cannot go with --output",
-                    "--output-file은 경로 전체라 --output과 함께 쓸 수 없습니다"});
-  }
-  line.action = Action::Generate;
+  line.action = command.action;
   return line;
 }
 
-namespace {
-
-// --help in Korean, the default language.
-std::string KoreanUsageText() {
-  return "사용법: moonsheet-cli [옵션] FIRST LAST\n"
-         "       moonsheet-cli convert [--calendar=C] YYYY-MM-DD...\n"
-         "       moonsheet-cli convert --lunar [--calendar=C] YYYY-MM-DD|YYYY-윤MM-DD...\n"
-         "       moonsheet-cli convert --lunar [--calendar=C] [--year=Y] M.D|윤M.D...\n"
-         "       moonsheet-cli compare [--threads=N] FIRST LAST\n"
-         "       moonsheet-cli today [--calendar=C] [--events FILE] [--event NAME=M.D]\n"
-         "                           [--holidays] [--today=YYYY-MM-DD]\n"
-         "양력 FIRST년부터 LAST년까지의 음력 날짜를 종일 일정으로 현재 폴더의\n"
-         "\"음력calendarFIRST년01월~LAST년12월.ics\"에 씁니다. 이 파일은 구글 캘린더, 애플\n"
-         "캘린더, 삼성 캘린더, 아웃룩에서 가져올 수 있고, 같은 파일을 다시 가져오면 일정이\n"
-         "겹치지 않고 바뀝니다. --calendar=model(-2085~2298년)을 주지 않으면 공식\n"
-         "음력(1900~2298년)을 씁니다.\n"
-         "명령의 메시지는 한 줄씩 표준 출력에 나옵니다. 종료 상태는 파일을 썼을 때만 0,\n"
-         "쓰지 못했거나 표준 출력에 쓰지 못했으면 1, 받아들일 수 없는 인수나 입력이면\n"
-         "2입니다.\n"
-         "\n"
-         "  --calendar=C        official 또는 공식(기본값: 한국이 발표하는 음력,\n"
-         "                      1900~2298년), model 또는 모델(옛 프로그램의 계산,\n"
-         "                      -2085~2298년: 1900년 이전의 해에 씁니다); 모델은 실제 명절을\n"
-         "                      틀립니다(2016년 설날은 하루 늦게, 2033년 추석은 한 달 늦게).\n"
-         "                      다른 옵션 없이 model을 주면 예전 파일을 그대로 씁니다\n"
-         "  --strict            모델의 파일도 달력 프로그램용 파일로 씁니다(공식 음력의\n"
-         "                      파일은 늘 그렇습니다)\n"
-         "  --event NAME=M.D    해마다 음력 M월 D일의 기념일; 윤달은 윤M.D; 여러 번 가능\n"
-         "  --events FILE       UTF-8 파일의 기념일, 한 줄에 \"M.D 이름\" 또는 \"윤M.D 이름\";\n"
-         "                      #로 시작하는 줄은 주석\n"
-         "  --holidays          설날(1.1)과 그 앞뒤의 설날 연휴, 정월대보름(1.15),\n"
-         "                      부처님오신날(4.8), 단오(5.5), 칠석(7.7), 추석(8.15)과 그\n"
-         "                      앞뒤의 추석 연휴, 동지(동짓날); 양력 법을 따르는 대체\n"
-         "                      공휴일은 넣지 않습니다\n"
-         "  --terms             24절기(입춘~대한)를 한국 시각의 그날에 넣습니다\n"
-         "  --mark-leap         윤달의 날짜 표시를 윤M.D로 씁니다\n"
-         "  --remind=LIST       모든 기념일의 알림, 며칠 전인지(예: 7,1; 0은 그날;\n"
-         "                      없음이면 알림 없음)\n"
-         "  --remind-at=HH:MM   알림 시각(기본 09:00), 예: 18:00\n"
-         "  --days=LIST         날짜 표시를 붙일 음력 날, 1~30과 말일(그달 마지막 날),\n"
-         "                      예: 1,15; 없음이면 날짜 표시 없음\n"
-         "  --output DIR        현재 폴더 대신 DIR에 씁니다\n"
-         "  -o, --output-file=FILE  정확히 FILE에 씁니다(--years-per-file, --output과 함께 불가)\n"
-         "  --years-per-file N  양력 N년마다 파일 하나, 파일마다 그 해들로 이름을 붙입니다;\n"
-         "                      첫 파일을 쓰기 전에 모든 대상을 검사합니다\n"
-         "  --threads=N         N개의 스레드로 변환(기본 0: 모든 코어); 파일은 같습니다\n"
-         "  --help              이 도움말을 보여 줍니다\n"
-         "  --version           버전을 보여 줍니다\n"
-         "\n"
-         "기념일: 그해 29일까지인 달의 30일은 29일에 둡니다. 윤M.D는 윤M월이 있는 해에는\n"
-         "그 윤달에, 없는 해에는 M월에 둡니다. M.D는 늘 평달 M월입니다. 날짜 뒤에 빗금으로\n"
-         "옵션을 붙일 수 있습니다: /전날은 전날 저녁에 지내는 날(제목에 \"(기일 전날)\"),\n"
-         "/생년:1956은 음력으로 난 해(제목에 \"(만 70세)\", 다음 해부터),\n"
-         "/별세:2019는 음력으로 돌아가신 해(제목에 \"(7주기)\", 다음 해부터),\n"
-         "/알림:LIST는 그 줄의 알림(알림:없음이면 없음, 알림:1@18:00이면 전날 18시).\n"
-         "예: \"11.30/전날/별세:2019/알림:1@18:00 할아버지 제사\", --event \"제사=11.30/전날\".\n"
-         "기념일마다 설명에 음력 날짜, 역법, 옮긴 까닭을 적습니다.\n"
-         "가족 기념일이나 고른 날짜 표시가 든 파일은 이름에 그것을 붙입니다:\n"
-         "음력calendarFIRST년01월~LAST년12월_가족_명절_절기_날짜1-15.ics.\n"
-         "달력 이름은 파일에 든 것을 말합니다(가족 기념일만이면 \"가족 음력 행사\").\n"
-         "\n"
-         "convert는 양력 날짜마다 YYYY-MM-DD<탭>음력 YYYY년 M월 D일을 출력합니다(윤달이면\n"
-         "달 앞에 윤). --lunar이면 음력 날짜를 읽어 음력 YYYY년 M월 D일<탭>YYYY-MM-DD를\n"
-         "출력합니다. 날짜는 준 순서대로 출력하고, 잘못된 날짜는 하나씩 표준 오류에 알린 뒤\n"
-         "종료 상태 2로 끝냅니다. 모델은 양력 0001-01-01~2298-12-31, 공식 음력은\n"
-         "1900-01-01~2298-12-31을 두 방향으로 변환합니다.\n"
-         "연도 없는 음력 날짜(M.D, 윤M.D)는 오늘이나 그 뒤로 처음 오는 날짜,\n"
-         "--year=Y이면 Y년의 날짜입니다.\n"
-         "today는 오늘(컴퓨터의 지역 시각)의 날짜, 음력 날짜, 간지와 띠(병오년 말띠)를\n"
-         "출력하고, --events, --event, --holidays가 있으면 한 해 안의 다음 날짜를 남은\n"
-         "날수와 함께 출력합니다(D-12, 오늘이면 D-DAY).\n"
-         "--today=YYYY-MM-DD는 그 날을 오늘로 삼습니다(스크립트와 시험용).\n"
-         "compare는 양력 FIRST년~LAST년에서 모델과 공식 음력의 첫날이나 번호가 다른\n"
-         "음력 달을 나열하고, 음력 날짜가 다른 날의 수를 셉니다.\n";
-}
-
-// --help in English.
-std::string EnglishUsageText() {
-  return "Usage: moonsheet-cli [OPTIONS] FIRST LAST\n"
-         "       moonsheet-cli convert [--calendar=C] YYYY-MM-DD...\n"
-         "       moonsheet-cli convert --lunar [--calendar=C] YYYY-MM-DD|YYYY-윤MM-DD...\n"
-         "       moonsheet-cli convert --lunar [--calendar=C] [--year=Y] M.D|윤M.D...\n"
-         "       moonsheet-cli compare [--threads=N] FIRST LAST\n"
-         "       moonsheet-cli today [--calendar=C] [--events FILE] [--event NAME=M.D]\n"
-         "                           [--holidays] [--today=YYYY-MM-DD]\n"
-         "Writes the lunar dates of the solar years FIRST to LAST as all-day events to\n"
-         "\"음력calendarFIRST년01월~LAST년12월.ics\" in the current directory. Google Calendar,\n"
-         "Apple Calendar, Samsung Calendar and Outlook import the file; importing it again\n"
-         "updates its events instead of doubling them. The official calendar (1900 to 2298)\n"
-         "is used unless --calendar=model (-2085 to 2298) is given.\n"
-         "Every message of the command is a line on standard output; the exit status is 0\n"
-         "only when the file was written (1 when it was not or standard output failed,\n"
-         "2 for arguments or input it cannot accept).\n"
-         "\n"
-         "  --calendar=C        official or 공식 (the default: the calendar Korea publishes,\n"
-         "                      1900 to 2298) or model or 모델 (the old program's reckoning,\n"
-         "                      -2085 to 2298: for years before 1900); the model gets real\n"
-         "                      holidays wrong (설날 2016 a day late, 추석 2033 a month late).\n"
-         "                      model without other options writes the old file unchanged\n"
-         "  --strict            write the model's file for calendar programs too (the\n"
-         "                      official calendar's file always is)\n"
-         "  --event NAME=M.D    an anniversary on lunar month M, day D, every lunar year;\n"
-         "                      윤M.D for a leap month; repeatable\n"
-         "  --events FILE       anniversaries from a UTF-8 file, one \"M.D NAME\" or\n"
-         "                      \"윤M.D NAME\" per line; # starts a comment line; a\n"
-         "                      regular file or a pipe of at most 1 MiB, lines of at\n"
-         "                      most 4096 bytes\n"
-         "  --holidays          설날 (1.1) with 설날 연휴 the days before and after,\n"
-         "                      정월대보름 (1.15), 부처님오신날 (4.8), 단오 (5.5), 칠석 (7.7),\n"
-         "                      추석 (8.15) with 추석 연휴 the days before and after, and 동지\n"
-         "                      (the winter solstice's day); substitute holidays, which\n"
-         "                      follow solar-calendar law, are left out\n"
-         "  --terms             the 24 solar terms, 입춘 to 대한, on their day in Korean time\n"
-         "  --mark-leap         title the days of a leap month 윤M.D\n"
-         "  --remind=LIST       reminders for every anniversary, days before it (for\n"
-         "                      example 7,1; 0 is the day itself; none or 없음 for none)\n"
-         "  --remind-at=HH:MM   the time of the reminders (default 09:00), e.g. 18:00\n"
-         "  --days=LIST         the lunar days that get a day marker, 1 to 30 and last or\n"
-         "                      말일 (the month's last day), for example 1,15; none or 없음\n"
-         "                      for no markers\n"
-         "  --output DIR        write into DIR instead of the current directory\n"
-         "  -o, --output-file=FILE  write exactly FILE (not with --years-per-file or --output)\n"
-         "  --years-per-file N  one file per N solar years, each named after its years;\n"
-         "                      every target is checked before the first is written\n"
-         "  --threads=N         convert on N threads (default 0: every core); the file is the "
-         "same\n"
-         "  --help              show this text\n"
-         "  --version           show the version\n"
-         "\n"
-         "Anniversaries: day 30 of a month that has 29 days that year falls on day 29;\n"
-         "윤M.D falls in the leap month M in the years that have one and in month M\n"
-         "otherwise; M.D always falls in the ordinary month M. The date may carry options,\n"
-         "each after a slash: /전날 keeps the day on the evening before (the title gets\n"
-         "\"(기일 전날)\"), /생년:1956 the lunar year of birth (the title gets \"(만 70세)\", "
-         "from\n"
-         "the year after), /별세:2019 the lunar year of death (the title gets \"(7주기)\", from\n"
-         "the year after), /알림:LIST its own reminders (알림:없음 for none, 알림:1@18:00 at\n"
-         "18:00 the day before), for example\n"
-         "\"11.30/전날/별세:2019/알림:1@18:00 할아버지 제사\" or --event \"제사=11.30/전날\".\n"
-         "Each anniversary's description gives the lunar date, the calendar and why a day\n"
-         "was moved.\n"
-         "A file with family days or chosen day markers is named after them:\n"
-         "음력calendarFIRST년01월~LAST년12월_가족_명절_절기_날짜1-15.ics. The calendar's name\n"
-         "says what it holds (\"가족 음력 행사\" for family days alone).\n"
-         "Names hold no control characters but tab, no U+2028 or U+2029 and no\n"
-         "bidirectional controls.\n"
-         "\n"
-         "convert prints YYYY-MM-DD<TAB>음력 YYYY년 M월 D일 for each solar date (윤 before a\n"
-         "leap month's number); with --lunar it reads lunar dates and prints\n"
-         "음력 YYYY년 M월 D일<TAB>YYYY-MM-DD. The dates are printed in the order given; each\n"
-         "one that cannot be converted is reported on standard error, and the exit status\n"
-         "is then 2. The model converts the solar days 0001-01-01 to 2298-12-31, the\n"
-         "official calendar 1900-01-01 to 2298-12-31, both ways.\n"
-         "A lunar date without a year (M.D or 윤M.D) is the next one on or after today, or\n"
-         "the one of Y with --year=Y.\n"
-         "today prints today's date (the local clock), its lunar date, and the lunar\n"
-         "year's name and animal (Byeong-o year, the year of the Horse); with --events,\n"
-         "--event or --holidays, the next day of each within a year with the days left\n"
-         "(D-12, D-DAY for today).\n"
-         "--today=YYYY-MM-DD takes that date as today, for scripts and tests.\n"
-         "compare lists each lunar month whose first day or number differs between the model\n"
-         "and the official calendar in the solar years FIRST to LAST, then the number of days\n"
-         "whose lunar dates differ.\n";
-}
-
-}  // namespace
-
-std::string UsageText(Language language) {
-  return language == Language::English ? EnglishUsageText() : KoreanUsageText();
+std::string_view CalendarWord(CalendarKind calendar, Language language) {
+  if (language == Language::Korean) {
+    for (const KoreanCalendarWord& entry : kKoreanCalendarWords) {
+      if (entry.calendar == calendar) {
+        return entry.word;
+      }
+    }
+  }
+  return CalendarName(calendar);
 }
 
 const std::string& ErrorText(const CommandLine& line, Language language) {
   return language == Language::English ? line.error : line.koreanError;
-}
-
-std::string_view SeeHelpText(Language language) {
-  return language == Language::English ? "Try 'moonsheet-cli --help' for more."
-                                       : "자세한 것은 'moonsheet-cli --help'를 보십시오.";
 }
 
 }  // namespace moonsheet::cli

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Where a file of the years goes and what it and its calendar are called.
-#include <algorithm>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "generate/file_writers.h"
 #include "generate/generate_calendar.h"
 #include "generate/message_texts.h"
-#include "text/safe_text.h"
+#include "text/path_text.h"
 #include "text/text_reading.h"
 
 namespace moonsheet {
@@ -24,25 +22,6 @@ void AppendListItem(std::string& list, std::string_view item) {
 }
 
 }  // namespace
-
-std::string FullPathText(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return ShownPathText(error ? path : absolute.lexically_normal());
-}
-
-std::string ShownPathText(const std::filesystem::path& shown) {
-  // Made safe in the generic form, whose separator '/' is shown as it is;
-  // where the system's own separator differs (\, which the safe form would
-  // double), it comes back afterwards: '/' cannot be part of a name there.
-  const std::u8string generic = shown.generic_u8string();
-  std::string text = SafeText(std::string(generic.begin(), generic.end()), kPathCharacters);
-  constexpr auto kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
-  if constexpr (kSeparator != '/') {
-    std::replace(text.begin(), text.end(), '/', kSeparator);
-  }
-  return text;
-}
 
 FileTarget TargetOf(const GenerateOptions& options, int32_t first, int32_t last) {
   if (!options.outputFile.empty()) {

@@ -119,15 +119,6 @@ std::string CalendarNameFor(const GenerateOptions& options);
 // its absolute path in normal form, UTF-8.
 std::string FullFilePathFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear);
 
-// A path as the messages name it: with the system's separators, and shown
-// safely: control characters escaped and a long path cut.
-std::string ShownPathText(const std::filesystem::path& path);
-
-// A path as the messages name it in full: absolute (or as it is when the
-// current directory cannot be read), with the system's separators, and shown
-// safely: control characters escaped and a long path cut.
-std::string FullPathText(const std::filesystem::path& path);
-
 // Runs the command: files on the disk, replaced safely, and the model from
 // the Selenday library (generate_on_disk.cpp, the command line's and the
 // dialog's), unless the options open the files and give the model.

@@ -54,20 +54,7 @@ static_assert(NamesYearsOf(kEnglishTexts.officialRange, CalendarKind::Official, 
 static_assert(NamesYearsOf(kOfficialRangeModelOptionText, CalendarKind::Official, "~"));
 static_assert(NamesYearsOf(kEnglishTexts.officialRangeModelOption, CalendarKind::Official, " to "));
 
-// The prefix of an English locale name (en, en_US.UTF-8, en_GB).
-constexpr std::string_view kEnglishPrefix = "en";
-
 }  // namespace
-
-Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {
-  for (const char* value : {lcAll, lcMessages, lang}) {
-    if (value != nullptr && *value != '\0') {
-      return std::string_view(value).starts_with(kEnglishPrefix) ? Language::English
-                                                                 : Language::Korean;
-    }
-  }
-  return Language::Korean;
-}
 
 const CommandTexts& TextsFor(Language language) {
   return language == Language::English ? kEnglishTexts : kKoreanTexts;

@@ -92,11 +92,6 @@ inline constexpr std::string_view kDaysNamePart = "_날짜";      // --days, the
 inline constexpr std::string_view kNoDaysNamePart = "없음";     // --days=none
 inline constexpr std::string_view kLastDayNamePart = "말일";    // the month's last day
 
-// The locale variables in the order they decide (LC_ALL, LC_MESSAGES, LANG):
-// the first that is set and not empty gives English when it begins with
-// "en", Korean otherwise; Korean when none is set.
-Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
-
 // The texts of the generate command in one language, each with the
 // arguments of the Korean constant of the same meaning above.
 struct CommandTexts {

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/link_target.h"
 #include "platform/processes.h"
+#include "platform/replace_check.h"
 #include "platform/temporary_names.h"
 
 namespace moonsheet {
@@ -49,6 +50,9 @@ bool ReplacingFile::Open() {
   }
   // Only a regular file is replaced: a device, a pipe, a socket or a folder
   // of the target's name stays what it is.
+  if (NamesADevice(target_)) {
+    return false;
+  }
   std::error_code statusError;
   const std::filesystem::file_status status = std::filesystem::status(target_, statusError);
   if (!statusError && std::filesystem::exists(status) &&

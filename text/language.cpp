@@ -2,6 +2,12 @@
 #include "text/language.h"
 
 namespace moonsheet {
+namespace {
+
+// The prefix of an English locale name (en, en_US.UTF-8, en_GB).
+constexpr std::string_view kEnglishPrefix = "en";
+
+}  // namespace
 
 std::string FormatText(std::string_view pattern,
                        std::initializer_list<std::string_view> arguments) {
@@ -19,6 +25,16 @@ std::string FormatText(std::string_view pattern,
     }
   }
   return text;
+}
+
+Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+  for (const char* value : {lcAll, lcMessages, lang}) {
+    if (value != nullptr && *value != '\0') {
+      return std::string_view(value).starts_with(kEnglishPrefix) ? Language::English
+                                                                 : Language::Korean;
+    }
+  }
+  return Language::Korean;
 }
 
 }  // namespace moonsheet

@@ -20,4 +20,9 @@ enum class Language {
 // argument; any other character, % included, is copied as it is.
 std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
+// The locale variables in the order they decide (LC_ALL, LC_MESSAGES, LANG):
+// the first that is set and not empty gives English when it begins with
+// "en", Korean otherwise; Korean when none is set.
+Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
 }  // namespace moonsheet

@@ -197,8 +197,7 @@ TEST(OptionsForChoices, MatchTheCommandLinesReadingOfTheSameOptions) {
     const auto made = OptionsForChoices(c.choices, Language::Korean);
     ASSERT_TRUE(std::holds_alternative<GenerateOptions>(made));
     const GenerateOptions& options = std::get<GenerateOptions>(made);
-    EXPECT_EQ(options.calendar == CalendarKind::Official,
-              line.calendar == cli::CalendarChoice::Official);
+    EXPECT_EQ(options.calendar, line.calendar);
     EXPECT_EQ(options.family.holidays, line.holidays);
     EXPECT_EQ(options.family.terms, line.terms);
     EXPECT_EQ(options.family.markLeap, line.markLeap);

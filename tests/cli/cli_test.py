@@ -66,6 +66,44 @@ class CliTest(unittest.TestCase):
             self.assertIn("--help", second)
         self.assertEqual(os.listdir(self.folder), [])
 
+    def test_every_command_reads_both_forms_of_a_value_and_the_end_of_options(self):
+        """--name VALUE, --name=VALUE, and either with "--" before the operands,
+        print the same lines, exit alike and write the same files."""
+        events = os.path.join(self.folder, "가족.txt")
+        with open(events, "w", encoding="utf-8") as stream:
+            stream.write("3.15 어머니 생신\n")
+        cases = (
+            ([], [("--calendar", "model"), ("--event", "x=1.15"), ("--events", events),
+                  ("--years-per-file", "1"), ("--threads", "1")], ["2024", "2025"]),
+            (["convert", "--lunar"], [("--calendar", "official"), ("--year", "2025")],
+             ["1.15", "윤6.1"]),
+            (["compare"], [("--threads", "1")], ["2033", "2034"]),
+            (["today"], [("--event", "x=1.15"), ("--today", "2025-01-29")], []),
+        )
+        run_folder = os.path.join(self.folder, "run")
+        for head, options, operands in cases:
+            results = []
+            for form in ("--name VALUE", "--name=VALUE", "--name=VALUE --"):
+                if form == "--name VALUE":
+                    arguments = [word for option in options for word in option]
+                else:
+                    arguments = [f"{name}={value}" for name, value in options]
+                if form.endswith("--"):
+                    arguments.append("--")
+                os.mkdir(run_folder)
+                result = run_cli([*head, *arguments, *operands], run_folder)
+                files = {}
+                for name in sorted(os.listdir(run_folder)):
+                    with open(os.path.join(run_folder, name), "rb") as stream:
+                        files[name] = re.sub(rb"\r\nDTSTAMP:[0-9TZ]+\r\n", b"\r\n", stream.read())
+                shutil.rmtree(run_folder)
+                results.append((result.returncode, result.stdout, result.stderr, files))
+            with self.subTest(command=head[:1] or ["generate"]):
+                self.assertEqual(results[0][0], EXIT_WRITTEN, results[0][2])
+                self.assertTrue(results[0][1] or results[0][3])  # printed or wrote something
+                self.assertEqual(results[1], results[0])
+                self.assertEqual(results[2], results[0])
+
     def test_rejected_ranges(self):
         cases = [
             (["3000", "2000"], "시작 해가 마지막 해보다 클 수 없습니다.\n(시작 해: 3000년, 마지막 해: 2000년)\n"),

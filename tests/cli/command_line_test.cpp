@@ -99,7 +99,7 @@ TEST(ParseCommandLine, ReadsFamilyDayAndFileOptionsInBothForms) {
                                                    "2049"};
   const CommandLine line = ParseCommandLine(arguments);
   ASSERT_EQ(line.action, Action::Generate) << line.error;
-  EXPECT_EQ(line.calendar, CalendarChoice::Official);
+  EXPECT_EQ(line.calendar, CalendarKind::Official);
   EXPECT_EQ(line.events, (std::vector<EventSource>{
                              {false, "어머니 생신=3.15"}, {true, "가족.txt"}, {false, "x=윤6.1"}}));
   EXPECT_TRUE(line.holidays && line.terms && line.markLeap);
@@ -119,20 +119,20 @@ TEST(ParseCommandLine, CalendarIsOfficialUnlessTheModelIsAsked) {
   struct Case {
     std::vector<std::string_view> arguments;
     Action action;
-    CalendarChoice calendar;
+    CalendarKind calendar;
   };
   const Case cases[] = {
-      {{"2025", "2026"}, Action::Generate, CalendarChoice::Official},
-      {{"--calendar=model", "2025", "2026"}, Action::Generate, CalendarChoice::Model},
-      {{"2025", "--calendar", "model", "2026"}, Action::Generate, CalendarChoice::Model},
+      {{"2025", "2026"}, Action::Generate, CalendarKind::Official},
+      {{"--calendar=model", "2025", "2026"}, Action::Generate, CalendarKind::Model},
+      {{"2025", "--calendar", "model", "2026"}, Action::Generate, CalendarKind::Model},
       {{"--calendar=model", "--calendar=official", "2025", "2026"},
        Action::Generate,
-       CalendarChoice::Official},
-      {{"convert", "2016-02-08"}, Action::Convert, CalendarChoice::Official},
-      {{"convert", "--calendar=model", "2016-02-08"}, Action::Convert, CalendarChoice::Model},
+       CalendarKind::Official},
+      {{"convert", "2016-02-08"}, Action::Convert, CalendarKind::Official},
+      {{"convert", "--calendar=model", "2016-02-08"}, Action::Convert, CalendarKind::Model},
       {{"convert", "--lunar", "--calendar", "model", "2016-01-01"},
        Action::Convert,
-       CalendarChoice::Model},
+       CalendarKind::Model},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
@@ -147,7 +147,7 @@ TEST(ParseCommandLine, ReadsConvertAndCompare) {
   const CommandLine converting = ParseCommandLine(convert);
   ASSERT_EQ(converting.action, Action::Convert) << converting.error;
   EXPECT_TRUE(converting.lunarInput);
-  EXPECT_EQ(converting.calendar, CalendarChoice::Official);
+  EXPECT_EQ(converting.calendar, CalendarKind::Official);
   EXPECT_EQ(converting.dates, (std::vector<std::string>{"2033-윤11-01", "2016-01-01"}));
 
   const std::vector<std::string_view> compare = {"compare", "--threads=1", "2000", "2049"};
@@ -176,6 +176,118 @@ TEST(ParseCommandLine, RejectsBadNewOptions) {
     const CommandLine line = ParseCommandLine(arguments);
     EXPECT_EQ(line.action, Action::Invalid) << arguments.back();
     EXPECT_FALSE(line.error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace moonsheet::cli
+
+namespace moonsheet::cli {
+namespace {
+
+// Every command reads its options alike: --name VALUE, --name=VALUE, and
+// either followed by "--" before the operands, give the same line. The values
+// include ones that look like options or years, which are values all the same.
+TEST(ParseCommandLine, EveryCommandReadsBothFormsOfAValueAndTheEndOfOptions) {
+  struct Option {
+    std::string_view name;
+    std::string_view value;
+  };
+  struct Case {
+    std::string_view command;  // empty: the generate command
+    std::vector<std::string_view> flags;
+    std::vector<Option> options;
+    std::vector<std::string_view> operands;
+    Action action;
+  };
+  const Case cases[] = {
+      {"",
+       {"--holidays", "--strict"},
+       {{"--calendar", "model"},
+        {"--event", "어머니 생신=3.15"},
+        {"--events", "-가족.txt"},
+        {"--output", "달력"},
+        {"--years-per-file", "10"},
+        {"--remind", "7,1"},
+        {"--remind-at", "18:00"},
+        {"--days", "1,15"},
+        {"--threads", "2"}},
+       {"-50", "2049"},
+       Action::Generate},
+      {"", {}, {{"--output-file", "--"}, {"--threads", "0"}}, {"2024", "2025"}, Action::Generate},
+      {"convert",
+       {"--lunar"},
+       {{"--calendar", "공식"}, {"--year", "-5"}, {"--today", "2025-01-29"}},
+       {"1.15", "윤6.1"},
+       Action::Convert},
+      {"compare", {}, {{"--threads", "1"}}, {"2000", "2001"}, Action::Compare},
+      {"today",
+       {"--holidays"},
+       {{"--calendar", "model"},
+        {"--event", "x=1.1"},
+        {"--events", "가족.txt"},
+        {"--today", "2025-01-29"}},
+       {},
+       Action::Today},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::string>> forms(3);
+    for (std::vector<std::string>& form : forms) {
+      if (!c.command.empty()) {
+        form.emplace_back(c.command);
+      }
+      form.insert(form.end(), c.flags.begin(), c.flags.end());
+    }
+    for (const Option& option : c.options) {
+      forms[0].emplace_back(option.name);
+      forms[0].emplace_back(option.value);
+      for (std::size_t i : {1, 2}) {
+        forms[i].push_back(std::string(option.name) + "=" + std::string(option.value));
+      }
+    }
+    forms[2].emplace_back("--");
+    for (std::vector<std::string>& form : forms) {
+      form.insert(form.end(), c.operands.begin(), c.operands.end());
+    }
+    std::vector<CommandLine> lines;
+    for (const std::vector<std::string>& form : forms) {
+      const std::vector<std::string_view> arguments(form.begin(), form.end());
+      lines.push_back(ParseCommandLine(arguments));
+      EXPECT_EQ(lines.back().action, c.action)
+          << c.command << " form " << lines.size() << ": " << lines.back().error;
+    }
+    EXPECT_TRUE(lines[0] == lines[1]) << c.command << ": --name VALUE and --name=VALUE differ";
+    EXPECT_TRUE(lines[1] == lines[2]) << c.command << ": \"--\" changes the line";
+  }
+}
+
+// After "--" every argument is an operand, whatever it looks like; before it,
+// an option is refused by the command that does not take it.
+TEST(ParseCommandLine, EndOfOptionsMakesEveryArgumentAnOperand) {
+  const std::vector<std::string_view> convert = {"convert", "--", "--lunar", "-h"};
+  const CommandLine converting = ParseCommandLine(convert);
+  ASSERT_EQ(converting.action, Action::Convert) << converting.error;
+  EXPECT_FALSE(converting.lunarInput);
+  EXPECT_EQ(converting.dates, (std::vector<std::string>{"--lunar", "-h"}));
+
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {{"today", "--", "2025-01-29"}, "unknown argument of today: 2025-01-29"},
+      {{"compare", "--", "2000", "--threads=1"}, "whole number: --threads=1"},
+      {{"compare", "--year", "2000", "2001"}, "unknown option of compare: --year"},
+      {{"convert", "--strict=x", "1.1"}, "unknown option of convert: --strict=x"},
+      {{"--holidays=yes", "2000", "2001"}, "unknown option --holidays=yes"},
+      {{"-o=a.ics", "2000", "2001"}, "unknown option -o=a.ics"},
+      {{"convert", "--lunar", "1.1", "--year"}, "--year takes a value"},
+      {{"compare", "2000", "2001", "--threads"}, "--threads takes a value"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, Action::Invalid) << c.error;
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << c.error << ": " << line.error;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "generate/file_choices.h"
 #include "generate/year_range.h"
 #include "tests/support/test_support.h"
+#include "text/path_text.h"
 
 namespace moonsheet {
 namespace {

@@ -12,7 +12,10 @@
 #    Linux program's but for the time stamps, and convert reads 윤 in a lunar
 #    date: the arguments reach the program as UTF-8;
 #  - the official calendar's family days, convert and compare print the Linux
-#    program's lines.
+#    program's lines;
+#  - a target named after a device (NUL, nul.ics, COM1.ics) is refused as a
+#    special file is on Linux: exit status 2, a message naming it, nothing
+#    written.
 set -euo pipefail
 linux_cli=$1 wine_run=$2 windows_cli=$3
 file_name="음력calendar2023년01월~2024년12월.ics"
@@ -117,6 +120,16 @@ for arguments in "convert --calendar=official 1900-01-31 2016-02-08 2033-12-22 2
   check "$arguments prints the Linux program's lines" \
     test "$(windows_lines "${words[@]}")" = "$linux_output"
   check "$arguments prints something" test -n "$linux_output"
+done
+
+# Windows writes to a device whatever the folder when a name is a device's.
+mkdir "$work/devices"
+for target in NUL nul.ics COM1.ics "$work/devices/Aux.txt"; do
+  status=0
+  output=$(cd "$work/devices" && windows_lines -o "$target" 2023 2023) || status=$?
+  check "-o $target exits with status 2" test "$status" -eq 2
+  check "-o $target names the target" grep -qF "$(basename "$target")\"" <<<"$output"
+  check "-o $target writes nothing" test -z "$(ls -A "$work/devices")"
 done
 
 echo "$passed passed, $failed failed"
