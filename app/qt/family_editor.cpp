@@ -20,7 +20,8 @@
 namespace moonsheet {
 namespace {
 
-// The family table's columns, in the order of kFamilyColumns.
+// The family table's columns: those of kFamilyColumns, then the years of the
+// birth and the death.
 enum FamilyColumn : int {
   kNameColumn,
   kMonthColumn,
@@ -28,9 +29,11 @@ enum FamilyColumn : int {
   kLeapColumn,
   kEveColumn,
   kRemindersColumn,
+  kBornColumn,
+  kDiedColumn,
   kFamilyColumnCount
 };
-static_assert(std::size(kFamilyColumns) == kFamilyColumnCount);
+static_assert(std::size(kFamilyColumns) == kBornColumn);
 
 // The longest a month and a day can be, for the editor's spin boxes.
 constexpr int kMonthsInYear = 12;
@@ -57,6 +60,7 @@ void FamilyEditor::CreateTable() {
   for (const std::string_view column : kFamilyColumns) {
     headers << ToQString(column);
   }
+  headers << ToQString(kBornLabel) << ToQString(kDiedLabel);
   m_table->setHorizontalHeaderLabels(headers);
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -72,7 +76,6 @@ void FamilyEditor::CreateTable() {
 }
 
 void FamilyEditor::CreateRowFields() {
-  auto* editorRow = new QHBoxLayout;
   m_name = Named(new QLineEdit, "rowName");
   m_month = Named(new QSpinBox, "rowMonth");
   m_month->setRange(1, kMonthsInYear);
@@ -81,18 +84,33 @@ void FamilyEditor::CreateRowFields() {
   m_leap = Named(new QCheckBox(ToQString(kFamilyColumns[kLeapColumn])), "rowLeap");
   m_eve = Named(new QCheckBox(ToQString(kFamilyColumns[kEveColumn])), "rowEve");
   m_reminders = Named(new QLineEdit, "rowReminders");
-  m_reminders->setPlaceholderText(ToQString(kRemindHint));
-  editorRow->addWidget(new QLabel(ToQString(kFamilyColumns[kNameColumn])));
-  editorRow->addWidget(m_name, 3);
-  editorRow->addWidget(new QLabel(ToQString(kFamilyColumns[kMonthColumn])));
-  editorRow->addWidget(m_month);
-  editorRow->addWidget(new QLabel(ToQString(kFamilyColumns[kDayColumn])));
-  editorRow->addWidget(m_day);
-  editorRow->addWidget(m_leap);
-  editorRow->addWidget(m_eve);
-  editorRow->addWidget(new QLabel(ToQString(kFamilyColumns[kRemindersColumn])));
-  editorRow->addWidget(m_reminders, 1);
-  static_cast<QVBoxLayout*>(layout())->addLayout(editorRow);
+  m_reminders->setPlaceholderText(ToQString(kRowRemindHint));
+  m_born = Named(new QLineEdit, "rowBorn");
+  m_died = Named(new QLineEdit, "rowDied");
+  for (QLineEdit* year : {m_born, m_died}) {
+    year->setPlaceholderText(ToQString(kYearHint));
+  }
+  // The day on the first line, what the title and the reminders add on the
+  // second.
+  auto* dayRow = new QHBoxLayout;
+  dayRow->addWidget(new QLabel(ToQString(kFamilyColumns[kNameColumn])));
+  dayRow->addWidget(m_name, 1);
+  dayRow->addWidget(new QLabel(ToQString(kFamilyColumns[kMonthColumn])));
+  dayRow->addWidget(m_month);
+  dayRow->addWidget(new QLabel(ToQString(kFamilyColumns[kDayColumn])));
+  dayRow->addWidget(m_day);
+  dayRow->addWidget(m_leap);
+  dayRow->addWidget(m_eve);
+  auto* extrasRow = new QHBoxLayout;
+  extrasRow->addWidget(new QLabel(ToQString(kFamilyColumns[kRemindersColumn])));
+  extrasRow->addWidget(m_reminders, 2);
+  extrasRow->addWidget(new QLabel(ToQString(kBornLabel)));
+  extrasRow->addWidget(m_born, 1);
+  extrasRow->addWidget(new QLabel(ToQString(kDiedLabel)));
+  extrasRow->addWidget(m_died, 1);
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  layout->addLayout(dayRow);
+  layout->addLayout(extrasRow);
 }
 
 void FamilyEditor::CreateButtons() {
@@ -151,8 +169,8 @@ void FamilyEditor::SelectRow(std::size_t row) {
 }
 
 std::vector<QWidget*> FamilyEditor::TabChain() const {
-  return {m_table,     m_name, m_month,   m_day,    m_leap, m_eve,
-          m_reminders, m_add,  m_replace, m_remove, m_load, m_save};
+  return {m_table, m_name, m_month, m_day,     m_leap,   m_eve,  m_reminders,
+          m_born,  m_died, m_add,   m_replace, m_remove, m_load, m_save};
 }
 
 FamilyRow FamilyEditor::EditedRow() const {
@@ -161,7 +179,9 @@ FamilyRow FamilyEditor::EditedRow() const {
           static_cast<int16_t>(m_day->value()),
           m_leap->isChecked(),
           m_eve->isChecked(),
-          ToUtf8(m_reminders->text())};
+          ToUtf8(m_reminders->text()),
+          ToUtf8(m_born->text()),
+          ToUtf8(m_died->text())};
 }
 
 void FamilyEditor::ShowRowInEditor(const FamilyRow& row) {
@@ -171,6 +191,8 @@ void FamilyEditor::ShowRowInEditor(const FamilyRow& row) {
   m_leap->setChecked(row.leap);
   m_eve->setChecked(row.eve);
   m_reminders->setText(ToQString(row.reminders));
+  m_born->setText(ToQString(row.born));
+  m_died->setText(ToQString(row.died));
 }
 
 void FamilyEditor::SetTableRow(int row, const FamilyRow& family) {
@@ -188,6 +210,8 @@ void FamilyEditor::SetTableRow(int row, const FamilyRow& family) {
   cell(kLeapColumn, family.leap ? mark : QString(), family.leap);
   cell(kEveColumn, family.eve ? mark : QString(), family.eve);
   cell(kRemindersColumn, ToQString(family.reminders), ToQString(family.reminders));
+  cell(kBornColumn, ToQString(family.born), ToQString(family.born));
+  cell(kDiedColumn, ToQString(family.died), ToQString(family.died));
 }
 
 FamilyRow FamilyEditor::TableRow(int row) const {
@@ -200,7 +224,9 @@ FamilyRow FamilyEditor::TableRow(int row) const {
           static_cast<int16_t>(value(kDayColumn).toInt()),
           value(kLeapColumn).toBool(),
           value(kEveColumn).toBool(),
-          ToUtf8(value(kRemindersColumn).toString())};
+          ToUtf8(value(kRemindersColumn).toString()),
+          ToUtf8(value(kBornColumn).toString()),
+          ToUtf8(value(kDiedColumn).toString())};
 }
 
 int FamilyEditor::SelectedRow() const {

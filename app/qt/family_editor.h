@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The dialog's family table with the editor of one row below it and the
+// The dialog's family table with the editor of one row below it (the day,
+// the row's own reminders and the years of the birth and the death) and the
 // buttons that add, replace and remove rows and load and save the list as
 // an events file. The table holds the rows; the dialog reads and shows them
 // as a whole.
@@ -67,6 +68,8 @@ class FamilyEditor final : public QWidget {
   QCheckBox* m_leap = nullptr;
   QCheckBox* m_eve = nullptr;
   QLineEdit* m_reminders = nullptr;
+  QLineEdit* m_born = nullptr;
+  QLineEdit* m_died = nullptr;
   QPushButton* m_add = nullptr;
   QPushButton* m_replace = nullptr;
   QPushButton* m_remove = nullptr;

@@ -293,6 +293,10 @@ QLayout* MoonCalDialog::CreateListFields() {
   m_dayMarkers->setPlaceholderText(ToQString(kDaysHint));
   m_reminders = Named(new QLineEdit, "reminders");
   m_reminders->setPlaceholderText(ToQString(kRemindHint));
+  m_remindAt = Named(new QLineEdit, "remindAt");
+  m_remindAt->setPlaceholderText(ToQString(kRemindAtHint));
+  // Wide enough for a time and the field's margins, no wider.
+  m_remindAt->setMaximumWidth(3 * fontMetrics().horizontalAdvance(ToQString(kRemindAtHint)) / 2);
   m_folder = Named(new QLineEdit, "folder");
   m_chooseFolder = Named(new QPushButton(ToQString(kChooseFolderButtonText)), "chooseFolder");
   m_targetFile = Named(new QLabel, "targetFile");
@@ -306,6 +310,8 @@ QLayout* MoonCalDialog::CreateListFields() {
   listsRow->addWidget(m_dayMarkers, 1);
   listsRow->addWidget(new QLabel(ToQString(kRemindLabel)));
   listsRow->addWidget(m_reminders, 1);
+  listsRow->addWidget(new QLabel(ToQString(kRemindAtLabel)));
+  listsRow->addWidget(m_remindAt);
   auto* fields = new QGridLayout;
   fields->addWidget(new QLabel(ToQString(kDaysLabel)), 0, 0);
   fields->addLayout(listsRow, 0, 1, 1, 2);
@@ -339,8 +345,8 @@ void MoonCalDialog::SetChoicesTabOrder() {
   std::vector<QWidget*> chain{m_helpButton, m_officialCalendar, m_modelCalendar};
   const std::vector<QWidget*> family = m_familyEditor->TabChain();
   chain.insert(chain.end(), family.begin(), family.end());
-  chain.insert(chain.end(), {m_holidays, m_terms, m_markLeap, m_dayMarkers, m_reminders, m_folder,
-                             m_chooseFolder, m_cancel, m_reset});
+  chain.insert(chain.end(), {m_holidays, m_terms, m_markLeap, m_dayMarkers, m_reminders, m_remindAt,
+                             m_folder, m_chooseFolder, m_cancel, m_reset});
   for (std::size_t i = 1; i < chain.size(); ++i) {
     setTabOrder(chain[i - 1], chain[i]);
   }
@@ -352,7 +358,8 @@ void MoonCalDialog::ConnectChoiceSignals() {
       m_logic.OnChoicesChanged();
     }
   };
-  for (QLineEdit* field : {m_startYearField, m_endYearField, m_dayMarkers, m_reminders, m_folder}) {
+  for (QLineEdit* field :
+       {m_startYearField, m_endYearField, m_dayMarkers, m_reminders, m_remindAt, m_folder}) {
     connect(field, &QLineEdit::textChanged, this, changed);
   }
   for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{
@@ -442,6 +449,7 @@ DialogChoices MoonCalDialog::ReadChoices() const {
   choices.markLeap = m_markLeap->isChecked();
   choices.dayMarkers = ToUtf8(m_dayMarkers->text());
   choices.reminders = ToUtf8(m_reminders->text());
+  choices.remindAt = ToUtf8(m_remindAt->text());
   choices.folder = ToUtf8(m_folder->text());
   return choices;
 }
@@ -459,6 +467,7 @@ void MoonCalDialog::ShowChoices(const DialogChoices& choices) {
   m_markLeap->setChecked(choices.markLeap);
   m_dayMarkers->setText(ToQString(choices.dayMarkers));
   m_reminders->setText(ToQString(choices.reminders));
+  m_remindAt->setText(ToQString(choices.remindAt));
   m_folder->setText(ToQString(choices.folder));
   m_showingChoices = false;
 }

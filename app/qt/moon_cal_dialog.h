@@ -2,9 +2,10 @@
 // The main dialog on Qt Widgets: template 310 laid out in dialog units of the
 // dialog's font, the controls bound to creatMoonCal through DialogWindow.
 // The dialog that offers the choices beside the years grows below the
-// template by a part of its own: calendar, family table, holidays, terms,
-// leap marks, day markers, reminders, folder, the file to be made, progress,
-// cancel and reset. Its choices are kept with QSettings.
+// template by a part of its own: calendar, family table (FamilyEditor),
+// holidays, terms, leap marks, day markers, reminders and their time, folder,
+// the file to be made, progress, cancel and reset. Its choices are kept with
+// QSettings.
 #pragma once
 
 #include <QDialog>
@@ -101,6 +102,7 @@ class MoonCalDialog final : public QDialog, public DialogWindow {
   QCheckBox* m_markLeap = nullptr;
   QLineEdit* m_dayMarkers = nullptr;
   QLineEdit* m_reminders = nullptr;
+  QLineEdit* m_remindAt = nullptr;
   QLineEdit* m_folder = nullptr;
   QPushButton* m_chooseFolder = nullptr;
   QLabel* m_targetFile = nullptr;
