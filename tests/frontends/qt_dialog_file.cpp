@@ -69,9 +69,10 @@ bool ValueOf(std::string_view argument, std::string_view name, std::string& valu
 
 int Run(int argc, char** argv) {
   if (argc < 4) {
-    std::fputs("usage: qt_dialog_file FOLDER FIRST LAST [remind=LIST] [remind-at=HH:MM] "
-               "[row=LINE]...\n",
-               stderr);
+    std::fputs(
+        "usage: qt_dialog_file FOLDER FIRST LAST [remind=LIST] [remind-at=HH:MM] "
+        "[row=LINE]...\n",
+        stderr);
     return 2;
   }
   MoonCalDialog dialog(
