@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
