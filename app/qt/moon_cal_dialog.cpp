@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,10 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QSpinBox>
 #include <QStandardPaths>
 #include <QString>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <iterator>
@@ -29,21 +26,18 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/dialog_choices.h"
 #include "app/dialog_template.h"
 #include "app/dialog_texts.h"
 #include "app/dialog_units.h"
 #include "app/qt/busy_command.h"
+#include "app/qt/family_editor.h"
+#include "app/qt/qt_helpers.h"
 
 namespace moonsheet {
 namespace {
-
-QString ToQString(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-std::string ToUtf8(const QString& text) { return text.toStdString(); }
 
 // A path in the file system's encoding from the text a Qt dialog gives.
 std::filesystem::path ToPath(const QString& text) {
@@ -51,23 +45,6 @@ std::filesystem::path ToPath(const QString& text) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// The family table's columns, in the order of kFamilyColumns.
-enum FamilyColumn : int {
-  kNameColumn,
-  kMonthColumn,
-  kDayColumn,
-  kLeapColumn,
-  kEveColumn,
-  kRemindersColumn,
-  kFamilyColumnCount
-};
-static_assert(std::size(kFamilyColumns) == kFamilyColumnCount);
-
-// The longest a month and a day can be, for the editor's spin boxes.
-constexpr int kMonthsInYear = 12;
-constexpr int kLongestMonth = 30;
-// The rows the family table shows without scrolling.
-constexpr int kVisibleFamilyRows = 4;
 // The progress bar counts in years; this many steps are its whole length.
 constexpr int kProgressSteps = 1000;
 
@@ -272,122 +249,57 @@ void MoonCalDialog::FocusAndSelectAll(int32_t controlId) {
 }
 
 void MoonCalDialog::CreateChoiceControls() {
-  m_choicesPart = new QWidget(this);
-  m_choicesPart->setObjectName(QStringLiteral("choices"));
-  const auto named = [](QWidget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-  };
+  m_choicesPart = Named(new QWidget(this), "choices");
   auto* layout = new QVBoxLayout(m_choicesPart);
+  layout->addLayout(CreateCalendarRow());
+  m_familyEditor =
+      new FamilyEditor([this](std::size_t rows) { return m_logic.CanAddRow(rows); }, m_choicesPart);
+  layout->addWidget(m_familyEditor);
+  layout->addLayout(CreateFlagsRow());
+  layout->addLayout(CreateListFields());
+  layout->addLayout(CreateRunRow());
+  SetChoicesTabOrder();
+}
 
+QLayout* MoonCalDialog::CreateCalendarRow() {
   auto* calendarRow = new QHBoxLayout;
   calendarRow->addWidget(new QLabel(ToQString(kCalendarLabel)));
-  m_officialCalendar = new QRadioButton(ToQString(kOfficialCalendarChoice));
-  m_modelCalendar = new QRadioButton(ToQString(kModelCalendarChoice));
-  named(m_officialCalendar, "officialCalendar");
-  named(m_modelCalendar, "modelCalendar");
+  m_officialCalendar =
+      Named(new QRadioButton(ToQString(kOfficialCalendarChoice)), "officialCalendar");
+  m_modelCalendar = Named(new QRadioButton(ToQString(kModelCalendarChoice)), "modelCalendar");
   auto* calendars = new QButtonGroup(m_choicesPart);
   calendars->addButton(m_officialCalendar);
   calendars->addButton(m_modelCalendar);
   calendarRow->addWidget(m_officialCalendar);
   calendarRow->addWidget(m_modelCalendar);
   calendarRow->addStretch();
-  layout->addLayout(calendarRow);
+  return calendarRow;
+}
 
-  layout->addWidget(new QLabel(ToQString(kFamilyLabel)));
-  m_familyTable = new QTableWidget(0, kFamilyColumnCount);
-  named(m_familyTable, "family");
-  QStringList headers;
-  for (const std::string_view column : kFamilyColumns) {
-    headers << ToQString(column);
-  }
-  m_familyTable->setHorizontalHeaderLabels(headers);
-  m_familyTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_familyTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_familyTable->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_familyTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-  m_familyTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  m_familyTable->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
-  m_familyTable->horizontalHeader()->setSectionResizeMode(kRemindersColumn, QHeaderView::Stretch);
-  m_familyTable->setFixedHeight(m_familyTable->horizontalHeader()->sizeHint().height() +
-                                kVisibleFamilyRows *
-                                    m_familyTable->verticalHeader()->defaultSectionSize() +
-                                2 * m_familyTable->frameWidth());
-  layout->addWidget(m_familyTable);
-
-  auto* editorRow = new QHBoxLayout;
-  m_rowName = new QLineEdit;
-  named(m_rowName, "rowName");
-  m_rowMonth = new QSpinBox;
-  named(m_rowMonth, "rowMonth");
-  m_rowMonth->setRange(1, kMonthsInYear);
-  m_rowDay = new QSpinBox;
-  named(m_rowDay, "rowDay");
-  m_rowDay->setRange(1, kLongestMonth);
-  m_rowLeap = new QCheckBox(ToQString(kFamilyColumns[kLeapColumn]));
-  named(m_rowLeap, "rowLeap");
-  m_rowEve = new QCheckBox(ToQString(kFamilyColumns[kEveColumn]));
-  named(m_rowEve, "rowEve");
-  m_rowReminders = new QLineEdit;
-  named(m_rowReminders, "rowReminders");
-  m_rowReminders->setPlaceholderText(ToQString(kRemindHint));
-  editorRow->addWidget(new QLabel(ToQString(kFamilyColumns[kNameColumn])));
-  editorRow->addWidget(m_rowName, 3);
-  editorRow->addWidget(new QLabel(ToQString(kFamilyColumns[kMonthColumn])));
-  editorRow->addWidget(m_rowMonth);
-  editorRow->addWidget(new QLabel(ToQString(kFamilyColumns[kDayColumn])));
-  editorRow->addWidget(m_rowDay);
-  editorRow->addWidget(m_rowLeap);
-  editorRow->addWidget(m_rowEve);
-  editorRow->addWidget(new QLabel(ToQString(kFamilyColumns[kRemindersColumn])));
-  editorRow->addWidget(m_rowReminders, 1);
-  layout->addLayout(editorRow);
-
-  auto* rowButtons = new QHBoxLayout;
-  m_addRow = new QPushButton(ToQString(kAddRowButtonText));
-  named(m_addRow, "addRow");
-  m_replaceRow = new QPushButton(ToQString(kReplaceRowButtonText));
-  named(m_replaceRow, "replaceRow");
-  m_removeRow = new QPushButton(ToQString(kRemoveRowButtonText));
-  named(m_removeRow, "removeRow");
-  m_loadFamily = new QPushButton(ToQString(kLoadFamilyButtonText));
-  named(m_loadFamily, "loadFamily");
-  m_saveFamily = new QPushButton(ToQString(kSaveFamilyButtonText));
-  named(m_saveFamily, "saveFamily");
-  for (QPushButton* button : {m_addRow, m_replaceRow, m_removeRow}) {
-    rowButtons->addWidget(button);
-  }
-  rowButtons->addStretch();
-  rowButtons->addWidget(m_loadFamily);
-  rowButtons->addWidget(m_saveFamily);
-  layout->addLayout(rowButtons);
-
+QLayout* MoonCalDialog::CreateFlagsRow() {
   auto* flags = new QHBoxLayout;
-  m_holidays = new QCheckBox(ToQString(kHolidaysChoice));
-  named(m_holidays, "holidays");
-  m_terms = new QCheckBox(ToQString(kTermsChoice));
-  named(m_terms, "terms");
-  m_markLeap = new QCheckBox(ToQString(kMarkLeapChoice));
-  named(m_markLeap, "markLeap");
+  m_holidays = Named(new QCheckBox(ToQString(kHolidaysChoice)), "holidays");
+  m_terms = Named(new QCheckBox(ToQString(kTermsChoice)), "terms");
+  m_markLeap = Named(new QCheckBox(ToQString(kMarkLeapChoice)), "markLeap");
   for (QCheckBox* box : {m_holidays, m_terms, m_markLeap}) {
     flags->addWidget(box);
   }
   flags->addStretch();
-  layout->addLayout(flags);
+  return flags;
+}
 
-  auto* fields = new QGridLayout;
-  m_dayMarkers = new QLineEdit;
-  named(m_dayMarkers, "dayMarkers");
+QLayout* MoonCalDialog::CreateListFields() {
+  m_dayMarkers = Named(new QLineEdit, "dayMarkers");
   m_dayMarkers->setPlaceholderText(ToQString(kDaysHint));
-  m_reminders = new QLineEdit;
-  named(m_reminders, "reminders");
+  m_reminders = Named(new QLineEdit, "reminders");
   m_reminders->setPlaceholderText(ToQString(kRemindHint));
-  m_folder = new QLineEdit;
-  named(m_folder, "folder");
-  m_chooseFolder = new QPushButton(ToQString(kChooseFolderButtonText));
-  named(m_chooseFolder, "chooseFolder");
-  m_targetFile = new QLabel;
-  named(m_targetFile, "targetFile");
+  m_remindAt = Named(new QLineEdit, "remindAt");
+  m_remindAt->setPlaceholderText(ToQString(kRemindAtHint));
+  // Wide enough for a time and the field's margins, no wider.
+  m_remindAt->setMaximumWidth(3 * fontMetrics().horizontalAdvance(ToQString(kRemindAtHint)) / 2);
+  m_folder = Named(new QLineEdit, "folder");
+  m_chooseFolder = Named(new QPushButton(ToQString(kChooseFolderButtonText)), "chooseFolder");
+  m_targetFile = Named(new QLabel, "targetFile");
   m_targetFile->setTextFormat(Qt::PlainText);
   m_targetFile->setWordWrap(true);
   m_targetFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -398,6 +310,9 @@ void MoonCalDialog::CreateChoiceControls() {
   listsRow->addWidget(m_dayMarkers, 1);
   listsRow->addWidget(new QLabel(ToQString(kRemindLabel)));
   listsRow->addWidget(m_reminders, 1);
+  listsRow->addWidget(new QLabel(ToQString(kRemindAtLabel)));
+  listsRow->addWidget(m_remindAt);
+  auto* fields = new QGridLayout;
   fields->addWidget(new QLabel(ToQString(kDaysLabel)), 0, 0);
   fields->addLayout(listsRow, 0, 1, 1, 2);
   fields->addWidget(new QLabel(ToQString(kFolderLabel)), 1, 0);
@@ -407,31 +322,32 @@ void MoonCalDialog::CreateChoiceControls() {
   targetLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   fields->addWidget(targetLabel, 2, 0);
   fields->addWidget(m_targetFile, 2, 1, 1, 2);
-  layout->addLayout(fields);
+  return fields;
+}
 
+QLayout* MoonCalDialog::CreateRunRow() {
   auto* runRow = new QHBoxLayout;
-  m_progress = new QProgressBar;
-  named(m_progress, "progress");
+  m_progress = Named(new QProgressBar, "progress");
   m_progress->setRange(0, kProgressSteps);
   m_progress->setValue(0);
   m_progress->setTextVisible(false);
-  m_cancel = new QPushButton(ToQString(kCancelButtonText));
-  named(m_cancel, "cancel");
+  m_cancel = Named(new QPushButton(ToQString(kCancelButtonText)), "cancel");
   m_cancel->setEnabled(false);
-  m_reset = new QPushButton(ToQString(kResetButtonText));
-  named(m_reset, "reset");
+  m_reset = Named(new QPushButton(ToQString(kResetButtonText)), "reset");
   runRow->addWidget(m_progress, 1);
   runRow->addWidget(m_cancel);
   runRow->addWidget(m_reset);
-  layout->addLayout(runRow);
+  return runRow;
+}
 
+void MoonCalDialog::SetChoicesTabOrder() {
   // The template's controls first, then the added part in reading order.
-  QWidget* const chain[] = {
-      m_helpButton, m_officialCalendar, m_modelCalendar, m_familyTable,  m_rowName, m_rowMonth,
-      m_rowDay,     m_rowLeap,          m_rowEve,        m_rowReminders, m_addRow,  m_replaceRow,
-      m_removeRow,  m_loadFamily,       m_saveFamily,    m_holidays,     m_terms,   m_markLeap,
-      m_dayMarkers, m_reminders,        m_folder,        m_chooseFolder, m_cancel,  m_reset};
-  for (std::size_t i = 1; i < std::size(chain); ++i) {
+  std::vector<QWidget*> chain{m_helpButton, m_officialCalendar, m_modelCalendar};
+  const std::vector<QWidget*> family = m_familyEditor->TabChain();
+  chain.insert(chain.end(), family.begin(), family.end());
+  chain.insert(chain.end(), {m_holidays, m_terms, m_markLeap, m_dayMarkers, m_reminders, m_remindAt,
+                             m_folder, m_chooseFolder, m_cancel, m_reset});
+  for (std::size_t i = 1; i < chain.size(); ++i) {
     setTabOrder(chain[i - 1], chain[i]);
   }
 }
@@ -442,24 +358,17 @@ void MoonCalDialog::ConnectChoiceSignals() {
       m_logic.OnChoicesChanged();
     }
   };
-  for (QLineEdit* field : {m_startYearField, m_endYearField, m_dayMarkers, m_reminders, m_folder}) {
+  for (QLineEdit* field :
+       {m_startYearField, m_endYearField, m_dayMarkers, m_reminders, m_remindAt, m_folder}) {
     connect(field, &QLineEdit::textChanged, this, changed);
   }
   for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{
            m_officialCalendar, m_modelCalendar, m_holidays, m_terms, m_markLeap}) {
     connect(box, &QAbstractButton::toggled, this, changed);
   }
-  connect(m_familyTable, &QTableWidget::itemSelectionChanged, this, [this] {
-    const int row = m_familyTable->currentRow();
-    if (row >= 0 && m_familyTable->selectionModel()->hasSelection()) {
-      ShowRowInEditor(TableRow(row));
-    }
-  });
-  connect(m_addRow, &QPushButton::clicked, this, [this] { AddRow(); });
-  connect(m_replaceRow, &QPushButton::clicked, this, [this] { ReplaceSelectedRow(); });
-  connect(m_removeRow, &QPushButton::clicked, this, [this] { RemoveSelectedRow(); });
-  connect(m_loadFamily, &QPushButton::clicked, this, [this] { LoadFamily(); });
-  connect(m_saveFamily, &QPushButton::clicked, this, [this] { SaveFamily(); });
+  connect(m_familyEditor, &FamilyEditor::rowsEdited, this, [this] { m_logic.OnChoicesChanged(); });
+  connect(m_familyEditor, &FamilyEditor::loadClicked, this, [this] { LoadFamily(); });
+  connect(m_familyEditor, &FamilyEditor::saveClicked, this, [this] { SaveFamily(); });
   connect(m_chooseFolder, &QPushButton::clicked, this, [this] { ChooseFolder(); });
   connect(m_reset, &QPushButton::clicked, this, [this] { m_logic.OnResetChoices(); });
   connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelRequested = true; });
@@ -503,83 +412,6 @@ void MoonCalDialog::RunWithProgress(const ChoicesCommand& generate, int32_t star
   m_progress->setRange(0, kProgressSteps);
 }
 
-FamilyRow MoonCalDialog::EditedRow() const {
-  return {ToUtf8(m_rowName->text()),
-          static_cast<int16_t>(m_rowMonth->value()),
-          static_cast<int16_t>(m_rowDay->value()),
-          m_rowLeap->isChecked(),
-          m_rowEve->isChecked(),
-          ToUtf8(m_rowReminders->text())};
-}
-
-void MoonCalDialog::ShowRowInEditor(const FamilyRow& row) {
-  m_rowName->setText(ToQString(row.name));
-  m_rowMonth->setValue(row.month);
-  m_rowDay->setValue(row.day);
-  m_rowLeap->setChecked(row.leap);
-  m_rowEve->setChecked(row.eve);
-  m_rowReminders->setText(ToQString(row.reminders));
-}
-
-void MoonCalDialog::SetTableRow(int row, const FamilyRow& family) {
-  // Each cell shows its value; the row's values themselves are kept in the
-  // cells' data, so that what is read back is what was put in.
-  const auto cell = [this, row](int column, const QString& text, const QVariant& value) {
-    auto* item = new QTableWidgetItem(text);
-    item->setData(Qt::UserRole, value);
-    m_familyTable->setItem(row, column, item);
-  };
-  const QString mark = QStringLiteral("\u2713");
-  cell(kNameColumn, ToQString(family.name), ToQString(family.name));
-  cell(kMonthColumn, QString::number(family.month), family.month);
-  cell(kDayColumn, QString::number(family.day), family.day);
-  cell(kLeapColumn, family.leap ? mark : QString(), family.leap);
-  cell(kEveColumn, family.eve ? mark : QString(), family.eve);
-  cell(kRemindersColumn, ToQString(family.reminders), ToQString(family.reminders));
-}
-
-FamilyRow MoonCalDialog::TableRow(int row) const {
-  const auto value = [this, row](int column) {
-    const QTableWidgetItem* item = m_familyTable->item(row, column);
-    return item != nullptr ? item->data(Qt::UserRole) : QVariant();
-  };
-  return {ToUtf8(value(kNameColumn).toString()),
-          static_cast<int16_t>(value(kMonthColumn).toInt()),
-          static_cast<int16_t>(value(kDayColumn).toInt()),
-          value(kLeapColumn).toBool(),
-          value(kEveColumn).toBool(),
-          ToUtf8(value(kRemindersColumn).toString())};
-}
-
-void MoonCalDialog::AddRow() {
-  const int row = m_familyTable->rowCount();
-  if (!m_logic.CanAddRow(static_cast<std::size_t>(row))) {
-    return;
-  }
-  m_familyTable->insertRow(row);
-  SetTableRow(row, EditedRow());
-  m_familyTable->selectRow(row);
-  m_logic.OnChoicesChanged();
-}
-
-void MoonCalDialog::ReplaceSelectedRow() {
-  const int row = m_familyTable->currentRow();
-  if (row < 0 || !m_familyTable->selectionModel()->hasSelection()) {
-    return;
-  }
-  SetTableRow(row, EditedRow());
-  m_logic.OnChoicesChanged();
-}
-
-void MoonCalDialog::RemoveSelectedRow() {
-  const int row = m_familyTable->currentRow();
-  if (row < 0 || !m_familyTable->selectionModel()->hasSelection()) {
-    return;
-  }
-  m_familyTable->removeRow(row);
-  m_logic.OnChoicesChanged();
-}
-
 void MoonCalDialog::LoadFamily() {
   const QString file = QFileDialog::getOpenFileName(this, ToQString(kLoadFamilyTitle),
                                                     m_folder->text(), ToQString(kFamilyFileFilter));
@@ -611,14 +443,13 @@ DialogChoices MoonCalDialog::ReadChoices() const {
     return choices;
   }
   choices.calendar = m_modelCalendar->isChecked() ? CalendarKind::Model : CalendarKind::Official;
-  for (int row = 0; row < m_familyTable->rowCount(); ++row) {
-    choices.family.push_back(TableRow(row));
-  }
+  choices.family = m_familyEditor->Rows();
   choices.holidays = m_holidays->isChecked();
   choices.terms = m_terms->isChecked();
   choices.markLeap = m_markLeap->isChecked();
   choices.dayMarkers = ToUtf8(m_dayMarkers->text());
   choices.reminders = ToUtf8(m_reminders->text());
+  choices.remindAt = ToUtf8(m_remindAt->text());
   choices.folder = ToUtf8(m_folder->text());
   return choices;
 }
@@ -630,18 +461,13 @@ void MoonCalDialog::ShowChoices(const DialogChoices& choices) {
   m_showingChoices = true;
   (choices.calendar == CalendarKind::Model ? m_modelCalendar : m_officialCalendar)
       ->setChecked(true);
-  m_familyTable->setRowCount(0);
-  for (const FamilyRow& row : choices.family) {
-    const int index = m_familyTable->rowCount();
-    m_familyTable->insertRow(index);
-    SetTableRow(index, row);
-  }
-  ShowRowInEditor(FamilyRow{});
+  m_familyEditor->ShowRows(choices.family);
   m_holidays->setChecked(choices.holidays);
   m_terms->setChecked(choices.terms);
   m_markLeap->setChecked(choices.markLeap);
   m_dayMarkers->setText(ToQString(choices.dayMarkers));
   m_reminders->setText(ToQString(choices.reminders));
+  m_remindAt->setText(ToQString(choices.remindAt));
   m_folder->setText(ToQString(choices.folder));
   m_showingChoices = false;
 }
@@ -653,9 +479,8 @@ void MoonCalDialog::ShowTargetFile(const std::string& text) {
 }
 
 void MoonCalDialog::SelectFamilyRow(std::size_t row) {
-  if (m_familyTable != nullptr && row < static_cast<std::size_t>(m_familyTable->rowCount())) {
-    m_familyTable->selectRow(static_cast<int>(row));
-    m_familyTable->setFocus(Qt::OtherFocusReason);
+  if (m_familyEditor != nullptr) {
+    m_familyEditor->SelectRow(row);
   }
 }
 

@@ -2,9 +2,10 @@
 // The main dialog on Qt Widgets: template 310 laid out in dialog units of the
 // dialog's font, the controls bound to creatMoonCal through DialogWindow.
 // The dialog that offers the choices beside the years grows below the
-// template by a part of its own: calendar, family table, holidays, terms,
-// leap marks, day markers, reminders, folder, the file to be made, progress,
-// cancel and reset. Its choices are kept with QSettings.
+// template by a part of its own: calendar, family table (FamilyEditor),
+// holidays, terms, leap marks, day markers, reminders and their time, folder,
+// the file to be made, progress, cancel and reset. Its choices are kept with
+// QSettings.
 #pragma once
 
 #include <QDialog>
@@ -19,14 +20,15 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
-class QTableWidget;
 
 namespace moonsheet {
+
+class FamilyEditor;
 
 class MoonCalDialog final : public QDialog, public DialogWindow {
   Q_OBJECT
@@ -67,19 +69,16 @@ class MoonCalDialog final : public QDialog, public DialogWindow {
   void PlaceControls();
   void ConnectSignals();
   void CreateChoiceControls();
+  QLayout* CreateCalendarRow();
+  QLayout* CreateFlagsRow();
+  QLayout* CreateListFields();
+  QLayout* CreateRunRow();
+  void SetChoicesTabOrder();
   void ConnectChoiceSignals();
   QWidget* Control(int32_t controlId) const;
   // Runs the command with progress and a stop the cancel button requests.
   void RunWithProgress(const ChoicesCommand& generate, int32_t startYear, int32_t endYear,
                        const GenerateOptions& options, const MessageSink& showMessage);
-  // The family row editor's fields as a row, and a row put into them.
-  FamilyRow EditedRow() const;
-  void ShowRowInEditor(const FamilyRow& row);
-  void SetTableRow(int row, const FamilyRow& family);
-  FamilyRow TableRow(int row) const;
-  void AddRow();
-  void ReplaceSelectedRow();
-  void RemoveSelectedRow();
   void LoadFamily();
   void SaveFamily();
   void ChooseFolder();
@@ -97,23 +96,13 @@ class MoonCalDialog final : public QDialog, public DialogWindow {
   QWidget* m_choicesPart = nullptr;
   QRadioButton* m_officialCalendar = nullptr;
   QRadioButton* m_modelCalendar = nullptr;
-  QTableWidget* m_familyTable = nullptr;
-  QLineEdit* m_rowName = nullptr;
-  QSpinBox* m_rowMonth = nullptr;
-  QSpinBox* m_rowDay = nullptr;
-  QCheckBox* m_rowLeap = nullptr;
-  QCheckBox* m_rowEve = nullptr;
-  QLineEdit* m_rowReminders = nullptr;
-  QPushButton* m_addRow = nullptr;
-  QPushButton* m_replaceRow = nullptr;
-  QPushButton* m_removeRow = nullptr;
-  QPushButton* m_loadFamily = nullptr;
-  QPushButton* m_saveFamily = nullptr;
+  FamilyEditor* m_familyEditor = nullptr;
   QCheckBox* m_holidays = nullptr;
   QCheckBox* m_terms = nullptr;
   QCheckBox* m_markLeap = nullptr;
   QLineEdit* m_dayMarkers = nullptr;
   QLineEdit* m_reminders = nullptr;
+  QLineEdit* m_remindAt = nullptr;
   QLineEdit* m_folder = nullptr;
   QPushButton* m_chooseFolder = nullptr;
   QLabel* m_targetFile = nullptr;

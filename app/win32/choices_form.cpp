@@ -68,6 +68,7 @@ void ChoicesForm::Show(const DialogChoices& choices) {
   SetChecked(Control(IDC_MARK_LEAP), choices.markLeap);
   SetText(Control(IDC_DAY_MARKERS), choices.dayMarkers);
   SetText(Control(IDC_REMINDERS), choices.reminders);
+  SetText(Control(IDC_REMIND_AT), choices.remindAt);
   SetRows(choices.family);
   ShowRowInFields(FamilyRow{"", 0, 0, false, false, ""});
   if (choices.folder.empty()) {
@@ -88,6 +89,7 @@ DialogChoices ChoicesForm::Read() const {
   choices.markLeap = Checked(Control(IDC_MARK_LEAP));
   choices.dayMarkers = Text(Control(IDC_DAY_MARKERS));
   choices.reminders = Text(Control(IDC_REMINDERS));
+  choices.remindAt = Text(Control(IDC_REMIND_AT));
   choices.folder = Text(Control(IDC_FOLDER));
   return choices;
 }
@@ -153,6 +155,8 @@ FamilyRow ChoicesForm::RowFromFields() const {
   row.leap = Checked(Control(IDC_ROW_LEAP));
   row.eve = Checked(Control(IDC_ROW_EVE));
   row.reminders = Text(Control(IDC_ROW_REMINDERS));
+  row.born = Text(Control(IDC_ROW_BORN));
+  row.died = Text(Control(IDC_ROW_DIED));
   return row;
 }
 
@@ -163,6 +167,8 @@ void ChoicesForm::ShowRowInFields(const FamilyRow& row) {
   SetChecked(Control(IDC_ROW_LEAP), row.leap);
   SetChecked(Control(IDC_ROW_EVE), row.eve);
   SetText(Control(IDC_ROW_REMINDERS), row.reminders);
+  SetText(Control(IDC_ROW_BORN), row.born);
+  SetText(Control(IDC_ROW_DIED), row.died);
 }
 
 }  // namespace moonsheet::win32

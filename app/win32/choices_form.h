@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The dialog's controls below the years: the calendar, holidays, terms, leap
-// marks, day markers, reminders, the family table with the fields of one
-// row, and the folder. Moves the choices between them and DialogChoices.
+// marks, day markers, reminders and their time, the family table with the
+// fields of one row (its day, its own reminders and the years of the birth
+// and the death), and the folder. Moves the choices between them and
+// DialogChoices.
 #pragma once
 
 #include <windows.h>

@@ -15,11 +15,18 @@
 namespace moonsheet::win32 {
 namespace {
 
+// The columns' titles: those the Qt table shows, then the years of the
+// birth and the death.
+constexpr std::array<std::string_view, 8> kColumnTitles{
+    kFamilyColumns[0], kFamilyColumns[1], kFamilyColumns[2], kFamilyColumns[3],
+    kFamilyColumns[4], kFamilyColumns[5], kBornLabel,        kDiedLabel};
+static_assert(std::size(kFamilyColumns) == 6);
+
 // The columns' widths in dialog units (so they scale with the font), in the
-// order of their titles in kFamilyColumns; they fill the list's 331 units but
-// for the border and the vertical scroll bar.
-constexpr std::array<int32_t, 6> kColumnWidthUnits{120, 28, 28, 32, 32, 72};
-static_assert(kColumnWidthUnits.size() == std::size(kFamilyColumns));
+// order of kColumnTitles; they fill the list's 331 units but for the border
+// and the vertical scroll bar.
+constexpr std::array<int32_t, kColumnTitles.size()> kColumnWidthUnits{74, 22, 22, 30,
+                                                                      30, 62, 36, 36};
 
 // What the leap and eve columns show for a row that has the mark.
 constexpr std::string_view kMarked = "\u2713";  // a check mark, as the Qt table shows
@@ -36,8 +43,12 @@ std::wstring CellText(const FamilyRow& row, std::size_t column) {
       return row.leap ? Utf16FromUtf8(kMarked) : std::wstring();
     case 4:
       return row.eve ? Utf16FromUtf8(kMarked) : std::wstring();
-    default:
+    case 5:
       return Utf16FromUtf8(row.reminders);
+    case 6:
+      return Utf16FromUtf8(row.born);
+    default:
+      return Utf16FromUtf8(row.died);
   }
 }
 
@@ -48,7 +59,7 @@ void SetUpFamilyList(HWND dialog, HWND list) {
   for (std::size_t i = 0; i < kColumnWidthUnits.size(); ++i) {
     RECT width{0, 0, kColumnWidthUnits[i], 0};
     MapDialogRect(dialog, &width);
-    std::wstring title = Utf16FromUtf8(kFamilyColumns[i]);
+    std::wstring title = Utf16FromUtf8(kColumnTitles[i]);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.cx = width.right;

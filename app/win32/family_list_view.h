@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The family table: a report-style list view with one line per row of the
-// events file (name, month, day, leap month, eve, reminders).
+// events file (name, month, day, leap month, eve, reminders, the years of
+// the birth and the death).
 #pragma once
 
 #include <windows.h>

@@ -63,6 +63,7 @@ bool ChangesChoices(int id) {
     case IDC_MARK_LEAP:
     case IDC_DAY_MARKERS:
     case IDC_REMINDERS:
+    case IDC_REMIND_AT:
     case IDC_FOLDER:
       return true;
     default:

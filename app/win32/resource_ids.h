@@ -22,6 +22,7 @@
 #define IDC_MARK_LEAP 1014         /* check box: leap months marked */
 #define IDC_DAY_MARKERS 1015       /* lunar days that carry a marker */
 #define IDC_REMINDERS 1016         /* days before, for every family day */
+#define IDC_REMIND_AT 1017         /* the time of day of every reminder */
 
 /* The family table and the fields of one row. */
 #define IDC_FAMILY_LIST 1020   /* list view of the rows */
@@ -36,6 +37,8 @@
 #define IDC_ROW_REMOVE 1029    /* removes the selected row */
 #define IDC_EVENTS_LOAD 1030   /* reads the rows from an events file */
 #define IDC_EVENTS_SAVE 1031   /* writes the rows to an events file */
+#define IDC_ROW_BORN 1032      /* the lunar year of the birth */
+#define IDC_ROW_DIED 1033      /* the lunar year of the death */
 
 /* Where the file goes, and the run. */
 #define IDC_FOLDER 1040        /* the folder of the file */

@@ -55,7 +55,8 @@ QByteArray WithoutStamps(QByteArray bytes) {
   return text.toUtf8();
 }
 
-// A family row as the test types it: name|month|day|leap|eve|reminders.
+// A family row as the test types it:
+// name|month|day|leap|eve|reminders[|born|died].
 struct TypedRow {
   QString name;
   int month;
@@ -63,6 +64,8 @@ struct TypedRow {
   bool leap;
   bool eve;
   QString reminders;
+  QString born = {};
+  QString died = {};
 };
 
 TypedRow RowOf(const QString& text) {
@@ -72,7 +75,9 @@ TypedRow RowOf(const QString& text) {
           parts[2].toInt(),
           parts[3] == QLatin1String("1"),
           parts[4] == QLatin1String("1"),
-          parts[5]};
+          parts[5],
+          parts.value(6),
+          parts.value(7)};
 }
 
 // The line of the command line's events file for the row, as its help shows.
@@ -81,6 +86,12 @@ QString EventsFileLine(const TypedRow& row) {
   line += QStringLiteral("%1.%2").arg(row.month).arg(row.day);
   if (row.eve) {
     line += QStringLiteral("/전날");
+  }
+  if (!row.born.isEmpty()) {
+    line += QStringLiteral("/생년:") + row.born;
+  }
+  if (!row.died.isEmpty()) {
+    line += QStringLiteral("/별세:") + row.died;
   }
   if (!row.reminders.isEmpty()) {
     line += QStringLiteral("/알림:") + row.reminders;
@@ -131,6 +142,7 @@ class ChoicesDialogTest : public QObject {
   void templateKeepsItsPlacesAndTheAddedPartFollowsInTabOrder();
   void yearsAreCheckedAgainstTheChosenCalendar();
   void aBadRowIsRefusedAndNoFileIsWritten();
+  void badYearsAndTimesAreRefusedAndNoFileIsWritten();
   void eventsFilesLoadAndSave();
   void settingsSurviveARestartAndResetRestoresTheDefaults();
   void cancelLeavesNoFile();
@@ -222,6 +234,8 @@ void ChoicesDialogTest::TypeRow(const TypedRow& row) {
   SetChecked("rowLeap", row.leap);
   SetChecked("rowEve", row.eve);
   Type("rowReminders", row.reminders);
+  Type("rowBorn", row.born);
+  Type("rowDied", row.died);
   Click("addRow");
 }
 
@@ -231,21 +245,32 @@ void ChoicesDialogTest::generatesTheCommandLinesBytes_data() {
   QTest::addColumn<QString>("flags");  // h: holidays, t: terms, l: leap marks
   QTest::addColumn<QString>("days");
   QTest::addColumn<QString>("remind");
+  QTest::addColumn<QString>("remindAt");
   QTest::addColumn<int>("first");
   QTest::addColumn<int>("last");
   QTest::newRow("official, one row") << false << QStringList{"어머니 생신|3|15|0|0|"} << ""
+                                     << ""
                                      << ""
                                      << "" << 2024 << 2025;
   QTest::newRow("official, every option")
       << false << QStringList{"할아버지 제사|11|30|0|1|7,1", "윤달 생일|6|10|1|0|없음"} << "htl"
       << "1,15,last"
-      << "3" << 2023 << 2025;
+      << "3"
+      << "" << 2023 << 2025;
+  QTest::newRow("official, age and count, a row's own time and the time of all")
+      << false << QStringList{"어머니 생신|3|15|0|0|1@18:00|1956", "할아버지 제사|11|30|0|1|||2019"}
+      << ""
+      << ""
+      << "1"
+      << "20:30" << 2025 << 2026;
   QTest::newRow("model, a leap row and leap marks")
       << true << QStringList{"윤달 생일|4|29|1|0|"} << "l"
       << ""
-      << "0" << 2020 << 2020;
+      << "0"
+      << "" << 2020 << 2020;
   QTest::newRow("official, no rows, holidays, no day markers") << false << QStringList{} << "h"
                                                                << "none"
+                                                               << ""
                                                                << "" << 1900 << 1901;
 }
 
@@ -255,6 +280,7 @@ void ChoicesDialogTest::generatesTheCommandLinesBytes() {
   QFETCH(QString, flags);
   QFETCH(QString, days);
   QFETCH(QString, remind);
+  QFETCH(QString, remindAt);
   QFETCH(int, first);
   QFETCH(int, last);
   MakeDialog();
@@ -271,6 +297,7 @@ void ChoicesDialogTest::generatesTheCommandLinesBytes() {
   SetChecked("markLeap", flags.contains(QLatin1Char('l')));
   Type("dayMarkers", days);
   Type("reminders", remind);
+  Type("remindAt", remindAt);
   Type("folder", m_folder.path());
   QCOMPARE(Find<QTableWidget>("family")->rowCount(), rows.size());
 
@@ -299,6 +326,9 @@ void ChoicesDialogTest::generatesTheCommandLinesBytes() {
   }
   if (!remind.isEmpty()) {
     arguments << QStringLiteral("--remind=") + remind;
+  }
+  if (!remindAt.isEmpty()) {
+    arguments << QStringLiteral("--remind-at=") + remindAt;
   }
   arguments << QStringLiteral("--output") << cliFolder.path() << QString::number(first)
             << QString::number(last);
@@ -403,23 +433,53 @@ void ChoicesDialogTest::aBadRowIsRefusedAndNoFileIsWritten() {
   QVERIFY(Message().endsWith(QStringLiteral("_가족.ics\"파일 생성 완료.")));
 }
 
+void ChoicesDialogTest::badYearsAndTimesAreRefusedAndNoFileIsWritten() {
+  MakeDialog();
+  Type("folder", m_folder.path());
+  TypeRow({QStringLiteral("어머니"), 3, 15, false, false, QString(), QStringLiteral("1956")});
+  TypeRow(
+      {QStringLiteral("아버지"), 5, 1, false, false, QString(), QString(), QStringLiteral("이천")});
+  Find<QTableWidget>("family")->clearSelection();
+  Click("generate");
+  QCOMPARE(Message(), QStringLiteral("가족 목록:2:1: 생년과 별세는 음력 연도를 숫자로 씁니다 "
+                                     "(생년:1956, 별세:2019): 5.1/별세:이천 아버지"));
+  QCOMPARE(Find<QTableWidget>("family")->currentRow(), 1);
+  QCOMPARE(Find<QLineEdit>("rowDied")->text(), QStringLiteral("이천"));
+  QVERIFY(QDir(m_folder.path()).isEmpty());
+  // Mended in the editor, the row passes; a time of day past 23:59 does not.
+  Type("rowDied", QStringLiteral("2000"));
+  Click("replaceRow");
+  Type("reminders", QStringLiteral("1"));
+  Type("remindAt", QStringLiteral("24:00"));
+  Click("generate");
+  QVERIFY2(Message().contains(QStringLiteral("00:00부터 23:59까지")), qPrintable(Message()));
+  QVERIFY(QDir(m_folder.path()).isEmpty());
+  Type("remindAt", QStringLiteral("23:59"));
+  Click("generate");
+  QVERIFY(Message().endsWith(QStringLiteral("_가족.ics\"파일 생성 완료.")));
+}
+
 void ChoicesDialogTest::eventsFilesLoadAndSave() {
   MakeDialog();
   Type("folder", m_folder.path());
   const QString loaded = m_folder.filePath(QStringLiteral("가족.txt"));
-  WriteFile(loaded, "# 우리 집\n3.15 어머니\n11.30/전날/알림:7,1 할아버지\n");
+  WriteFile(loaded, "# 우리 집\n3.15 어머니\n11.30/전날/별세:2019/알림:7,1 할아버지\n");
   AcceptFileDialogWith(loaded);
   Click("loadFamily");
   auto* table = Find<QTableWidget>("family");
   QCOMPARE(table->rowCount(), 2);
   QCOMPARE(table->item(1, 0)->text(), QStringLiteral("할아버지"));
   QCOMPARE(table->item(1, 5)->text(), QStringLiteral("7,1"));
+  QCOMPARE(table->item(1, 6)->text(), QString());
+  QCOMPARE(table->item(1, 7)->text(), QStringLiteral("2019"));
+  table->selectRow(1);
+  QCOMPARE(Find<QLineEdit>("rowDied")->text(), QStringLiteral("2019"));
 
   TypeRow({QStringLiteral("윤달 생일"), 6, 10, true, false, QStringLiteral("없음")});
   const QString saved = m_folder.filePath(QStringLiteral("저장.txt"));
   AcceptFileDialogWith(saved);
   Click("saveFamily");
-  QCOMPARE(FileBytes(saved), QByteArray("3.15 어머니\n11.30/전날/알림:7,1 할아버지\n"
+  QCOMPARE(FileBytes(saved), QByteArray("3.15 어머니\n11.30/전날/별세:2019/알림:7,1 할아버지\n"
                                         "윤6.10/알림:없음 윤달 생일\n"));
 
   // A bad row writes nothing.
@@ -441,8 +501,10 @@ void ChoicesDialogTest::eventsFilesLoadAndSave() {
 void ChoicesDialogTest::settingsSurviveARestartAndResetRestoresTheDefaults() {
   MakeDialog();
   Click("modelCalendar");
-  TypeRow({QStringLiteral("어머니"), 3, 15, false, true, QStringLiteral("7,1")});
+  TypeRow({QStringLiteral("어머니"), 3, 15, false, true, QStringLiteral("7,1@18:00"),
+           QStringLiteral("1956"), QStringLiteral("2020")});
   SetChecked("holidays", true);
+  Type("remindAt", QStringLiteral("20:30"));
   Type("dayMarkers", QStringLiteral("1,15,last"));
   Type("reminders", QStringLiteral("3"));
   Type("folder", m_folder.path());
@@ -453,6 +515,8 @@ void ChoicesDialogTest::settingsSurviveARestartAndResetRestoresTheDefaults() {
   MakeDialog();
   QVERIFY(Find<QRadioButton>("modelCalendar")->isChecked());
   QCOMPARE(Find<QLineEdit>("dayMarkers")->text(), QStringLiteral("1,15,last"));
+  QCOMPARE(Find<QLineEdit>("remindAt")->text(), QStringLiteral("20:30"));
+  QCOMPARE(Find<QTableWidget>("family")->item(0, 6)->text(), QStringLiteral("1956"));
   QVERIFY(m_dialog->ReadChoices() == chosen);
 
   Click("reset");

@@ -11,11 +11,16 @@
 #    the model is one click away;
 #  - a malformed row is refused and no file is written; 초기화 restores the
 #    defaults; a damaged kept value opens the dialog with the defaults;
+#  - the files made with nothing changed are valid and khal takes them; rows
+#    with the years of a birth and a death and a reminder at a time of their
+#    own, and the time of all reminders, write the command line's file, whose
+#    reminders python3-icalendar and khal read at those times;
 #  - a long run can be cancelled, and leaves no file.
 # The dialog runs on a virtual X display in a wine prefix of its own (beside
 # MOONSHEET_WINEPREFIX), so no user's settings are touched.
 set -euo pipefail
 wine_run=$1 driver=$2 program=$3 windows_cli=$4
+calendar_check=$(cd "$(dirname "${BASH_SOURCE[0]}")/../frontends" && pwd)/calendar_check.py
 : "${MOONSHEET_WINEPREFIX:?set MOONSHEET_WINEPREFIX to the wine prefix of the tests}"
 export MOONSHEET_WINEPREFIX=$MOONSHEET_WINEPREFIX-dialog
 work=$(mktemp -d)
@@ -99,7 +104,8 @@ cli_files() {  # cli_files FOLDER ARGUMENT...: moonsheet-cli.exe's files in FOLD
 
 # No choices are kept in the new prefix.
 "$wine_run" reg delete 'HKCU\Software\Moonsheet' /f >/dev/null 2>&1 || true
-mkdir "$work/official" "$work/family" "$work/model" "$work/refused" "$work/cancelled"
+mkdir "$work/official" "$work/family" "$work/model" "$work/refused" "$work/cancelled" \
+  "$work/reminders"
 plain_name="음력calendar2023년01월~2024년12월.ics"
 family_name="음력calendar2023년01월~2024년12월_가족_명절.ics"
 
@@ -120,6 +126,9 @@ check "and is the only file written" same_files "$work/official" "$work/official
 check "the file of the family row equals moonsheet-cli.exe's but for DTSTAMP" \
   same_files "$work/family" "$work/family-cli"
 check "with the row's name in it" grep -q "SUMMARY:할머니 기일" "$work/family/$family_name"
+check "the files are valid and khal takes them without a warning" \
+  /usr/bin/python3 "$calendar_check" default "$work/official/$plain_name" \
+  "$work/family/$family_name"
 
 dialog "after a restart: the choices and the row are kept; the model, a refused row, 초기화" \
   checked:official=1 checked:holidays=1 rows:1 "text:folder=$(windows_path "$work/family")" \
@@ -133,6 +142,24 @@ check "the model's file of the kept row equals moonsheet-cli.exe's but for DTSTA
 check "the model's file differs from the official calendar's" \
   differ "$work/model/$family_name" "$work/family/$family_name"
 check "a malformed row writes no file" test -z "$(ls -A "$work/refused")"
+
+# The rows of calendar_check.py's REMINDER_ROWS, typed field by field, with
+# its reminders and their time.
+dialog "the years of a birth and a death, a row's own reminder time, the time of all" \
+  set:start=2025 set:end=2026 set:remind=1 set:remind-at=20:30 \
+  "set:row-name=어머니 생신" set:row-month=3 set:row-day=15 set:row-born=1956 \
+  set:row-remind=1@18:00 click:add \
+  "set:row-name=할아버지 제사" set:row-month=11 set:row-day=30 set:row-born= set:row-remind= \
+  set:row-died=2019 click:add rows:2 "set:folder=$(windows_path "$work/reminders")" generate \
+  click:reset close
+printf '3.15/생년:1956/알림:1@18:00 어머니 생신\n11.30/별세:2019 할아버지 제사\n' \
+  >"$work/reminder-rows.txt"
+cli_files "$work/reminders-cli" --remind=1 --remind-at=20:30 \
+  --events "$(windows_path "$work/reminder-rows.txt")" 2025 2026
+check "the file of those rows equals moonsheet-cli.exe's but for DTSTAMP" \
+  same_files "$work/reminders" "$work/reminders-cli"
+check "its reminders fall at the row's time and the time of all, in the file and in khal" \
+  /usr/bin/python3 "$calendar_check" reminders "$work/reminders/"*.ics
 
 # Every year of the model, cancelled as soon as it runs.
 dialog "a long run is cancelled" click:model set:start=-2085 set:end=2298 \

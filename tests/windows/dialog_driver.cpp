@@ -34,7 +34,7 @@ struct NamedControl {
   int id;
 };
 
-constexpr std::array<NamedControl, 27> kControls{{
+constexpr std::array<NamedControl, 30> kControls{{
     {L"generate", IDOK},
     {L"start", IDC_START_YEAR},
     {L"end", IDC_END_YEAR},
@@ -47,12 +47,15 @@ constexpr std::array<NamedControl, 27> kControls{{
     {L"mark-leap", IDC_MARK_LEAP},
     {L"days", IDC_DAY_MARKERS},
     {L"remind", IDC_REMINDERS},
+    {L"remind-at", IDC_REMIND_AT},
     {L"row-name", IDC_ROW_NAME},
     {L"row-month", IDC_ROW_MONTH},
     {L"row-day", IDC_ROW_DAY},
     {L"row-leap", IDC_ROW_LEAP},
     {L"row-eve", IDC_ROW_EVE},
     {L"row-remind", IDC_ROW_REMINDERS},
+    {L"row-born", IDC_ROW_BORN},
+    {L"row-died", IDC_ROW_DIED},
     {L"add", IDC_ROW_ADD},
     {L"change", IDC_ROW_CHANGE},
     {L"remove", IDC_ROW_REMOVE},
