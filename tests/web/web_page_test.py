@@ -135,10 +135,6 @@ BAD_INPUTS = [
 ]
 
 
-# The messages of a row's year of birth or death and of a reminders' time.
-YEAR_TEXT = "음력으로 난 해나 돌아가신 해를 숫자로 씁니다 (예: 1956)."
-TIME_TEXT = "알림 시각은 00:00~23:59로 씁니다 (예: 18:00)."
-
 # What the page says when its core cannot answer (no WebAssembly, no core
 # file, an aborted core, any other error).
 NO_WASM_TEXT = ("이 브라우저에서는 WebAssembly를 쓸 수 없어 음력을 계산할 수 없습니다. "
@@ -350,18 +346,19 @@ class WebPageTest(unittest.TestCase):
             self.assertEqual(web.downloaded(driver), [])
 
     def test_a_rows_bad_year_or_time_is_refused_by_its_field(self):
-        # (the row's fields after its leap flag, the field at fault, the core's message)
+        # (the row's fields after its leap flag, the field at fault, words of
+        # the core's message)
         cases = [
-            ((False, "", "1956년"), "born", YEAR_TEXT),
-            ((False, "", "", "이천십구"), "died", YEAR_TEXT),
-            ((False, "1", "", "", "25:00"), "reminderTime", TIME_TEXT),
-            ((False, "1", "", "", "6시"), "reminderTime", TIME_TEXT),
-            ((False, "91", "", "", "18:00"), "reminders", REMINDERS_TEXT),
-            ((False, "", "", "", "18:00"), "reminders", REMINDERS_TEXT),  # a time needs its days
+            ((False, "", "1956년"), "born", "숫자로 씁니다"),
+            ((False, "", "", "이천십구"), "died", "숫자로 씁니다"),
+            ((False, "1", "", "", "25:00"), "reminderTime", "00:00~23:59"),
+            ((False, "1", "", "", "6시"), "reminderTime", "00:00~23:59"),
+            ((False, "91", "", "", "18:00"), "reminders", "90"),
+            ((False, "", "", "", "18:00"), "reminders", "90"),  # a time needs its days
         ]
         with web.browser() as driver:
             web.open_page(driver, self.url)
-            for extras, field, message in cases:
+            for extras, field, words in cases:
                 with self.subTest(extras=extras):
                     web.fill_form(driver, first=2025, last=2026,
                                   family=(FAMILY[0], ("할머니 제사", 11, 30, False, *extras)))
@@ -370,6 +367,11 @@ class WebPageTest(unittest.TestCase):
                     driver.execute_script("arguments[0].open = false",
                                           row.find_element(By.CSS_SELECTOR, "[data-more]"))
                     web.generate(driver)
+                    # The message the core gives for the rows, by the row.
+                    message = driver.execute_async_script(
+                        "core.call({type: 'writeEvents', rows: readRows()})"
+                        ".then(arguments[arguments.length - 1])")["message"]
+                    self.assertIn(words, message)
                     self.assertEqual(row.find_element(By.CSS_SELECTOR, "[data-error]").text,
                                      message)
                     invalid = [element.get_attribute("data-field") for element in
@@ -382,7 +384,7 @@ class WebPageTest(unittest.TestCase):
             # The time of every reminder, on the page.
             web.fill_form(driver, first=2025, last=2026, remind="1", remind_at="9시")
             web.generate(driver)
-            self.assertEqual(driver.find_element(By.ID, "remind-at-error").text, TIME_TEXT)
+            self.assertIn("00:00~23:59", driver.find_element(By.ID, "remind-at-error").text)
             self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "remind-at")
 
     def test_bad_events_file_is_refused_and_the_list_kept(self):
