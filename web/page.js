@@ -226,65 +226,167 @@ function showSaved(saved) {
       + '다시 열면 이 목록이 없거나 예전 목록이 나옵니다. ‘파일로 내보내기’로 지금 저장해 두십시오.';
 }
 
-// ---- Family-day rows: {name, month, day, leap, eve, reminders}, as the core
-// reads them.
+// ---- Family-day rows. The core reads a row as {name, month, day, leap, eve,
+// reminders, born, died}, its reminders "LIST" or "LIST@HH:MM"; the table
+// shows the list and the time in fields of their own, and keeps the rows so
+// in storage.
 const kTextFields = ['name', 'month', 'day', 'reminders'];
 const kCheckFields = ['leap', 'eve'];
+// The fields under a row's 더 보기, made when it is first opened (most rows
+// never need them, and a long list loads faster without); opened at once
+// for a row that has one of them.
+const kMoreFields = ['born', 'died', 'reminderTime'];
 let rowCount = 0;
 
-// A new row of the table, not yet in the list.
-function makeRow(values) {
-  const row = rowTemplate.content.firstElementChild.cloneNode(true);
-  const index = rowCount++;
-  for (const input of row.querySelectorAll('[data-field]')) {
-    const id = `row-${index}-${input.dataset.field}`;
-    input.id = id;
-    input.closest('.field, .choice').querySelector('label').htmlFor = id;
-  }
-  const error = row.querySelector('[data-error]');
-  error.id = `row-${index}-error`;
-  for (const input of row.querySelectorAll('input')) {
-    input.setAttribute('aria-describedby', error.id);
-  }
-  if (values) {
-    for (const field of kTextFields) row.querySelector(`[data-field=${field}]`).value = values[field];
-    for (const field of kCheckFields) row.querySelector(`[data-field=${field}]`).checked = values[field];
-  }
-  const remove = row.querySelector('[data-action=remove]');
-  remove.setAttribute('aria-label', '이 행사 삭제');
-  remove.addEventListener('click', () => {
-    // The keyboard stays in the list: on the next row's name, or on 행사 추가.
-    const next = row.nextElementSibling;
-    row.remove();
-    (next ? next.querySelector('[data-field=name]') : document.getElementById('add-row')).focus();
-    saveRows();
+// Each row's fields by name, found once when the row is made: {number, the
+// inputs by field, waiting: the values of the fields under 더 보기 until
+// they are made}.
+const rowFields = new WeakMap();
+
+// A part of the template in this document (a copy from the template's own
+// document would be adopted again as each row is added), without the blank
+// text between its tags, which would be most of a long list's nodes.
+function prototypeOf(element) {
+  const copy = document.importNode(element, true);
+  const blanks = document.createTreeWalker(copy, NodeFilter.SHOW_TEXT, {
+    acceptNode: (node) => (node.data.trim() === '' ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP),
   });
+  const found = [];
+  while (blanks.nextNode()) found.push(blanks.currentNode);
+  for (const node of found) node.remove();
+  return copy;
+}
+const moreFieldsPrototype = prototypeOf(rowTemplate.content.querySelector('.row-more-fields'));
+const rowPrototype = prototypeOf(rowTemplate.content.querySelector('.row'));
+rowPrototype.querySelector('.row-more-fields').remove();
+
+// The core's reminders text split into the table's two fields.
+function splitReminders(text) {
+  const at = text.indexOf('@');
+  return at < 0 ? { reminders: text, reminderTime: '' }
+    : { reminders: text.slice(0, at), reminderTime: text.slice(at + 1) };
+}
+
+// Gives each labelled field in the part of a row its id, its label and its
+// description (the row's message), and notes it in the row's fields.
+function labelFields(part, fields) {
+  for (const label of part.querySelectorAll('label')) {
+    const input = label.parentElement.querySelector('[data-field]');
+    const id = `row-${fields.number}-${input.dataset.field}`;
+    input.id = id;
+    input.setAttribute('aria-describedby', `row-${fields.number}-error`);
+    label.htmlFor = id;
+    fields.inputs[input.dataset.field] = input;
+  }
+}
+
+// Makes the fields under a row's 더 보기 with their values, once.
+function makeMoreFields(row) {
+  const fields = rowFields.get(row);
+  if (fields.waiting === null) return;
+  const part = moreFieldsPrototype.cloneNode(true);
+  labelFields(part, fields);
+  for (const field of kMoreFields) fields.inputs[field].value = fields.waiting[field];
+  fields.waiting = null;
+  row.querySelector('[data-more]').appendChild(part);
+}
+
+// A row's input of the field.
+function rowInput(row, field) {
+  if (kMoreFields.includes(field)) makeMoreFields(row);
+  return rowFields.get(row).inputs[field];
+}
+
+// A new row of the table, not yet in the list; values: a row as the core
+// reads it, or nothing for an empty one.
+function makeRow(values) {
+  const row = rowPrototype.cloneNode(true);
+  const fields = { number: rowCount++, inputs: {}, waiting: {} };
+  row.querySelector('[data-error]').id = `row-${fields.number}-error`;
+  labelFields(row, fields);
+  rowFields.set(row, fields);
+  const shown = values ? { ...values, ...splitReminders(values.reminders ?? '') } : {};
+  for (const field of kTextFields) fields.inputs[field].value = shown[field] ?? '';
+  for (const field of kCheckFields) fields.inputs[field].checked = shown[field] === true;
+  for (const field of kMoreFields) fields.waiting[field] = shown[field] ?? '';
+  if (kMoreFields.some((field) => fields.waiting[field] !== '')) {
+    makeMoreFields(row);
+    row.querySelector('[data-more]').open = true;
+  }
   return row;
 }
+
+rowsList.addEventListener('click', (event) => {
+  // A row's 더 보기 has its fields before it opens, for the keyboard to reach.
+  const summary = event.target.closest('[data-more] > summary');
+  if (summary) makeMoreFields(summary.closest('li'));
+  // A row's delete button: the row goes, and the keyboard stays in the list,
+  // on the next row's name or on 행사 추가.
+  const remove = event.target.closest('[data-action=remove]');
+  if (!remove) return;
+  const row = remove.closest('li');
+  const next = row.nextElementSibling;
+  row.remove();
+  (next ? rowInput(next, 'name') : document.getElementById('add-row')).focus();
+  saveRowsSoon();
+});
 
 function addRow(values) {
   return rowsList.appendChild(makeRow(values));
 }
 
-function readRows() {
-  return Array.from(rowsList.children, (row) => {
-    const values = {};
-    for (const field of kTextFields) values[field] = row.querySelector(`[data-field=${field}]`).value;
-    for (const field of kCheckFields) values[field] = row.querySelector(`[data-field=${field}]`).checked;
-    return values;
-  });
+// One row of the table as the core reads it; withTime false leaves out the
+// reminders' time.
+function readRow(row, withTime = true) {
+  const { inputs, waiting } = rowFields.get(row);
+  const values = {};
+  for (const field of kTextFields) values[field] = inputs[field].value;
+  for (const field of kCheckFields) values[field] = inputs[field].checked;
+  const more = (field) => (waiting === null ? inputs[field].value : waiting[field]);
+  values.born = more('born');
+  values.died = more('died');
+  const time = more('reminderTime').trim();
+  if (withTime && time !== '') values.reminders = `${values.reminders.trim()}@${time}`;
+  return values;
 }
 
+function readRows() {
+  return Array.from(rowsList.children, (row) => readRow(row));
+}
+
+// The list is saved once typing pauses, not on every key: with a long list
+// a save takes longer than a keystroke may. A page that is left saves at
+// once.
+const kSaveDelay = 500;
+let saveTimer = 0;
+
 function saveRows() {
+  clearTimeout(saveTimer);
+  saveTimer = 0;
   showSaved(storageSet(kStorageKey, JSON.stringify(readRows())));
 }
 
-// A stored row as the table takes it, or null when it is not one: every
-// field a string (a number for the month and the day) or a boolean.
+function saveRowsSoon() {
+  clearTimeout(saveTimer);
+  saveTimer = setTimeout(saveRows, kSaveDelay);
+}
+
+function saveRowsIfWaiting() {
+  if (saveTimer !== 0) saveRows();
+}
+window.addEventListener('pagehide', saveRowsIfWaiting);
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden') saveRowsIfWaiting();
+});
+
+// A stored row as the core reads it, or null when it is not one: every
+// field a string (a number for the month, the day and the years) or a
+// boolean; the fields a row did not have yet are empty.
+const kStoredTextFields = ['name', 'month', 'day', 'reminders', 'born', 'died'];
 function storedRow(row) {
   if (row === null || typeof row !== 'object' || Array.isArray(row)) return null;
   const values = {};
-  for (const field of kTextFields) {
+  for (const field of kStoredTextFields) {
     const value = row[field] ?? '';
     if (typeof value === 'number' && Number.isFinite(value)) values[field] = String(value);
     else if (typeof value === 'string') values[field] = value;
@@ -334,15 +436,15 @@ function loadRows() {
 
 // ---- The form's other choices, kept beside the list and restored on the
 // next visit; a first visit gets what suits a family.
-const kChoiceFields = ['first', 'last', 'remind', 'days', 'years-per-file'];
+const kChoiceFields = ['first', 'last', 'remind', 'remind-at', 'days', 'years-per-file'];
 const kChoiceChecks = ['holidays', 'terms', 'mark-leap'];
 const kChoiceRadios = ['calendar', 'marks'];
 const kYearsAhead = 9;
 
 function firstVisitChoices() {
   const thisYear = new Date().getFullYear();
-  return { first: String(thisYear), last: String(thisYear + kYearsAhead), remind: '', days: '',
-    'years-per-file': '0', holidays: true, terms: false, 'mark-leap': false,
+  return { first: String(thisYear), last: String(thisYear + kYearsAhead), remind: '',
+    'remind-at': '09:00', days: '', 'years-per-file': '0', holidays: true, terms: false, 'mark-leap': false,
     calendar: 'official', marks: '1,15', more: false };
 }
 
@@ -412,13 +514,15 @@ function clearDownloads() {
 }
 
 document.getElementById('add-row').addEventListener('click', () => {
-  addRow().querySelector('[data-field=name]').focus();
-  saveRows();
+  rowInput(addRow(), 'name').focus();
+  saveRowsSoon();
 });
-rowsList.addEventListener('input', saveRows);
-rowsList.addEventListener('change', saveRows);
+rowsList.addEventListener('input', saveRowsSoon);
+rowsList.addEventListener('change', saveRowsSoon);
 
 document.getElementById('clear').addEventListener('click', () => {
+  clearTimeout(saveTimer);
+  saveTimer = 0;
   storageRemove(kStorageKey);
   storageRemove(kChoicesKey);
   rowsList.replaceChildren();
@@ -483,25 +587,41 @@ function clearErrors() {
   for (const input of form.querySelectorAll('[aria-invalid]')) input.removeAttribute('aria-invalid');
 }
 
-// The fields kept under 더 보기: opened to show a message about one of them.
+// The fields kept under a 더 보기, the page's or a row's: opened to show a
+// message about one of them.
 function revealField(input) {
-  const more = document.getElementById('more');
-  if (more.contains(input)) more.open = true;
+  const more = input.closest('details');
+  if (more) more.open = true;
 }
 
-function showError(answer) {
+// The ids of the form's fields whose names in the core's answers differ.
+const kFieldIds = { remindAt: 'remind-at', markLeap: 'mark-leap', yearsPerFile: 'years-per-file' };
+
+// The field of a row's problem. The core reads a row's reminders and their
+// time as one text: its problem is the time's when the list alone is right.
+async function rowProblemField(answer, row) {
+  if (answer.field !== 'reminders' || rowInput(row, 'reminderTime').value.trim() === ''
+      || rowInput(row, 'reminders').value.trim() === '') {
+    return answer.field;
+  }
+  const alone = await core.call({ type: 'writeEvents', rows: [readRow(row, false)] });
+  return alone.ok || alone.field !== 'reminders' ? 'reminderTime' : 'reminders';
+}
+
+async function showError(answer) {
   let input;
   let place;
-  if (answer.row >= 0) {
-    const row = rowsList.children[answer.row];
-    input = row.querySelector(`[data-field=${answer.field}]`);
+  const row = answer.row >= 0 ? rowsList.children[answer.row] : undefined;
+  if (row) {
+    input = rowInput(row, await rowProblemField(answer, row));
     place = row.querySelector('[data-error]');
   } else if (answer.field === 'rows') {
     input = document.getElementById('add-row');
     place = document.getElementById('rows-error');
   } else {
-    input = document.getElementById(answer.field);
-    place = document.getElementById(`${answer.field}-error`);
+    const id = kFieldIds[answer.field] || answer.field;
+    input = document.getElementById(id);
+    place = document.getElementById(`${id}-error`);
   }
   if (!input || !place) {
     statusText.textContent = answer.message;
@@ -567,6 +687,7 @@ form.addEventListener('submit', async (event) => {
     terms: document.getElementById('terms').checked,
     markLeap: document.getElementById('mark-leap').checked,
     remind: document.getElementById('remind').value,
+    remindAt: document.getElementById('remind-at').value,
     days: dayMarkers(),
     yearsPerFile: fields['years-per-file'],
   };
@@ -575,12 +696,11 @@ form.addEventListener('submit', async (event) => {
   running = true;
   generateButton.disabled = true;
   const checked = await core.call({ type: 'check', options });
+  // The message is in place before the button comes back.
+  if (!checked.ok) await showError(checked);
   running = false;
   generateButton.disabled = false;
-  if (!checked.ok) {
-    showError(checked);
-    return;
-  }
+  if (!checked.ok) return;
   setRunning(true);
   progress.max = 1;
   progress.value = 0;
@@ -589,17 +709,19 @@ form.addEventListener('submit', async (event) => {
     progress.max = total;
     progress.value = done;
   });
-  setRunning(false);
   if (answer.cancelled) {
+    setRunning(false);
     statusText.textContent = '만들기를 취소했습니다.';
     generateButton.focus();
     return;
   }
   if (!answer.ok) {
     statusText.textContent = '';
-    showError(answer);
+    await showError(answer);
+    setRunning(false);
     return;
   }
+  setRunning(false);
   const links = answer.files.map((file) => offerFile(file.name, file.bytes, 'text/calendar'));
   for (const link of links) {
     const item = document.createElement('li');

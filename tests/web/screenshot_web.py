@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Pictures of the web page (scripts/screenshot-web): filled in with a few
-family days (one kept on the eve, with reminders), after a run that made
+family days (one kept on the eve, with reminders at a time of their own
+and the year of death, one with the year of birth), after a run that made
 files of two years each."""
 
 import base64
@@ -10,8 +11,10 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import web_support as web  # noqa: E402
 
-# (name, month, day, leap, eve, the row's reminders), as web_support.fill_rows takes them.
-FAMILY = (("할아버지 제사", 11, 30, False, True, "7,1"), ("아버지 생신", 3, 15, False),
+# (name, month, day, leap, eve, the row's reminders, the lunar years of
+# birth and death, the reminders' time), as web_support.fill_rows takes them.
+FAMILY = (("할아버지 제사", 11, 30, False, True, "7,1", "", "2019", "18:00"),
+          ("아버지 생신", 3, 15, False, False, "", "1956"),
           ("할머니 생신", 6, 10, True, False, "없음"))
 # The file name and the browser width of each picture.
 PICTURES = (("web-desktop.png", 1200), ("web-phone.png", 375))
@@ -34,6 +37,10 @@ def main():
                         "return document.documentElement.scrollWidth > window.innerWidth"):
                     raise SystemExit(f"the page is wider than {width} px")
                 driver.execute_script("document.activeElement.blur(); window.scrollTo(0, 0)")
+                # The list draws only the rows in the browser's own window;
+                # the picture is of the whole page, as a user scrolls it.
+                driver.execute_script("for (const row of document.querySelectorAll('#rows > li'))"
+                                      " row.style.contentVisibility = 'visible'")
                 height = driver.execute_script("return document.documentElement.scrollHeight")
                 picture = driver.execute_cdp_cmd("Page.captureScreenshot", {
                     "format": "png", "captureBeyondViewport": True,

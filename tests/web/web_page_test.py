@@ -39,6 +39,15 @@ FAMILY_OPTIONS = (("할아버지 제사", 11, 30, False, True, "7,1"),
                   ("아버지 생신", 3, 15, False, False, ""),
                   ("추석 성묘", 8, 15, False, False, "없음"),
                   ("윤달 제사", 4, 1, True, True, ""))
+# Rows with the lunar year of a birth or a death and rows whose reminders
+# have a time of their own: (name, month, day, leap, eve, reminders, born,
+# died, the reminders' time). 2025 is a year of the death below: its count
+# starts the year after.
+FAMILY_YEARS = (("할아버지 제사", 11, 30, False, True, "1", "", "2019", "18:00"),
+                ("어머니 생신", 8, 2, False, False, "", "1956"),
+                ("윤달 생일", 6, 1, True, False, "7,1", "2024", "", "07:05"),
+                ("할머니 제사", 3, 10, False, False, "없음", "1930", "2025"),
+                ("아버지 생신", 3, 15, False, False, "3,0", "1950"))
 
 # Option sets: what is typed into the page, and moonsheet-cli's arguments for
 # the same file(s).
@@ -116,6 +125,9 @@ BAD_INPUTS = [
      DAYS_TEXT),
     ("year beyond 32 bits", dict(first=2025, last=99999999999), "#last-error",
      "정수를 입력하십시오."),
+    ("a year of birth the official calendar does not serve",
+     dict(first=2025, last=2026, family=(("할머니 생신", 6, 10, False, False, "", "1899"),)),
+     "#status", "생년이나 별세한 해 1899년이 이 달력이 계산하는 1900~2298년 밖에 있습니다."),
 ]
 
 
@@ -143,11 +155,14 @@ function createMoonsheet() {
 
 
 def events_text(family):
-    """The command line's events file of the rows, in the page's order of options."""
+    """The command line's events file of the rows, its options in the order
+    the core writes them."""
     lines = []
     for row in family:
-        name, month, day, leap, eve, reminders = web.family_day(row)
-        options = ("/전날" if eve else "") + (f"/알림:{reminders}" if reminders else "")
+        name, month, day, leap, eve, reminders, born, died, time = web.family_day(row)
+        options = (("/전날" if eve else "") + (f"/생년:{born}" if born else "")
+                   + (f"/별세:{died}" if died else "")
+                   + (f"/알림:{reminders}" + (f"@{time}" if time else "") if reminders else ""))
         lines.append(f"{'윤' if leap else ''}{month}.{day}{options} {name}\n")
     return "".join(lines)
 
@@ -182,22 +197,51 @@ class WebPageTest(unittest.TestCase):
 
     def test_files_equal_the_command_lines(self):
         for name, form, arguments in OPTION_SETS:
-            with self.subTest(name), web.browser() as driver:
-                expected = cli_files(arguments, form.get("family", ()))
-                web.open_page(driver, self.url)
-                web.fill_form(driver, **form)
-                web.generate(driver)
-                links = web.download_links(driver)
-                self.assertEqual(sorted(links), sorted(expected),
-                                 driver.find_element(By.ID, "status").text)
-                if len(links) > 1:  # one link per part, each clicked by the user
-                    for link in links.values():
-                        link.click()
-                got = web.wait_for_downloads(driver, list(expected))
-                for file_name, data in expected.items():
-                    self.assertEqual(comparable(got[file_name]), comparable(data), file_name)
-                    # Only a valid file has a run time in it.
-                    self.assertEqual(got[file_name] == data, not DTSTAMP.search(data), file_name)
+            with self.subTest(name):
+                self.assert_page_writes_the_command_lines_files(form, arguments)
+
+    def test_ages_counts_and_reminder_times_equal_the_command_lines(self):
+        # (form, moonsheet-cli's arguments, the same without the times)
+        cases = [
+            (dict(first=2024, last=2027, family=FAMILY_YEARS, remind="3", remind_at="07:30"),
+             ["--events", "{events}", "--remind=3", "--remind-at=07:30", "2024", "2027"],
+             ["--events", "{events}", "--remind=3", "2024", "2027"]),
+            (dict(first=2025, last=2026, calendar="model", family=FAMILY_YEARS, holidays=True),
+             ["--calendar=model", "--events", "{events}", "--holidays", "2025", "2026"],
+             None),
+        ]
+        untimed = tuple(row[:8] for row in FAMILY_YEARS)
+        for form, arguments, without_times in cases:
+            with self.subTest(arguments=arguments):
+                expected = self.assert_page_writes_the_command_lines_files(form, arguments)
+                data = b"".join(expected.values())
+                for title in ("어머니 생신 (만 69세)", "할아버지 제사 (6주기)"):  # in 2025
+                    self.assertIn(title.encode(), data)
+                if without_times:  # the times are in the file
+                    self.assertNotEqual(
+                        {k: comparable(v) for k, v in expected.items()},
+                        {k: comparable(v) for k, v in cli_files(without_times, untimed).items()})
+
+    def assert_page_writes_the_command_lines_files(self, form, arguments):
+        """Fills the page as the form says, makes the files and compares them
+        with moonsheet-cli's for the arguments; returns moonsheet-cli's."""
+        with web.browser() as driver:
+            expected = cli_files(arguments, form.get("family", ()))
+            web.open_page(driver, self.url)
+            web.fill_form(driver, **form)
+            web.generate(driver)
+            links = web.download_links(driver)
+            self.assertEqual(sorted(links), sorted(expected),
+                             driver.find_element(By.ID, "status").text)
+            if len(links) > 1:  # one link per part, each clicked by the user
+                for link in links.values():
+                    link.click()
+            got = web.wait_for_downloads(driver, list(expected))
+            for file_name, data in expected.items():
+                self.assertEqual(comparable(got[file_name]), comparable(data), file_name)
+                # Only a valid file has a run time in it.
+                self.assertEqual(got[file_name] == data, not DTSTAMP.search(data), file_name)
+        return expected
 
     def test_saved_copy_opened_from_the_disk_writes_the_same_file(self):
         # Chromium starts no worker for a file:// page: the page runs the core itself.
@@ -267,14 +311,20 @@ class WebPageTest(unittest.TestCase):
             self.assertEqual(web.downloaded(driver), ["음력calendar2025년01월~2025년12월.ics"])
 
     def test_events_file_imported_and_exported_unchanged(self):
-        text = events_text(FAMILY + FAMILY_OPTIONS)
+        family = FAMILY + FAMILY_OPTIONS + FAMILY_YEARS
+        text = events_text(family)
         with tempfile.TemporaryDirectory() as folder, web.browser() as driver:
             events = pathlib.Path(folder) / "가족.txt"
             events.write_bytes(text.encode("utf-8"))
             web.open_page(driver, self.url)
             driver.find_element(By.ID, "import").send_keys(str(events))
-            web.wait_for(lambda: len(web.rows(driver)) == len(FAMILY + FAMILY_OPTIONS),
-                         "the imported rows")
+            web.wait_for(lambda: len(web.rows(driver)) == len(family), "the imported rows")
+            # A row's reminders and their time in their own fields, shown:
+            # its 더 보기 open.
+            row = web.rows(driver)[len(FAMILY + FAMILY_OPTIONS)]
+            self.assertTrue(row.find_element(By.CSS_SELECTOR, "[data-field=died]").is_displayed())
+            self.assertEqual(self.row_fields(driver, row, "reminders", "reminderTime", "born",
+                                             "died"), ["1", "18:00", "", "2019"])
             web.press(driver, driver.find_element(By.ID, "export"), web.Keys.ENTER)
             exported = web.wait_for_downloads(driver, ["family.txt"])["family.txt"]
             self.assertEqual(exported, text.encode("utf-8"))
@@ -293,6 +343,48 @@ class WebPageTest(unittest.TestCase):
             self.assertEqual(field.get_attribute("aria-invalid"), "true")
             self.assertEqual(web.downloaded(driver), [])
 
+    def test_a_rows_bad_year_or_time_is_refused_by_its_field(self):
+        # (the row's fields after its leap flag, the field at fault, words of
+        # the core's message)
+        cases = [
+            ((False, "", "1956년"), "born", "숫자로 씁니다"),
+            ((False, "", "", "이천십구"), "died", "숫자로 씁니다"),
+            ((False, "1", "", "", "25:00"), "reminderTime", "00:00~23:59"),
+            ((False, "1", "", "", "6시"), "reminderTime", "00:00~23:59"),
+            ((False, "91", "", "", "18:00"), "reminders", "90"),
+            ((False, "", "", "", "18:00"), "reminders", "90"),  # a time needs its days
+        ]
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            for extras, field, words in cases:
+                with self.subTest(extras=extras):
+                    web.fill_form(driver, first=2025, last=2026,
+                                  family=(FAMILY[0], ("할머니 제사", 11, 30, False, *extras)))
+                    row = web.rows(driver)[1]
+                    # The message opens the row's 더 보기 when its field is there.
+                    driver.execute_script("arguments[0].open = false",
+                                          row.find_element(By.CSS_SELECTOR, "[data-more]"))
+                    web.generate(driver)
+                    # The message the core gives for the rows, by the row.
+                    message = driver.execute_async_script(
+                        "core.call({type: 'writeEvents', rows: readRows()})"
+                        ".then(arguments[arguments.length - 1])")["message"]
+                    self.assertIn(words, message)
+                    self.assertEqual(row.find_element(By.CSS_SELECTOR, "[data-error]").text,
+                                     message)
+                    invalid = [element.get_attribute("data-field") for element in
+                               row.find_elements(By.CSS_SELECTOR, "[aria-invalid=true]")]
+                    self.assertEqual(invalid, [field])
+                    active = driver.switch_to.active_element
+                    self.assertEqual(active.get_attribute("data-field"), field)
+                    self.assertTrue(active.is_displayed())
+                    self.assertEqual(web.download_links(driver), {})
+            # The time of every reminder, on the page.
+            web.fill_form(driver, first=2025, last=2026, remind="1", remind_at="9시")
+            web.generate(driver)
+            self.assertIn("00:00~23:59", driver.find_element(By.ID, "remind-at-error").text)
+            self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "remind-at")
+
     def test_bad_events_file_is_refused_and_the_list_kept(self):
         with tempfile.TemporaryDirectory() as folder, web.browser() as driver:
             events = pathlib.Path(folder) / "bad.txt"
@@ -305,17 +397,28 @@ class WebPageTest(unittest.TestCase):
             self.assertEqual(error.text, "bad.txt:2:1: 일은 1부터 30까지입니다: 3.31 어머니")
             self.assertEqual(len(web.rows(driver)), 1)
 
+    @staticmethod
+    def row_fields(driver, row, *fields):
+        """The values of the row's fields, its 더 보기 opened as a user opens it."""
+        more = row.find_element(By.CSS_SELECTOR, "[data-more]")
+        if more.get_attribute("open") is None:
+            web.press(driver, more.find_element(By.TAG_NAME, "summary"), web.Keys.ENTER)
+        return [row.find_element(By.CSS_SELECTOR, f"[data-field={field}]").get_attribute("value")
+                for field in fields]
+
     def test_list_survives_a_reload_and_clearing_empties_it(self):
         with web.browser() as driver:
             web.open_page(driver, self.url)
-            web.fill_rows(driver, FAMILY[:2])
+            # Reloaded as soon as the last key is typed: what waited to be
+            # saved is saved as the page is left.
+            web.fill_rows(driver, (FAMILY[0], FAMILY_YEARS[0], FAMILY_YEARS[2]))
             driver.refresh()
             web.open_page(driver, self.url)
-            names = [row.find_element(By.CSS_SELECTOR, "[data-field=name]").get_attribute("value")
-                     for row in web.rows(driver)]
-            self.assertEqual(names, [FAMILY[0][0], FAMILY[1][0]])
-            month = web.rows(driver)[1].find_element(By.CSS_SELECTOR, "[data-field=month]")
-            self.assertEqual(month.get_attribute("value"), "11")
+            self.assertEqual([self.row_fields(driver, row, "name", "month", "reminders", "reminderTime",
+                                              "born", "died") for row in web.rows(driver)],
+                             [[FAMILY[0][0], "3", "", "", "", ""],
+                              ["할아버지 제사", "11", "1", "18:00", "", "2019"],
+                              ["윤달 생일", "6", "7,1", "07:05", "2024", ""]])
             web.press(driver, driver.find_element(By.ID, "clear"), web.Keys.ENTER)
             self.assertEqual(web.rows(driver), [])
             driver.refresh()
@@ -346,7 +449,8 @@ class WebPageTest(unittest.TestCase):
         # 2026-02-16 is the last day of lunar 2025 (12.29), the first of 설날: the
         # days to come reach into the next lunar year; 2033-08-25 is where the
         # two calendars disagree on the month.
-        family = FAMILY_OPTIONS + (("설 준비", 12, 29, False), ("고모 생신", 2, 1, False))
+        family = (FAMILY_OPTIONS + FAMILY_YEARS[:2]
+                  + (("설 준비", 12, 29, False), ("고모 생신", 2, 1, False)))
         with web.browser() as driver:
             for today, calendar, holidays in (("2026-02-16", "official", True),
                                               ("2026-02-16", "model", False),
@@ -679,10 +783,11 @@ class WebPageTest(unittest.TestCase):
                 };""")
             name = web.rows(driver)[0].find_element(By.CSS_SELECTOR, "[data-field=name]")
             name.send_keys("님")
-            self.assertIn("이 브라우저에 저장하지 못했습니다", status.text)
+            web.wait_for(lambda: "이 브라우저에 저장하지 못했습니다" in status.text, "the failed save",
+                         seconds=5)
             driver.execute_script("Storage.prototype.setItem = window.realSetItem")
             name.send_keys("!")
-            self.assertEqual(status.text, "")
+            web.wait_for(lambda: status.text == "", "the save that succeeds", seconds=5)
             web.open_page(driver, self.url)
             name = web.rows(driver)[0].find_element(By.CSS_SELECTOR, "[data-field=name]")
             self.assertEqual(name.get_attribute("value"), FAMILY[0][0] + "님!")

@@ -121,12 +121,19 @@ def rows(driver):
     return driver.find_elements(By.CSS_SELECTOR, "#rows > li")
 
 
+# The fields of a family row after its name, month, day and leap, as the
+# page's table has them, with their values when a row leaves them out: the
+# eve, the row's reminders text, the lunar years of birth and death, and the
+# time of the row's reminders.
+ROW_EXTRAS = (False, "", "", "", "")
+
+
 def family_day(row):
-    """(name, month, day, leap, eve, reminders) of a row given as (name, month,
-    day, leap) or with the eve and the row's reminders text after them."""
+    """(name, month, day, leap, eve, reminders, born, died, reminder time) of
+    a row given as (name, month, day, leap) and as many of ROW_EXTRAS as it
+    sets."""
     name, month, day, leap, *rest = row
-    eve, reminders = (list(rest) + [False, ""][len(rest):])
-    return name, month, day, leap, eve, reminders
+    return (name, month, day, leap, *rest, *ROW_EXTRAS[len(rest):])
 
 
 def fill_rows(driver, wanted):
@@ -134,7 +141,7 @@ def fill_rows(driver, wanted):
     for button in driver.find_elements(By.CSS_SELECTOR, "#rows [data-action=remove]"):
         press(driver, button, Keys.ENTER)
     for count, wanted_row in enumerate(wanted, start=1):
-        name, month, day, leap, eve, reminders = family_day(wanted_row)
+        name, month, day, leap, eve, reminders, born, died, time = family_day(wanted_row)
         press(driver, driver.find_element(By.ID, "add-row"), Keys.ENTER)
         wait_for(lambda: len(rows(driver)) == count, "a new row")
         row = rows(driver)[-1]
@@ -147,6 +154,13 @@ def fill_rows(driver, wanted):
                       Keys.SPACE)
         if reminders:
             row.find_element(By.CSS_SELECTOR, "[data-field=reminders]").send_keys(reminders)
+        more = {"born": born, "died": died, "reminderTime": time}
+        if any(more.values()):
+            # Under the row's 더 보기, opened from the keyboard.
+            press(driver, row.find_element(By.CSS_SELECTOR, "[data-more] > summary"), Keys.ENTER)
+            for field, text in more.items():
+                if text:
+                    row.find_element(By.CSS_SELECTOR, f"[data-field={field}]").send_keys(text)
 
 
 def open_more(driver):
@@ -164,11 +178,11 @@ def choose(driver, element_id):
 
 
 def fill_form(driver, first, last, calendar="official", family=(), holidays=False,
-              terms=False, mark_leap=False, remind="", days="", years_per_file=0):
+              terms=False, mark_leap=False, remind="", remind_at="", days="", years_per_file=0):
     """Fills the form as the command line's options say. family: the rows
-    (see family_day), or None to leave the list as it is; days: the text of
-    --days, typed into the free list, or "" for the command line's default,
-    the choice 5일마다."""
+    (see family_day), or None to leave the list as it is; remind_at: the text
+    of --remind-at, "" for its default; days: the text of --days, typed into
+    the free list, or "" for the command line's default, the choice 5일마다."""
     set_value(driver, "first", first)
     set_value(driver, "last", last)
     open_more(driver)
@@ -179,6 +193,7 @@ def fill_form(driver, first, last, calendar="official", family=(), holidays=Fals
     set_checked(driver, "terms", terms)
     set_checked(driver, "mark-leap", mark_leap)
     set_value(driver, "remind", remind)
+    set_value(driver, "remind-at", remind_at)
     choose(driver, "marks-every-5")
     set_value(driver, "days", days)
     set_value(driver, "years-per-file", years_per_file)
