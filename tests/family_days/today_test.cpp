@@ -138,7 +138,7 @@ TEST(Holidays, SeollalAndChuseokOnThePublishedDaysWithTheirHolidaysAround) {
       }
     }
   }
-  // The days of the example, as published: 설날 2027-02-07, 추석
+  // The holidays of 2027, as published: 설날 2027-02-07, 추석
   // 2027-09-15.
   EXPECT_EQ(published.at({2027, int16_t{1}}), DaysFromCivil(2027, 2, 7));
   EXPECT_EQ(published.at({2027, int16_t{8}}) + 14, DaysFromCivil(2027, 9, 15));
