@@ -10,6 +10,7 @@
 #include "calendar_tables/official_table.h"
 #include "calendar_unit/conversion.h"
 #include "gregorian/gregorian_days.h"
+#include "gregorian/lunar_month.h"
 #include "library/model_conversion.h"
 
 #ifdef _WIN32
@@ -26,7 +27,7 @@ constexpr int64_t kFirstOfficialDay =
 constexpr int64_t kLastOfficialDay =
     gregorian::DaysFromCivil(calendar_tables::kOfficialLastSolarYear, 12, 31);
 
-constexpr int32_t kLongestLunarMonth = 30;
+constexpr int32_t kLongestLunarMonth = gregorian::kLongLunarMonthDays;
 
 constexpr bool IsGregorianLeapYear(int64_t year) {
   return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);

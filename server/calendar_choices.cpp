@@ -22,6 +22,7 @@ constexpr std::string_view kTermsField = "terms";
 constexpr std::string_view kMarkLeapField = "markLeap";
 constexpr std::string_view kDaysField = "days";
 constexpr std::string_view kRemindField = "remind";
+constexpr std::string_view kRemindAtField = "remindAt";
 constexpr std::string_view kNameField = "name";
 
 // True when the JSON text nests no deeper than the limit (brackets outside
@@ -178,6 +179,15 @@ std::optional<ChoicesProblem> ReadChoices(std::string_view body, Language langua
         return Problem(ReminderListProblem(*choices.remind, language), key);
       }
       file.reminders = *reminders;
+    } else if (key == kRemindAtField) {
+      if (auto problem = ReadText(value, key, language, choices.remindAt)) {
+        return problem;
+      }
+      const std::optional<int32_t> minute = ParseTimeOfDay(*choices.remindAt);
+      if (!minute) {
+        return Problem(ReminderTimeProblem(*choices.remindAt, language), key);
+      }
+      file.reminderMinute = *minute;
     } else if (key == kNameField) {
       if (auto problem = ReadText(value, key, language, choices.name)) {
         return problem;
@@ -211,6 +221,9 @@ std::string ChoicesJson(const CalendarChoices& choices, std::optional<int64_t> v
   }
   if (choices.remind) {
     json[kRemindField] = *choices.remind;
+  }
+  if (choices.remindAt) {
+    json[kRemindAtField] = *choices.remindAt;
   }
   if (choices.name) {
     json[kNameField] = *choices.name;

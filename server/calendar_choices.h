@@ -29,9 +29,10 @@ struct CalendarChoices {
   bool holidays = false;
   bool terms = false;
   bool markLeap = false;
-  std::optional<std::string> days;    // --days; absent: the default markers
-  std::optional<std::string> remind;  // --remind; absent: none
-  std::optional<std::string> name;    // the calendar's name; absent: the calendar's own
+  std::optional<std::string> days;      // --days; absent: the default markers
+  std::optional<std::string> remind;    // --remind; absent: none
+  std::optional<std::string> remindAt;  // --remind-at HH:MM; absent: 09:00
+  std::optional<std::string> name;      // the calendar's name; absent: the calendar's own
 };
 
 // What is wrong, and the field it concerns ("rows[2]"; empty: the body).

@@ -169,7 +169,7 @@
       || `서버가 요청을 거절했습니다 (${response.status}).`;
     const field = typeof body.field === 'string' ? body.field : '';
     const row = /^rows\[(\d+)\]$/.exec(field);
-    const fieldIds = { markLeap: 'mark-leap', remind: 'remind', days: 'days' };
+    const fieldIds = { markLeap: 'mark-leap', remind: 'remind', remindAt: 'remind-at', days: 'days' };
     if (response.status === 400 && row) {
       showRefusal(text, Number(row[1]), 'name');
     } else if (response.status === 400 && fieldIds[field]) {
@@ -200,6 +200,9 @@
     if (days !== '') body.days = days;
     const remind = document.getElementById('remind').value.trim();
     if (remind !== '') body.remind = remind;
+    // The time of the reminders; the default (09:00) is left out.
+    const remindAt = document.getElementById('remind-at').value.trim();
+    if (remindAt !== '' && remindAt !== '09:00') body.remindAt = remindAt;
     return body;
   }
 
@@ -316,6 +319,8 @@
       if (plain) plain.checked = true;
       document.getElementById('days').value = plain ? '' : days;
       document.getElementById('remind').value = typeof stored.remind === 'string' ? stored.remind : '';
+      document.getElementById('remind-at').value =
+        typeof stored.remindAt === 'string' ? stored.remindAt : '09:00';
       calendar.etag = response.headers.get('ETag') || `"v${stored.version}"`;
       setEditing(calendar);
       showLinks(calendar.readId, calendar.editSecret);

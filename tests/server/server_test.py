@@ -43,6 +43,8 @@ def cli_file(choices, first, last):
             arguments.append("--days=" + choices["days"])
         if "remind" in choices:
             arguments.append("--remind=" + choices["remind"])
+        if "remindAt" in choices:
+            arguments.append("--remind-at=" + choices["remindAt"])
         done = subprocess.run([*arguments, str(first), str(last)], capture_output=True,
                               text=True, timeout=600, check=False)
         if done.returncode != 0:
@@ -70,7 +72,7 @@ class FeedTest(ServerCase):
          "holidays": True},
         {"calendar": "official", "rows": [], "terms": True, "markLeap": True, "days": "1,15,last"},
         {"calendar": "model", "rows": ["11.30/알림:3 할머니 기일", "1.1 설, 새해; 떡국"],
-         "holidays": True, "terms": True, "remind": "7,1"},
+         "holidays": True, "terms": True, "remind": "7,1", "remindAt": "20:30"},
         {"calendar": "official", "rows": ["# 주석", "8.15/전날/알림:없음 추석 준비"],
          "days": "none", "remind": "0", "name": "김씨네, 가족; 달력 " + "가" * 40},
     ]
@@ -240,6 +242,7 @@ class HostileInputTest(ServerCase):
             ('{"name":"' .encode() + b"x" * 101 + b'"}', "name", "100"),
             (b'{"days":"1,31"}', "days", "--days"),
             (b'{"remind":"100"}', "remind", "--remind"),
+            (b'{"remindAt":"24:00"}', "remindAt", "--remind-at"),
             (b'{"holidays":"yes"}', "holidays", None),
             (b'{"colour":"red"}', "colour", None),
             (json.dumps({"rows": ["1.1 x"] * 10000}).encode(), "rows", "1000"),
