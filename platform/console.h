@@ -19,7 +19,7 @@ class Utf8Console {
   Utf8Console& operator=(const Utf8Console&) = delete;
 
  private:
-  unsigned previous_ = 0;  // the code page to give back; 0 for none
+  [[maybe_unused]] unsigned previous_ = 0;  // the code page to give back; 0 for none (Windows)
 };
 
 // The arguments after the program name, in UTF-8. The narrow argv of a
