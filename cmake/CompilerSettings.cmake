@@ -24,6 +24,14 @@ if(NOT MSVC)
   endif()
 endif()
 
+# Selenday's code (the library, its tables and its conversion) is optimised
+# as -O2 in every optimised build: -O3's unrolled copies of the table reads
+# would take the stripped library past its 64 KiB for no measurable gain.
+add_library(selenday_code_size INTERFACE)
+if(NOT MSVC)
+  target_compile_options(selenday_code_size INTERFACE $<$<CONFIG:Release>:-O2>)
+endif()
+
 if(MOONSHEET_SANITIZE)
   set(MOONSHEET_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${MOONSHEET_SANITIZER_FLAGS})
