@@ -11,7 +11,9 @@
 namespace moonsheet::server {
 namespace {
 
-// The feeds kept made, by the bytes of both forms together.
+// The feeds kept made, by the bytes of their gzip form: a family's feed of
+// twelve years packs to some 20 to 100 KiB, so this keeps thousands, and
+// even feeds at the budget's limit some hundreds.
 constexpr std::size_t kFeedCacheBytes = std::size_t{64} << 20;
 // New read ids tried when one is taken.
 constexpr int kCreateAttempts = 3;
@@ -212,32 +214,48 @@ FeedFound CalendarService::FeedOf(std::string_view readId) {
 
 FeedBody CalendarService::BodyOf(const FeedFound& found, bool gzip) {
   const std::string& readId = found.calendar.readId;
-  // One call makes a calendar's feed; the others that come meanwhile wait
-  // for it and take it from the cache.
-  const std::lock_guard making(
-      makingLocks_[std::hash<std::string>{}(readId) % makingLocks_.size()]);
-  std::optional<MadeFeed> made = feeds_.Find(readId, found.version, found.window);
-  if (!made) {
-    CalendarChoices choices;
-    FileChoices file;
-    if (!StoredChoices(found.calendar, choices, file)) {
-      return Only<FeedBody>(ServiceStatus::Unreadable);
+  std::optional<MadeFeed> made;
+  {
+    // One call makes a calendar's feed; the others that come meanwhile wait
+    // for it and take it from the cache.
+    const std::lock_guard making(
+        makingLocks_[std::hash<std::string>{}(readId) % makingLocks_.size()]);
+    made = feeds_.Find(readId, found.version, found.window);
+    if (!made) {
+      CalendarChoices choices;
+      FileChoices file;
+      if (!StoredChoices(found.calendar, choices, file)) {
+        return Only<FeedBody>(ServiceStatus::Unreadable);
+      }
+      const std::chrono::steady_clock::time_point start = clock_.Monotonic();
+      std::optional<std::string> bytes =
+          MakeFeed(choices, file, found.changedAt, found.window, config_.model);
+      std::optional<std::string> packed = bytes ? Gzip(*bytes) : std::nullopt;
+      metrics_.CountGeneration(std::chrono::duration<double>(clock_.Monotonic() - start).count());
+      if (!bytes || !packed) {
+        return Only<FeedBody>(ServiceStatus::FeedUnavailable);
+      }
+      made = MadeFeed{found.version, found.window,
+                      std::make_shared<const std::string>(std::move(*packed)), bytes->size()};
+      feeds_.Keep(readId, *made);
+      if (!gzip) {
+        FeedBody body = Only<FeedBody>(ServiceStatus::Ok);
+        body.bytes = std::make_shared<const std::string>(std::move(*bytes));
+        return body;
+      }
     }
-    const std::chrono::steady_clock::time_point start = clock_.Monotonic();
-    std::optional<std::string> bytes =
-        MakeFeed(choices, file, found.changedAt, found.window, config_.model);
-    std::optional<std::string> packed = bytes ? Gzip(*bytes) : std::nullopt;
-    metrics_.CountGeneration(std::chrono::duration<double>(clock_.Monotonic() - start).count());
-    if (!bytes || !packed) {
-      return Only<FeedBody>(ServiceStatus::FeedUnavailable);
-    }
-    made = MadeFeed{found.version, found.window,
-                    std::make_shared<const std::string>(std::move(*bytes)),
-                    std::make_shared<const std::string>(std::move(*packed))};
-    feeds_.Keep(readId, *made);
   }
   FeedBody body = Only<FeedBody>(ServiceStatus::Ok);
-  body.bytes = gzip ? made->gzip : made->plain;
+  if (gzip) {
+    body.bytes = made->gzip;
+    return body;
+  }
+  // Unpacked outside the lock: other clients of the calendar need not wait.
+  std::optional<std::string> plain = Gunzip(*made->gzip, made->plainBytes);
+  if (!plain) {
+    return Only<FeedBody>(ServiceStatus::FeedUnavailable);
+  }
+  body.bytes = std::make_shared<const std::string>(std::move(*plain));
   return body;
 }
 

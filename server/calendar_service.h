@@ -124,6 +124,8 @@ class CalendarService {
 
   // The bytes of the feed found, plain or gzip: from the cache, or made now
   // by this call while calls for the same calendar wait and then take them.
+  // The cache keeps the gzip form alone; the plain bytes are unpacked from
+  // it for each call that asks for them.
   FeedBody BodyOf(const FeedFound& found, bool gzip);
 
   // True when the store answers now.

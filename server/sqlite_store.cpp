@@ -101,7 +101,8 @@ StoreStatus StepChange(sqlite3* db, Statement& update, const std::string& stateS
   const int result = update.Step();
   if (result == SQLITE_ROW) {
     const int64_t version = update.Integer(0);
-    // The statement commits when it ends: only then is the change durable.
+    // The statement is whole only when it ends; its group's commit then
+    // makes it durable.
     if (update.Step() != SQLITE_DONE) {
       return StoreStatus::Unavailable;
     }
@@ -124,7 +125,11 @@ StoreStatus StepChange(sqlite3* db, Statement& update, const std::string& stateS
 
 }  // namespace
 
-SqliteStore::SqliteStore(sqlite3* db) : db_(db), statements_(StatementsIn(kSqliteDialect)) {}
+SqliteStore::SqliteStore(sqlite3* db)
+    : db_(db),
+      statements_(StatementsIn(kSqliteDialect)),
+      group_([this](std::span<StoreWrite* const> writes) { RunGroup(writes); },
+             kMaxWritesPerCommit) {}
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file,
                                                const SqliteStoreOptions& options,
@@ -165,14 +170,72 @@ StoreStatus SqliteStore::Counted(StoreStatus status) {
 }
 
 StoreStatus SqliteStore::Create(const StoredCalendar& calendar) {
+  StoreWrite write;
+  write.kind = StoreWrite::Kind::Create;
+  write.calendar = &calendar;
+  group_.Write(write);
+  return Counted(write.status);
+}
+
+void SqliteStore::RunGroup(std::span<StoreWrite* const> writes) {
   const std::lock_guard lock(mutex_);
-  Statement insert(db_, statements_.create);
-  if (!insert.Ok() || !insert.Bind(1, calendar.readId) || !insert.Bind(2, calendar.editHash) ||
-      !insert.Bind(3, calendar.changedAt) || !insert.Bind(4, calendar.choices) ||
-      insert.Step() != SQLITE_DONE) {
-    return Counted(StoreStatus::Unavailable);
+  const auto failAll = [&] {
+    // A failed statement may have ended the transaction itself.
+    if (sqlite3_get_autocommit(db_) == 0) {
+      ExecuteSql(db_, "ROLLBACK");
+    }
+    for (StoreWrite* write : writes) {
+      write->status = StoreStatus::Unavailable;
+    }
+  };
+  if (!ExecuteSql(db_, "BEGIN IMMEDIATE")) {
+    failAll();
+    return;
   }
-  return sqlite3_changes(db_) == 1 ? StoreStatus::Ok : StoreStatus::Conflict;
+  for (StoreWrite* write : writes) {
+    write->status = RunWrite(*write);
+    if (write->status == StoreStatus::Unavailable) {
+      failAll();
+      return;
+    }
+  }
+  // synchronous=FULL: the log is synced before COMMIT returns, once for the
+  // whole group.
+  if (!ExecuteSql(db_, "COMMIT")) {
+    failAll();
+  }
+}
+
+StoreStatus SqliteStore::RunWrite(StoreWrite& write) {
+  switch (write.kind) {
+    case StoreWrite::Kind::Create: {
+      const StoredCalendar& calendar = *write.calendar;
+      Statement insert(db_, statements_.create);
+      if (!insert.Ok() || !insert.Bind(1, calendar.readId) || !insert.Bind(2, calendar.editHash) ||
+          !insert.Bind(3, calendar.changedAt) || !insert.Bind(4, calendar.choices) ||
+          insert.Step() != SQLITE_DONE) {
+        return StoreStatus::Unavailable;
+      }
+      return sqlite3_changes(db_) == 1 ? StoreStatus::Ok : StoreStatus::Conflict;
+    }
+    case StoreWrite::Kind::Replace: {
+      Statement update(db_, statements_.replace);
+      if (!update.Ok() || !update.Bind(1, write.readId) || !update.Bind(2, write.expectedVersion) ||
+          !update.Bind(3, *write.choices) || !update.Bind(4, write.changedAt)) {
+        return StoreStatus::Unavailable;
+      }
+      return StepChange(db_, update, statements_.state, write.readId, write.newVersion);
+    }
+    case StoreWrite::Kind::Delete: {
+      Statement update(db_, statements_.remove);
+      if (!update.Ok() || !update.Bind(1, write.readId) || !update.Bind(2, write.expectedVersion) ||
+          !update.Bind(3, write.changedAt)) {
+        return StoreStatus::Unavailable;
+      }
+      return StepChange(db_, update, statements_.state, write.readId, write.newVersion);
+    }
+  }
+  return StoreStatus::Unavailable;
 }
 
 StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
@@ -204,24 +267,31 @@ StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
 StoreStatus SqliteStore::Replace(std::string_view readId, int64_t expectedVersion,
                                  const std::string& choices, int64_t changedAt,
                                  int64_t& newVersion) {
-  const std::lock_guard lock(mutex_);
-  Statement update(db_, statements_.replace);
-  if (!update.Ok() || !update.Bind(1, readId) || !update.Bind(2, expectedVersion) ||
-      !update.Bind(3, choices) || !update.Bind(4, changedAt)) {
-    return Counted(StoreStatus::Unavailable);
+  StoreWrite write;
+  write.kind = StoreWrite::Kind::Replace;
+  write.readId = std::string(readId);
+  write.expectedVersion = expectedVersion;
+  write.choices = &choices;
+  write.changedAt = changedAt;
+  group_.Write(write);
+  if (write.status == StoreStatus::Ok) {
+    newVersion = write.newVersion;
   }
-  return Counted(StepChange(db_, update, statements_.state, readId, newVersion));
+  return Counted(write.status);
 }
 
 StoreStatus SqliteStore::Delete(std::string_view readId, int64_t expectedVersion, int64_t changedAt,
                                 int64_t& newVersion) {
-  const std::lock_guard lock(mutex_);
-  Statement update(db_, statements_.remove);
-  if (!update.Ok() || !update.Bind(1, readId) || !update.Bind(2, expectedVersion) ||
-      !update.Bind(3, changedAt)) {
-    return Counted(StoreStatus::Unavailable);
+  StoreWrite write;
+  write.kind = StoreWrite::Kind::Delete;
+  write.readId = std::string(readId);
+  write.expectedVersion = expectedVersion;
+  write.changedAt = changedAt;
+  group_.Write(write);
+  if (write.status == StoreStatus::Ok) {
+    newVersion = write.newVersion;
   }
-  return Counted(StepChange(db_, update, statements_.state, readId, newVersion));
+  return Counted(write.status);
 }
 
 bool SqliteStore::Ready() {

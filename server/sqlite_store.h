@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The embedded store: one SQLite file in the state folder, in WAL mode with
 // synchronous=FULL (a commit is on the disk before the call returns), one
-// connection that writes, and the schema brought up to date by the stores'
-// migrations (server/store_sql.h).
+// connection that writes, the writes that come together committed in one
+// transaction (server/group_commit.h), and the schema brought up to date by
+// the stores' migrations (server/store_sql.h).
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "server/calendar_store.h"
+#include "server/group_commit.h"
 #include "server/store_sql.h"
 
 struct sqlite3;
@@ -58,11 +60,16 @@ class SqliteStore final : public CalendarStore {
   explicit SqliteStore(sqlite3* db);
   // The status, with Unavailable counted as an error.
   StoreStatus Counted(StoreStatus status);
+  // Runs a group of writes in one transaction (GroupCommit::RunGroup).
+  void RunGroup(std::span<StoreWrite* const> writes);
+  // One write inside the group's transaction.
+  StoreStatus RunWrite(StoreWrite& write);
 
   std::mutex mutex_;  // one statement at a time on the connection
   sqlite3* db_;
   const StoreStatements statements_;
   std::atomic<uint64_t> errors_ = 0;
+  GroupCommit group_;
 };
 
 // Copies the database file to target with SQLite's online backup, as one

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/gzip.h"
 #include "server/secrets.h"
 #include "server/sqlite_store.h"
 
@@ -275,11 +276,15 @@ TEST_F(CalendarServiceTest, FeedIsMadeOnceHoweverManyAskAtOnce) {
   EXPECT_EQ(Counter("moonsheet_feed_generation_seconds_count"), 1U);
   for (int client = 0; client < kClients; ++client) {
     ASSERT_EQ(bodies[client].status, ServiceStatus::Ok);
-    EXPECT_EQ(bodies[client].bytes.get(), bodies[client % 2].bytes.get())
-        << "the one made, not a copy";
+    if (client % 2 == 0) {
+      EXPECT_EQ(bodies[client].bytes.get(), bodies[0].bytes.get()) << "the one kept, not a copy";
+    } else {
+      EXPECT_EQ(*bodies[client].bytes, *bodies[1].bytes);
+    }
   }
   EXPECT_TRUE(bodies[1].bytes->starts_with("BEGIN:VCALENDAR\r\n"));
-  EXPECT_NE(*bodies[0].bytes, *bodies[1].bytes) << "gzip and plain";
+  EXPECT_EQ(Gunzip(*bodies[0].bytes, bodies[1].bytes->size()), *bodies[1].bytes)
+      << "the plain bytes are the gzip form's";
 
   ASSERT_EQ(
       service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English).status,

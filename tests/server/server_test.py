@@ -130,6 +130,42 @@ class HttpTest(ServerCase):
         self.assertEqual(status, 200)
         self.assertTrue(new_headers["etag"].startswith('"v2-'))
 
+    def generations(self):
+        _, _, metrics = self.server.request("GET", "/metrics")
+        found = re.search(rb"^moonsheet_feed_generation_seconds_count ([0-9]+)$", metrics, re.M)
+        return int(found.group(1))
+
+    def test_a_feed_is_made_once_per_change_however_many_clients_ask_at_once(self):
+        created = self.server.create({**self.CHOICES, "terms": True, "days": "1,5,10,15,20,25,last"})
+        clients = 16
+        for version in (1, 2):
+            start = threading.Barrier(clients)
+            answers = [None] * clients
+
+            def fetch(number):
+                headers = {"Accept-Encoding": "gzip"} if number % 2 else {}
+                start.wait()
+                answers[number] = self.server.request("GET", created["feed"], headers=headers)
+
+            before = self.generations()
+            threads = [threading.Thread(target=fetch, args=(n,)) for n in range(clients)]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join()
+            self.assertEqual(self.generations() - before, 1, f"version {version}")
+            plain = {answer[2] for number, answer in enumerate(answers) if number % 2 == 0}
+            packed = {answer[2] for number, answer in enumerate(answers) if number % 2}
+            self.assertEqual([answer[0] for answer in answers], [200] * clients)
+            self.assertEqual(len(plain), 1)
+            self.assertEqual(len(packed), 1)
+            self.assertEqual(gzip.decompress(packed.pop()), plain.pop())
+            self.assertTrue(all(("content-encoding" in answer[1]) == bool(number % 2)
+                                for number, answer in enumerate(answers)))
+            status, _, _ = self.server.replace(created, {**self.CHOICES, "name": str(version)},
+                                               version)
+            self.assertEqual(status, 200)
+
     def test_api_read_replace_and_preconditions(self):
         created = self.server.create(self.CHOICES)
         self.assertEqual(len(created["readId"]), 24)
@@ -522,12 +558,16 @@ class FaultTest(ServerCase):
             return db.execute("PRAGMA integrity_check").fetchone()[0]
 
     def test_kill_9_loses_no_acknowledged_write(self):
-        with WriterLoop(self.server) as loop:
+        # Enough writers, with no creation limit, that their writes share
+        # transactions (group commit) when the server is killed.
+        self.server.stop()
+        self.server = Server(self.state, "--create-limit", "0").start()
+        with WriterLoop(self.server, clients=16) as loop:
             time.sleep(3)
             self.server.kill()
             time.sleep(0.3)
         acknowledged = loop.snapshot()
-        self.assertGreater(len(acknowledged), 10)
+        self.assertGreater(len(acknowledged), 100)
         self.assertEqual(self.integrity(os.path.join(self.state, "calendars.sqlite3")), "ok")
         self.server.start()
         self.check_acknowledged(acknowledged)
