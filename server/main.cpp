@@ -24,6 +24,7 @@
 #include "server/http_service.h"
 #include "server/metrics.h"
 #include "server/server_log.h"
+#include "server/state_folder.h"
 #include "server/store_factory.h"
 #include "text/text_reading.h"
 
@@ -338,6 +339,13 @@ int Serve(Arguments& arguments) {
 
   const moonsheet::server::Clock& clock = moonsheet::server::SystemClock();
   const moonsheet::server::ServerLog log(clock, stderr);
+  if (arguments.database.empty() && !arguments.state.empty()) {
+    if (const std::optional<std::string> unusable =
+            moonsheet::server::PrepareStateFolder(arguments.state)) {
+      std::fprintf(stderr, "moonsheet-server: %s\n", unusable->c_str());
+      return kExitFailed;
+    }
+  }
   std::string problem;
   std::unique_ptr<moonsheet::server::CalendarStore> store =
       moonsheet::server::OpenStore(arguments.database, arguments.state, arguments.store, problem);

@@ -422,7 +422,7 @@ bool PostgresqlStore::Ready() {
       return false;
     }
     const Result result(PQexec(lease.get(), statements_.ready.c_str()));
-    if (Succeeded(result, PGRES_TUPLES_OK)) return true;
+    if (Succeeded(result, PGRES_COMMAND_OK)) return true;
     CountError();
     if (!lease.Lost()) return false;
   }

@@ -495,6 +495,80 @@ class OperationsTest(ServerCase):
         self.assertEqual(statuses, [201, 201, 201, 429, 429])
 
 
+def mode_of(path):
+    return os.stat(path).st_mode & 0o7777
+
+
+class StateFolderTest(unittest.TestCase):
+    """The state folder and the files in it are the owner's alone, whatever
+    the umask; a folder others may write is refused, naming it."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def run_server(self, state, *arguments):
+        return subprocess.run([SERVER, "--listen", "127.0.0.1:0", "--state", state, *arguments],
+                              capture_output=True, text=True, timeout=60, check=False)
+
+    def test_files_are_the_owners_alone_whatever_the_umask(self):
+        state = os.path.join(self.folder.name, "state")
+        os.mkdir(state, 0o700)
+        # An older server's database, readable by everyone, is made 0600.
+        with sqlite3.connect(os.path.join(state, "calendars.sqlite3")) as db:
+            db.execute("CREATE TABLE leftover (x)")
+        os.chmod(os.path.join(state, "calendars.sqlite3"), 0o644)
+        server = Server(state, "--create-limit", "0", umask=0).start()
+        try:
+            server.create({"rows": ["3.15 아버지 생신"]})
+            copy = os.path.join(self.folder.name, "copy.sqlite3")
+            done = subprocess.run([SERVER, "backup", copy, "--state", state], umask=0,
+                                  capture_output=True, text=True, timeout=60, check=False)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            for name in ("calendars.sqlite3", "calendars.sqlite3-wal", "calendars.sqlite3-shm"):
+                with self.subTest(name=name):
+                    self.assertEqual(oct(mode_of(os.path.join(state, name))), oct(0o600))
+            self.assertEqual(oct(mode_of(copy)), oct(0o600))
+            self.assertEqual([name for name in os.listdir(self.folder.name)
+                              if name not in ("state", "copy.sqlite3")], [], "no file left")
+        finally:
+            server.stop()
+
+    def test_missing_folder_is_made_0700_and_a_missing_parent_is_named(self):
+        state = os.path.join(self.folder.name, "new")
+        server = Server(self.folder.name, "--state", state, umask=0).start()
+        try:
+            self.assertEqual(oct(mode_of(state)), oct(0o700))
+            self.assertEqual(oct(mode_of(os.path.join(state, "calendars.sqlite3"))), oct(0o600))
+        finally:
+            server.stop()
+        deeper = os.path.join(self.folder.name, "missing", "state")
+        done = self.run_server(deeper)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
+        self.assertIn(os.path.join(self.folder.name, "missing") + " does not exist", done.stderr)
+        self.assertNotIn("unable to open", done.stderr.lower())
+        self.assertFalse(os.path.exists(os.path.dirname(deeper)))
+
+    def test_folder_others_may_write_is_refused(self):
+        cases = [(0o777, True), (0o770, True), (0o702, True), (0o1777, True),
+                 (0o755, False), (0o750, False), (0o700, False)]
+        for mode, refused in cases:
+            with self.subTest(mode=oct(mode)):
+                state = os.path.join(self.folder.name, f"state{mode:o}")
+                os.mkdir(state)
+                os.chmod(state, mode)
+                if refused:
+                    done = self.run_server(state)
+                    self.assertEqual(done.returncode, 1)
+                    self.assertIn(state, done.stderr)
+                    self.assertIn(f"{mode:04o}", done.stderr)
+                    self.assertEqual(os.listdir(state), [], "nothing made in it")
+                else:
+                    Server(state).start().stop()
+                    self.assertIn("calendars.sqlite3", os.listdir(state))
+
+
 class WriterLoop:
     """Clients that create and replace calendars until stopped, keeping what
     the server acknowledged: read id -> (edit secret, version)."""
@@ -589,13 +663,94 @@ class FaultTest(ServerCase):
             self.assertGreaterEqual(stored.get(read_id, 0), version, read_id)
         self.assertLess(len(stored), len(loop.snapshot()) + 1)
 
-    def test_full_disk_gets_503_and_keeps_what_was_stored(self):
-        disk = os.path.join(self.state, "disk")
-        os.mkdir(disk)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=600k", "tmpfs", disk],
-                                 capture_output=True, text=True, check=False)
+    def test_backup_onto_the_live_database_is_refused_and_harms_nothing(self):
+        live = os.path.join(self.state, "calendars.sqlite3")
+        links = os.path.join(self.state, "links")
+        os.mkdir(links)
+        os.symlink(live, os.path.join(links, "symbolic"))
+        os.link(live, os.path.join(links, "hard"))
+        os.symlink(os.path.join(links, "symbolic"), os.path.join(links, "chain"))
+        targets = [live, live + "-wal", live + "-shm", live + "-journal",
+                   os.path.join(self.state, ".", "calendars.sqlite3"),
+                   os.path.join(links, "..", "calendars.sqlite3"),
+                   os.path.join(links, "symbolic"), os.path.join(links, "hard"),
+                   os.path.join(links, "chain")]
+        with WriterLoop(self.server) as loop:
+            time.sleep(1)
+            for target in targets:
+                with self.subTest(target=target):
+                    done = subprocess.run([SERVER, "backup", target, "--state", self.state],
+                                          capture_output=True, text=True, timeout=120,
+                                          check=False)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertIn("live database", done.stderr)
+            time.sleep(0.5)
+        acknowledged = loop.snapshot()
+        self.assertGreater(len(acknowledged), 5)
+        self.assertFalse(os.path.exists(live + "-journal"))
+        # The server's last connection checkpoints the log into the file as
+        # it stops; the file is whole and holds every acknowledged write.
+        self.assertEqual(self.server.stop(), 0)
+        self.assertFalse(os.path.exists(live + "-wal"))
+        self.assertEqual(self.integrity(live), "ok")
+        self.server.start()
+        self.assertEqual(self.server.request("GET", "/readyz")[0], 200)
+        self.check_acknowledged(acknowledged)
+
+    def mount_tmpfs(self, folder, size):
+        """A small file system of its own at the folder (0700, as a state
+        folder must be), unmounted before the state folder goes; the test
+        skips where it cannot be mounted."""
+        os.mkdir(folder)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0700", "tmpfs",
+                                  folder], capture_output=True, text=True, check=False)
         if mounted.returncode != 0:
             self.skipTest("cannot mount a tmpfs here: " + mounted.stderr.strip())
+
+    def tearDown(self):
+        self.server.stop()
+        disk = os.path.join(self.state, "disk")
+        if os.path.ismount(disk):
+            subprocess.run(["umount", "-l", disk], check=False)
+        super().tearDown()
+
+    def test_readyz_says_503_while_the_disk_is_full(self):
+        # A read-only file system is refused alike (the probe's write fails),
+        # but a file system cannot be made read-only here while the server
+        # holds its files open for writing.
+        disk = os.path.join(self.state, "disk")
+        self.mount_tmpfs(disk, "4m")
+        self.server.stop()
+        log = tempfile.TemporaryDirectory()
+        self.addCleanup(log.cleanup)
+        self.server = Server(disk, "--create-limit", "0")
+        self.server.log_path = os.path.join(log.name, "server.log")
+        self.server.start()
+        created = self.server.create({"rows": ["3.15 아버지 생신"]})
+        self.assertEqual(self.server.request("GET", "/readyz")[0], 200)
+        for round_number in range(2):
+            filler = os.path.join(disk, "filler")
+            descriptor = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o600)
+            try:
+                while True:
+                    os.write(descriptor, b"\0" * 4096)
+            except OSError:
+                pass
+            finally:
+                os.close(descriptor)
+            try:
+                self.assertEqual(self.server.request("GET", "/readyz")[0], 503, round_number)
+                self.assertEqual(self.server.request("GET", "/healthz")[0], 200)
+                self.assertEqual(self.server.request("GET", created["feed"])[0], 200,
+                                 "what is stored stays readable")
+            finally:
+                os.unlink(filler)
+            self.assertEqual(self.server.request("GET", "/readyz")[0], 200)
+            self.server.create({"rows": ["1.1 설"]})
+
+    def test_full_disk_gets_503_and_keeps_what_was_stored(self):
+        disk = os.path.join(self.state, "disk")
+        self.mount_tmpfs(disk, "600k")
         try:
             self.server.stop()
             self.server = Server(disk, "--create-limit", "0").start()
@@ -623,7 +778,6 @@ class FaultTest(ServerCase):
             self.assertEqual(self.integrity(os.path.join(disk, "calendars.sqlite3")), "ok")
         finally:
             self.server.stop()
-            subprocess.run(["umount", "-l", disk], check=False)
 
 
 if __name__ == "__main__":

@@ -446,15 +446,18 @@ class SqliteStoreTest : public ::testing::Test {
 };
 
 TEST_F(SqliteStoreTest, OpensInWalWithEveryMigrationOnce) {
+  std::vector<int64_t> every;
+  for (const Migration& migration : StoreMigrations()) every.push_back(migration.version);
+  ASSERT_EQ(every.front(), 1);
   std::string problem;
   {
     auto store = SqliteStore::Open(file_, {}, problem);
     ASSERT_TRUE(store) << problem;
-    EXPECT_EQ(store->AppliedMigrations(), (std::vector<int64_t>{1}));
+    EXPECT_EQ(store->AppliedMigrations(), every);
   }
   auto store = SqliteStore::Open(file_, {}, problem);
   ASSERT_TRUE(store) << problem;
-  EXPECT_EQ(store->AppliedMigrations(), (std::vector<int64_t>{1}));
+  EXPECT_EQ(store->AppliedMigrations(), every);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
   sqlite3_stmt* statement = nullptr;

@@ -379,6 +379,8 @@ class FaultTest(SharedDatabaseCase):
         self.cluster.stop()
         time.sleep(3)
         away = dict(clients.statuses)
+        for instance in (a, b):
+            self.assertEqual(request(instance, "GET", "/readyz")[0], 503, "the write probe fails")
         self.cluster.start()
         # Service resumes by itself: creations succeed again through both.
         for instance in (a, b):
