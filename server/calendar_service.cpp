@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+#include "generate/file_choices.h"
+#include "generate/file_estimate.h"
 #include "server/gzip.h"
 #include "server/secrets.h"
 
@@ -93,6 +95,18 @@ bool CalendarService::StoredChoices(const StoredCalendar& calendar, CalendarChoi
   return true;
 }
 
+std::optional<ChoicesProblem> CalendarService::OverBudget(const FileChoices& file,
+                                                          Language language) const {
+  const FeedWindow window =
+      WindowAt(std::chrono::floor<std::chrono::seconds>(clock_.Now()), config_.windowYears);
+  std::optional<FeedBudgetProblem> over =
+      FeedOverBudget(OptionsForFileChoices(file), window.firstYear, window.lastYear, language);
+  if (!over) {
+    return std::nullopt;
+  }
+  return ChoicesProblem{std::move(over->message), std::string(over->field)};
+}
+
 CreateAnswer CalendarService::Create(std::string_view body, Language language,
                                      const std::string& clientAddress) {
   if (!limiter_.Allow(clientAddress, clock_.Monotonic())) {
@@ -101,6 +115,9 @@ CreateAnswer CalendarService::Create(std::string_view body, Language language,
   CalendarChoices choices;
   FileChoices file;
   if (std::optional<ChoicesProblem> problem = ReadChoices(body, language, choices, file)) {
+    return Refused<CreateAnswer>(std::move(*problem));
+  }
+  if (std::optional<ChoicesProblem> problem = OverBudget(file, language)) {
     return Refused<CreateAnswer>(std::move(*problem));
   }
   StoredCalendar calendar;
@@ -167,6 +184,9 @@ ChangeAnswer CalendarService::Replace(std::string_view readId, std::string_view 
   CalendarChoices choices;
   FileChoices file;
   if (std::optional<ChoicesProblem> problem = ReadChoices(body, language, choices, file)) {
+    return Refused<ChangeAnswer>(std::move(*problem));
+  }
+  if (std::optional<ChoicesProblem> problem = OverBudget(file, language)) {
     return Refused<ChangeAnswer>(std::move(*problem));
   }
   int64_t version = 0;

@@ -3,8 +3,10 @@
 // layer: create, read, replace and delete a calendar, and make its feed.
 // The rules live here: the secrets (made, hashed and compared here), the
 // version a change must be made from, the one clock, the creations an
-// address may make, the feed cache, and that a calendar's feed is made by
-// one request at a time while the others wait for it. The calls take and
+// address may make, the feed budget (a calendar whose feed would be too
+// large is refused when it is stored), the feed cache, and that a
+// calendar's feed is made by one request at a time while the others wait
+// for it. The calls take and
 // give plain values; the HTTP layer only turns requests into calls and
 // answers into responses.
 #pragma once
@@ -139,6 +141,9 @@ class CalendarService {
   // The calendar of the read id, when the edit secret is its own.
   ServiceStatus FindOwned(std::string_view readId, std::string_view editSecret,
                           StoredCalendar& found);
+  // Why a feed of the choices, over the years the feed covers now, would be
+  // larger than the feed budget (kFeedBudgetBytes); nothing when it is not.
+  std::optional<ChoicesProblem> OverBudget(const FileChoices& file, Language language) const;
   // The stored choices read back; false, logged, when they cannot be.
   bool StoredChoices(const StoredCalendar& calendar, CalendarChoices& choices, FileChoices& file);
   int64_t NowSeconds() const;

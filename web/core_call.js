@@ -3,7 +3,9 @@
 'use strict';
 
 // request: {type: 'check', options} (a run checked before it starts: its
-// options and its files' estimated size), {type: 'generate', options},
+// options and its files' estimated size), {type: 'checkFeed', options} (a
+// subscribed calendar's choices against the server's feed budget, first and
+// last being the feed's years), {type: 'generate', options},
 // {type: 'today', options},
 // {type: 'readEvents', name, bytes, size} (an imported file: its name, its
 // bytes as read, a Uint8Array, and its whole size) or {type: 'writeEvents', rows};
@@ -14,6 +16,9 @@ function callCore(core, request, report) {
   }
   if (request.type === 'check') {
     return core.check(request.options);
+  }
+  if (request.type === 'checkFeed') {
+    return core.checkFeed(request.options);
   }
   if (request.type === 'today') {
     return core.today(request.options);

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "generate/file_choices.h"
+#include "generate/file_estimate.h"
 #include "server/gzip.h"
 #include "server/secrets.h"
 #include "server/sqlite_store.h"
@@ -297,6 +299,71 @@ TEST_F(CalendarServiceTest, FeedIsMadeOnceHoweverManyAskAtOnce) {
   clock_.now = sys_days{std::chrono::year{2027} / 1 / 1};
   ASSERT_EQ(service_->BodyOf(service_->FeedOf(created.readId), false).status, ServiceStatus::Ok);
   EXPECT_EQ(Counter("moonsheet_feed_generation_seconds_count"), 3U);
+}
+
+// The feed budget: the largest calendar whose estimated feed is within it
+// is stored and its real feed is within it too; one row more is refused,
+// when created and when replaced, naming what makes it large.
+TEST_F(CalendarServiceTest, CalendarWhoseFeedWouldExceedTheBudgetIsRefused) {
+  // Every day marker and five reminders: the heaviest rows there are.
+  const auto body = [](int rows) {
+    std::string json = R"({"days":"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,)"
+                       R"(23,24,25,26,27,28,29,30,last","remind":"30,7,3,1,0","holidays":true,)"
+                       R"("terms":true,"rows":[)";
+    for (int row = 0; row < rows; ++row) {
+      json += (row > 0 ? ",\"" : "\"") + std::to_string(row % 12 + 1) + "." +
+              std::to_string(row % 29 + 1) + " 가족 " + std::to_string(row) + "\"";
+    }
+    return json + "]}";
+  };
+  const FeedWindow window =
+      WindowAt(std::chrono::floor<std::chrono::seconds>(clock_.now), kDefaultWindowYears);
+  const auto estimate = [&](int rows) {
+    CalendarChoices choices;
+    FileChoices file;
+    EXPECT_FALSE(ReadChoices(body(rows), Language::English, choices, file));
+    return EstimatedFileBytes(OptionsForFileChoices(file), window.firstYear, window.lastYear);
+  };
+  int under = 0;  // the most rows within the budget
+  for (int step = 512; step > 0; step /= 2) {
+    if (under + step <= static_cast<int>(kMaxFamilyRows) &&
+        estimate(under + step) <= kFeedBudgetBytes) {
+      under += step;
+    }
+  }
+  ASSERT_GT(under, 100);
+  ASSERT_LT(under, static_cast<int>(kMaxFamilyRows)) << "the rows' own limit comes first";
+
+  const CreateAnswer created = MustCreate(body(under).c_str());
+  const FeedBody feed = service_->BodyOf(service_->FeedOf(created.readId), false);
+  ASSERT_EQ(feed.status, ServiceStatus::Ok);
+  EXPECT_LE(static_cast<double>(feed.bytes->size()), kFeedBudgetBytes);
+  EXPECT_GT(static_cast<double>(feed.bytes->size()), kFeedBudgetBytes / 2)
+      << "the estimate is near the real size";
+
+  struct Case {
+    Language language;
+    std::vector<std::string> words;
+  };
+  const std::vector<Case> cases = {
+      {Language::English, {std::to_string(under + 1) + " rows", "MiB", "Drop rows or reminders"}},
+      {Language::Korean, {"행사 " + std::to_string(under + 1) + "개", "날짜 표시를 줄이십시오"}},
+  };
+  for (const Case& test : cases) {
+    const CreateAnswer refused = service_->Create(body(under + 1), test.language, kAddress);
+    ASSERT_EQ(refused.status, ServiceStatus::BadChoices);
+    // Five reminders weigh more than the rest of a row: the field named.
+    EXPECT_EQ(refused.problem.field, "remind");
+    for (const std::string& word : test.words) {
+      EXPECT_NE(refused.problem.message.find(word), std::string::npos)
+          << refused.problem.message << " lacks " << word;
+    }
+    const ChangeAnswer replaced =
+        service_->Replace(created.readId, created.editSecret, 1, body(under + 1), test.language);
+    ASSERT_EQ(replaced.status, ServiceStatus::BadChoices);
+    EXPECT_EQ(replaced.problem.message, refused.problem.message);
+  }
+  EXPECT_EQ(service_->Read(created.readId, created.editSecret).version, 1);
 }
 
 // A feed that cannot be made says why: stored choices that cannot be read

@@ -274,6 +274,12 @@ class HostileInputTest(ServerCase):
             (b'{"holidays":"yes"}', "holidays", None),
             (b'{"colour":"red"}', "colour", None),
             (json.dumps({"rows": ["1.1 x"] * 10000}).encode(), "rows", "1000"),
+            # Lists beyond the events file's rules, repeats counted.
+            (json.dumps({"remind": ",".join(["1"] * 10000)}).encode(), "remind", "--remind"),
+            (json.dumps({"remind": "1,1,1,1,1,1"}).encode(), "remind", "--remind"),
+            (json.dumps({"days": ",".join(["15"] * 10000)}).encode(), "days", "--days"),
+            (json.dumps({"rows": ["1.1/알림:" + ",".join(["1"] * 1000) + " x"]}).encode(),
+             "rows[0]", "rows:1:"),
         ]
         for body, field, words in cases:
             with self.subTest(body=body[:60]):
