@@ -17,6 +17,8 @@ namespace {
 // twelve years packs to some 20 to 100 KiB, so this keeps thousands, and
 // even feeds at the budget's limit some hundreds.
 constexpr std::size_t kFeedCacheBytes = std::size_t{64} << 20;
+// Seconds an address that made its creations of the minute waits.
+constexpr int64_t kRetryAfterMinuteSeconds = 60;
 // New read ids tried when one is taken.
 constexpr int kCreateAttempts = 3;
 // Times a delete that names no version tries again when the calendar
@@ -71,6 +73,7 @@ CalendarService::CalendarService(CalendarStore& store, const CalendarServiceConf
       log_(log),
       metrics_(metrics),
       limiter_(config.createsPerMinute),
+      daily_(config.createsPerDay, config.storedBytesPerDay),
       feeds_(kFeedCacheBytes) {}
 
 int64_t CalendarService::NowSeconds() const {
@@ -110,7 +113,9 @@ std::optional<ChoicesProblem> CalendarService::OverBudget(const FileChoices& fil
 CreateAnswer CalendarService::Create(std::string_view body, Language language,
                                      const std::string& clientAddress) {
   if (!limiter_.Allow(clientAddress, clock_.Monotonic())) {
-    return Only<CreateAnswer>(ServiceStatus::RateLimited);
+    CreateAnswer limited = Only<CreateAnswer>(ServiceStatus::RateLimited);
+    limited.retryAfterSeconds = kRetryAfterMinuteSeconds;
+    return limited;
   }
   CalendarChoices choices;
   FileChoices file;
@@ -122,6 +127,13 @@ CreateAnswer CalendarService::Create(std::string_view body, Language language,
   }
   StoredCalendar calendar;
   calendar.choices = ChoicesJson(choices);
+  if (const std::chrono::seconds wait =
+          daily_.Take(clientAddress, true, calendar.choices.size(), clock_.Monotonic());
+      wait.count() > 0) {
+    CreateAnswer limited = Only<CreateAnswer>(ServiceStatus::RateLimited);
+    limited.retryAfterSeconds = wait.count();
+    return limited;
+  }
   calendar.version = 1;
   calendar.changedAt = NowSeconds();
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
@@ -167,7 +179,7 @@ ReadAnswer CalendarService::Read(std::string_view readId, std::string_view editS
 
 ChangeAnswer CalendarService::Replace(std::string_view readId, std::string_view editSecret,
                                       std::optional<int64_t> expectedVersion, std::string_view body,
-                                      Language language) {
+                                      Language language, const std::string& clientAddress) {
   StoredCalendar calendar;
   if (const ServiceStatus status = FindOwned(readId, editSecret, calendar);
       status != ServiceStatus::Ok) {
@@ -189,8 +201,16 @@ ChangeAnswer CalendarService::Replace(std::string_view readId, std::string_view 
   if (std::optional<ChoicesProblem> problem = OverBudget(file, language)) {
     return Refused<ChangeAnswer>(std::move(*problem));
   }
+  const std::string stored = ChoicesJson(choices);
+  if (const std::chrono::seconds wait =
+          daily_.Take(clientAddress, false, stored.size(), clock_.Monotonic());
+      wait.count() > 0) {
+    ChangeAnswer limited = Only<ChangeAnswer>(ServiceStatus::RateLimited);
+    limited.retryAfterSeconds = wait.count();
+    return limited;
+  }
   int64_t version = 0;
-  const StoreStatus status = store_.Replace(readId, *expectedVersion, ChoicesJson(choices),
+  const StoreStatus status = store_.Replace(readId, *expectedVersion, stored,
                                             std::max(NowSeconds(), calendar.changedAt), version);
   ChangeAnswer changed = Only<ChangeAnswer>(FromStore(status));
   changed.version = version;

@@ -36,11 +36,21 @@ namespace moonsheet::server {
 // Calendars one client address may create per minute unless --create-limit
 // says otherwise.
 inline constexpr uint32_t kDefaultCreatesPerMinute = 30;
+// Calendars one client address may create in a day unless
+// --create-daily-limit says otherwise: a family makes a few, a school or an
+// office behind one address some dozens.
+inline constexpr uint32_t kDefaultCreatesPerDay = 200;
+// Bytes of choices one client address may store in a day (created or
+// replaced) unless --store-daily-bytes says otherwise: a family's choices
+// are 1 to 10 KB, the largest body the API reads 1 MiB.
+inline constexpr uint64_t kDefaultStoredBytesPerDay = uint64_t{8} << 20;
 
 struct CalendarServiceConfig {
-  int32_t windowYears = kDefaultWindowYears;             // --window-years
-  uint32_t createsPerMinute = kDefaultCreatesPerMinute;  // --create-limit; 0: no limit
-  SolarToLunarFunction model = nullptr;                  // Selenday's, when loaded
+  int32_t windowYears = kDefaultWindowYears;               // --window-years
+  uint32_t createsPerMinute = kDefaultCreatesPerMinute;    // --create-limit; 0: no limit
+  uint32_t createsPerDay = kDefaultCreatesPerDay;          // --create-daily-limit; 0: no limit
+  uint64_t storedBytesPerDay = kDefaultStoredBytesPerDay;  // --store-daily-bytes; 0: no limit
+  SolarToLunarFunction model = nullptr;                    // Selenday's, when loaded
 };
 
 enum class ServiceStatus {
@@ -51,7 +61,7 @@ enum class ServiceStatus {
   Forbidden,         // the edit secret is missing or wrong
   VersionRequired,   // a replace that names no version to change
   Stale,             // the version named is not the one stored
-  RateLimited,       // the address has made its creations of the minute
+  RateLimited,       // the address has made its creations of the minute, or of the day
   StoreUnavailable,  // the store cannot answer or write now; nothing changed
   FeedUnavailable,   // the feed cannot be made now (a model calendar without the model)
   Unreadable,        // the stored choices cannot be read back
@@ -64,8 +74,9 @@ inline constexpr int64_t kNoVersion = 0;
 
 struct CreateAnswer {
   ServiceStatus status = ServiceStatus::Internal;
-  ChoicesProblem problem;  // BadChoices
-  std::string readId;      // Ok: the new calendar's secrets and version
+  ChoicesProblem problem;         // BadChoices
+  int64_t retryAfterSeconds = 0;  // RateLimited: when the address may try again
+  std::string readId;             // Ok: the new calendar's secrets and version
   std::string editSecret;
   int64_t version = 0;
 };
@@ -78,8 +89,9 @@ struct ReadAnswer {
 
 struct ChangeAnswer {
   ServiceStatus status = ServiceStatus::Internal;
-  ChoicesProblem problem;  // BadChoices
-  int64_t version = 0;     // Ok: the version the change made
+  ChoicesProblem problem;         // BadChoices
+  int64_t retryAfterSeconds = 0;  // RateLimited: when the address may try again
+  int64_t version = 0;            // Ok: the version the change made
 };
 
 // A calendar's feed as found: what a cache is told of it, before its bytes.
@@ -109,11 +121,12 @@ class CalendarService {
   // The calendar's choices, for the holder of its edit secret.
   ReadAnswer Read(std::string_view readId, std::string_view editSecret);
 
-  // Replaces the choices. expectedVersion: the version the client changed;
-  // nothing when it named none (VersionRequired).
+  // Replaces the choices, when the client address may store them today.
+  // expectedVersion: the version the client changed; nothing when it named
+  // none (VersionRequired).
   ChangeAnswer Replace(std::string_view readId, std::string_view editSecret,
                        std::optional<int64_t> expectedVersion, std::string_view body,
-                       Language language);
+                       Language language, const std::string& clientAddress);
 
   // Deletes the calendar: the version named, or when none is named whatever
   // version is stored.
@@ -154,6 +167,7 @@ class CalendarService {
   const ServerLog& log_;
   Metrics& metrics_;
   RateLimiter limiter_;
+  DailyQuota daily_;
   FeedCache feeds_;
   // Locks that keep two calls from making one feed at once, each taken by
   // the calendars whose read id hashes to it.

@@ -77,7 +77,7 @@ void SendError(httplib::Response& response, int status, std::string_view message
 
 // The answer of a call that did not succeed.
 void SendFailure(const httplib::Request& request, httplib::Response& response, ServiceStatus status,
-                 const ChoicesProblem& problem = {}) {
+                 const ChoicesProblem& problem = {}, int64_t retryAfterSeconds = 0) {
   const ServerTexts& texts = ServerTextsFor(LanguageOf(request));
   switch (status) {
     case ServiceStatus::BadChoices:
@@ -99,7 +99,9 @@ void SendFailure(const httplib::Request& request, httplib::Response& response, S
       SendError(response, 412, texts.stale);
       return;
     case ServiceStatus::RateLimited:
-      response.set_header("Retry-After", std::string(kRetryAfterRateLimited));
+      response.set_header("Retry-After", retryAfterSeconds > 0
+                                             ? std::to_string(retryAfterSeconds)
+                                             : std::string(kRetryAfterRateLimited));
       SendError(response, 429, texts.rateLimited);
       return;
     case ServiceStatus::StoreUnavailable:
@@ -313,7 +315,7 @@ void Routes::Create(const httplib::Request& request, httplib::Response& response
   const CreateAnswer answer =
       service_.Create(request.body, LanguageOf(request), request.remote_addr);
   if (answer.status != ServiceStatus::Ok) {
-    SendFailure(request, response, answer.status, answer.problem);
+    SendFailure(request, response, answer.status, answer.problem, answer.retryAfterSeconds);
     return;
   }
   const Json json = {{"readId", answer.readId},
@@ -350,10 +352,11 @@ void Routes::Replace(const httplib::Request& request, httplib::Response& respons
   if (!AcceptsWrite(request, response, true)) {
     return;
   }
-  const ChangeAnswer answer = service_.Replace(
-      *readId, BearerSecret(request), VersionOfIfMatch(request), request.body, LanguageOf(request));
+  const ChangeAnswer answer =
+      service_.Replace(*readId, BearerSecret(request), VersionOfIfMatch(request), request.body,
+                       LanguageOf(request), request.remote_addr);
   if (answer.status != ServiceStatus::Ok) {
-    SendFailure(request, response, answer.status, answer.problem);
+    SendFailure(request, response, answer.status, answer.problem, answer.retryAfterSeconds);
     return;
   }
   SendJson(response, 200, Json{{"version", answer.version}}.dump());

@@ -101,6 +101,7 @@ std::string Usage() {
   std::string usage =
       "usage: moonsheet-server [--listen ADDR:PORT] [--state DIR] [--database URL]\n"
       "                        [--site DIR] [--window-years N] [--create-limit N]\n"
+      "                        [--create-daily-limit N] [--store-daily-bytes N]\n"
       "                        [--read-timeout S] [--public-url URL] [STORE OPTIONS]\n"
       "       moonsheet-server backup FILE [--state DIR] [--busy-timeout MS]\n"
       "  --listen ADDR:PORT  where to listen (default ";
@@ -115,8 +116,15 @@ std::string Usage() {
   usage.append(
       "  --create-limit N    calendars one client address may create per minute (default ");
   usage.append(std::to_string(service.createsPerMinute)).append(";\n");
+  usage.append("                      0: no limit); kept in this process's memory\n");
+  usage.append("  --create-daily-limit N  calendars one client address may create in a day\n");
+  usage.append("                      (default ").append(std::to_string(service.createsPerDay));
+  usage.append("; 0: no limit)\n");
   usage.append(
-      "                      0: no limit); kept in this process's memory\n"
+      "  --store-daily-bytes N  bytes of choices one client address may store in a day,\n");
+  usage.append("                      created or replaced (default ");
+  usage.append(std::to_string(service.storedBytesPerDay)).append("; 0: no limit)\n");
+  usage.append(
       "  --read-timeout S    seconds a client may take to send each part of a request (default ");
   usage.append(std::to_string(http.readTimeoutSeconds)).append(")\n");
   usage.append(
@@ -271,6 +279,10 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
       ok = ParseNumber<int>(*given, arguments.http.readTimeoutSeconds, 1, 3600);
     } else if (word == "--create-limit") {
       ok = ParseNumber<uint32_t>(*given, arguments.service.createsPerMinute, 0, 1000000);
+    } else if (word == "--create-daily-limit") {
+      ok = ParseNumber<uint32_t>(*given, arguments.service.createsPerDay, 0, 100000000);
+    } else if (word == "--store-daily-bytes") {
+      ok = ParseNumber<uint64_t>(*given, arguments.service.storedBytesPerDay, 0, uint64_t{1} << 50);
     } else {
       std::fprintf(stderr, "moonsheet-server: unknown option\n%s", Usage().c_str());
       return std::nullopt;

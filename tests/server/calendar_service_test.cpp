@@ -114,7 +114,8 @@ TEST_F(CalendarServiceTest, ReplaceNamesTheVersionItChanges) {
   const CreateAnswer created = MustCreate(kFamily);
   EXPECT_EQ(created.version, 1);
   const auto replace = [&](std::optional<int64_t> version, const char* body) {
-    return service_->Replace(created.readId, created.editSecret, version, body, Language::English);
+    return service_->Replace(created.readId, created.editSecret, version, body, Language::English,
+                             kAddress);
   };
   struct Case {
     const char* what;
@@ -151,7 +152,8 @@ TEST_F(CalendarServiceTest, ReplaceNamesTheVersionItChanges) {
 TEST_F(CalendarServiceTest, DeleteNamesTheVersionOrTakesTheStoredOne) {
   const CreateAnswer created = MustCreate(kFamily);
   ASSERT_EQ(
-      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English).status,
+      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English, kAddress)
+          .status,
       ServiceStatus::Ok);
   for (const int64_t stale : {int64_t{1}, int64_t{3}, kNoVersion}) {
     EXPECT_EQ(service_->Delete(created.readId, created.editSecret, stale).status,
@@ -165,7 +167,8 @@ TEST_F(CalendarServiceTest, DeleteNamesTheVersionOrTakesTheStoredOne) {
   EXPECT_EQ(service_->Read(created.readId, created.editSecret).status, ServiceStatus::Gone);
   EXPECT_EQ(service_->FeedOf(created.readId).status, ServiceStatus::Gone);
   EXPECT_EQ(
-      service_->Replace(created.readId, created.editSecret, 3, kFamily, Language::English).status,
+      service_->Replace(created.readId, created.editSecret, 3, kFamily, Language::English, kAddress)
+          .status,
       ServiceStatus::Gone);
   EXPECT_EQ(service_->Delete(created.readId, created.editSecret, std::nullopt).status,
             ServiceStatus::Gone);
@@ -175,8 +178,10 @@ TEST_F(CalendarServiceTest, DeleteNamesTheVersionOrTakesTheStoredOne) {
 
   // Without a version, whatever version is stored goes.
   const CreateAnswer other = MustCreate(kFamily);
-  ASSERT_EQ(service_->Replace(other.readId, other.editSecret, 1, kEdited, Language::English).status,
-            ServiceStatus::Ok);
+  ASSERT_EQ(
+      service_->Replace(other.readId, other.editSecret, 1, kEdited, Language::English, kAddress)
+          .status,
+      ServiceStatus::Ok);
   const ChangeAnswer unconditional = service_->Delete(other.readId, other.editSecret, std::nullopt);
   EXPECT_EQ(unconditional.status, ServiceStatus::Ok);
   EXPECT_EQ(unconditional.version, 3);
@@ -190,8 +195,9 @@ TEST_F(CalendarServiceTest, OnlyTheEditSecretReadsOrChangesACalendar) {
         created.editSecret.substr(1), Sha256Hex(created.editSecret)}) {
     SCOPED_TRACE(secret);
     EXPECT_EQ(service_->Read(created.readId, secret).status, ServiceStatus::Forbidden);
-    EXPECT_EQ(service_->Replace(created.readId, secret, 1, kEdited, Language::English).status,
-              ServiceStatus::Forbidden);
+    EXPECT_EQ(
+        service_->Replace(created.readId, secret, 1, kEdited, Language::English, kAddress).status,
+        ServiceStatus::Forbidden);
     EXPECT_EQ(service_->Delete(created.readId, secret, std::nullopt).status,
               ServiceStatus::Forbidden);
   }
@@ -221,13 +227,15 @@ TEST_F(CalendarServiceTest, ClockGivesTheChangeTimeAndTheFeedsYears) {
   // A wall clock set back: the change keeps the later time.
   clock_.now = sys_days{std::chrono::year{2026} / 6 / 1};
   ASSERT_EQ(
-      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English).status,
+      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English, kAddress)
+          .status,
       ServiceStatus::Ok);
   EXPECT_EQ(service_->FeedOf(created.readId).changedAt, UnixSeconds(lastSecondOf2026));
 
   clock_.now = sys_days{std::chrono::year{2027} / 1 / 1};
   ASSERT_EQ(
-      service_->Replace(created.readId, created.editSecret, 2, kFamily, Language::English).status,
+      service_->Replace(created.readId, created.editSecret, 2, kFamily, Language::English, kAddress)
+          .status,
       ServiceStatus::Ok);
   found = service_->FeedOf(created.readId);
   EXPECT_EQ(found.changedAt, UnixSeconds(clock_.now));
@@ -256,6 +264,67 @@ TEST_F(CalendarServiceTest, EachAddressCreatesAtItsRateByTheMonotonicClock) {
   clock_.monotonic += 30s;
   EXPECT_EQ(create("192.0.2.1"), ServiceStatus::Ok);
   EXPECT_EQ(create("192.0.2.1"), ServiceStatus::RateLimited);
+}
+
+// What one address may store in a day: its creations, and the bytes of the
+// choices it creates or replaces; refused with the seconds to the end of its
+// day, which the monotonic clock alone ends.
+TEST_F(CalendarServiceTest, EachAddressStoresItsDailyShareByTheMonotonicClock) {
+  const std::size_t familyBytes = [] {
+    CalendarChoices choices;
+    FileChoices file;
+    EXPECT_FALSE(ReadChoices(kFamily, Language::English, choices, file));
+    return ChoicesJson(choices).size();
+  }();
+  struct Case {
+    const char* what;
+    uint32_t creations;
+    uint64_t bytes;
+    int allowed;  // creations of kFamily allowed in a day
+  };
+  for (const Case& test : {Case{"creations", 3, 0, 3}, Case{"bytes", 0, 2 * familyBytes + 1, 2}}) {
+    SCOPED_TRACE(test.what);
+    CalendarServiceConfig config;
+    config.createsPerMinute = 0;
+    config.createsPerDay = test.creations;
+    config.storedBytesPerDay = test.bytes;
+    service_ = MakeService(config);
+    const auto start = clock_.monotonic;
+    std::vector<CreateAnswer> created;
+    for (int number = 0; number < test.allowed; ++number) {
+      created.push_back(MustCreate(kFamily));
+      clock_.monotonic += 1h;
+    }
+    const CreateAnswer refused = service_->Create(kFamily, Language::English, kAddress);
+    EXPECT_EQ(refused.status, ServiceStatus::RateLimited);
+    EXPECT_EQ(refused.retryAfterSeconds,
+              std::chrono::ceil<std::chrono::seconds>(start + 24h - clock_.monotonic).count());
+    EXPECT_EQ(service_->Create(kFamily, Language::English, "192.0.2.99").status, ServiceStatus::Ok)
+        << "another address has its own day";
+    // The wall clock does not end the day; 24 hours of the monotonic one do.
+    clock_.now += 48h;
+    EXPECT_EQ(service_->Create(kFamily, Language::English, kAddress).status,
+              ServiceStatus::RateLimited);
+    clock_.monotonic = start + 24h;
+    EXPECT_EQ(service_->Create(kFamily, Language::English, kAddress).status, ServiceStatus::Ok);
+    clock_.now -= 48h;
+  }
+  // A replace counts its bytes alone: with room for two, the second is refused.
+  CalendarServiceConfig config;
+  config.createsPerMinute = 0;
+  config.createsPerDay = 0;
+  config.storedBytesPerDay = 2 * familyBytes + 1;
+  service_ = MakeService(config);
+  const CreateAnswer created = MustCreate(kFamily);
+  EXPECT_EQ(
+      service_->Replace(created.readId, created.editSecret, 1, kFamily, Language::English, kAddress)
+          .status,
+      ServiceStatus::Ok);
+  const ChangeAnswer refused = service_->Replace(created.readId, created.editSecret, 2, kFamily,
+                                                 Language::English, kAddress);
+  EXPECT_EQ(refused.status, ServiceStatus::RateLimited);
+  EXPECT_GT(refused.retryAfterSeconds, 0);
+  EXPECT_EQ(service_->Read(created.readId, created.editSecret).version, 2);
 }
 
 // Clients that ask for one feed at once wait for the one call that makes it;
@@ -289,7 +358,8 @@ TEST_F(CalendarServiceTest, FeedIsMadeOnceHoweverManyAskAtOnce) {
       << "the plain bytes are the gzip form's";
 
   ASSERT_EQ(
-      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English).status,
+      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English, kAddress)
+          .status,
       ServiceStatus::Ok);
   const FeedFound changed = service_->FeedOf(created.readId);
   EXPECT_EQ(changed.version, 2);
@@ -358,8 +428,8 @@ TEST_F(CalendarServiceTest, CalendarWhoseFeedWouldExceedTheBudgetIsRefused) {
       EXPECT_NE(refused.problem.message.find(word), std::string::npos)
           << refused.problem.message << " lacks " << word;
     }
-    const ChangeAnswer replaced =
-        service_->Replace(created.readId, created.editSecret, 1, body(under + 1), test.language);
+    const ChangeAnswer replaced = service_->Replace(created.readId, created.editSecret, 1,
+                                                    body(under + 1), test.language, kAddress);
     ASSERT_EQ(replaced.status, ServiceStatus::BadChoices);
     EXPECT_EQ(replaced.problem.message, refused.problem.message);
   }

@@ -495,10 +495,20 @@ class OperationsTest(ServerCase):
                 self.assertIn(named, done.stderr)
 
     def test_create_is_rate_limited_per_address(self):
-        self.server.stop()
-        self.server = Server(self.state, "--create-limit", "3").start()
-        statuses = [self.server.request("POST", "/api/calendars", {"rows": []})[0] for _ in range(5)]
-        self.assertEqual(statuses, [201, 201, 201, 429, 429])
+        day = 24 * 3600
+        # The stored choices of {"rows": []} are 77 bytes: room for two in 200.
+        cases = [(("--create-limit", "3"), 3, range(60, 61)),
+                 (("--create-limit", "0", "--create-daily-limit", "2"), 2, range(day - 600, day + 1)),
+                 (("--create-limit", "0", "--store-daily-bytes", "200"), 2, range(day - 600, day + 1))]
+        for arguments, allowed, retry in cases:
+            with self.subTest(arguments=arguments):
+                self.server.stop()
+                self.server = Server(self.state, *arguments).start()
+                answers = [self.server.request("POST", "/api/calendars", {"rows": []})
+                           for _ in range(allowed + 2)]
+                self.assertEqual([answer[0] for answer in answers],
+                                 [201] * allowed + [429, 429])
+                self.assertIn(int(answers[-1][1]["retry-after"]), retry)
 
 
 def mode_of(path):
