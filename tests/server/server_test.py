@@ -511,6 +511,102 @@ class OperationsTest(ServerCase):
                 self.assertIn(int(answers[-1][1]["retry-after"]), retry)
 
 
+class LargeCalendarsTest(ServerCase):
+    """Sixty clients on sixty calendars at the feed budget while a family
+    fetches its small feed: every large feed is served whole or refused with
+    503 and Retry-After, the family is always served, and the server's peak
+    memory stays under 500 MB. Bounded for CI (each client fetches its feed
+    twice); the latencies are printed, not asserted (scripts/bench-server
+    measures them)."""
+    server_arguments = ("--create-limit", "0", "--create-daily-limit", "0",
+                        "--store-daily-bytes", "0")
+    CLIENTS = 60
+    PEAK_RSS_KIB = 500 * 1024
+
+    @staticmethod
+    def heavy(rows, name=""):
+        """Every day marker, five reminders, holidays and terms: the heaviest
+        rows there are."""
+        return {"days": ",".join(str(day) for day in range(1, 31)) + ",last",
+                "remind": "30,7,3,1,0", "holidays": True, "terms": True, "name": name,
+                "rows": [f"{row % 12 + 1}.{row % 29 + 1} 가족 {row}" for row in range(rows)]}
+
+    def largest_rows(self):
+        """The most rows the server's feed budget takes, found by asking it."""
+        low, high = 1, 1000
+        while low < high:
+            middle = (low + high + 1) // 2
+            status, _, body = self.server.request("POST", "/api/calendars", self.heavy(middle))
+            if status == 201:
+                low = middle
+            else:
+                self.assertEqual(status, 400, body[:200])
+                high = middle - 1
+        return low
+
+    def test_sixty_clients_on_calendars_at_the_budget(self):
+        rows = self.largest_rows()
+        self.assertLess(rows, 1000, "the budget, not the rows' limit, decides")
+        feeds = [self.server.create(self.heavy(rows, f"큰 달력 {n}"))["feed"]
+                 for n in range(self.CLIENTS)]
+        family = self.server.create({"rows": ["3.15 아버지 생신"], "holidays": True})["feed"]
+        self.assertEqual(self.server.request("GET", family)[0], 200)
+        start = threading.Barrier(self.CLIENTS + 1)
+        statuses, latencies, problems = [], [], []
+        lock = threading.Lock()
+        running = [True]
+
+        def large(feed):
+            start.wait()
+            for _ in range(2):
+                try:
+                    status, headers, body = self.server.request(
+                        "GET", feed, headers={"Accept-Encoding": "gzip"}, timeout=120)
+                except OSError as error:
+                    status, headers, body = str(error), {}, b""
+                with lock:
+                    statuses.append(status)
+                    if status == 200:
+                        plain = gzip.decompress(body)
+                        if not plain.endswith(b"END:VCALENDAR\r\n") or len(plain) > 4 << 20:
+                            problems.append(f"a large feed of {len(plain)} bytes, or cut short")
+                    elif status != 503 or "retry-after" not in headers:
+                        problems.append(f"a large feed answered {status}")
+
+        def normal():
+            start.wait()
+            while running[0]:
+                began = time.monotonic()
+                status, _, _ = self.server.request("GET", family,
+                                                   headers={"Accept-Encoding": "gzip"})
+                with lock:
+                    latencies.append(time.monotonic() - began)
+                    if status != 200:
+                        problems.append(f"the family's feed answered {status}")
+                time.sleep(0.01)
+
+        threads = [threading.Thread(target=large, args=(feed,)) for feed in feeds]
+        watcher = threading.Thread(target=normal)
+        for thread in threads + [watcher]:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        running[0] = False
+        watcher.join()
+        with open(f"/proc/{self.server.process.pid}/status", encoding="ascii") as status_file:
+            peak = int(re.search(r"^VmHWM:\s+(\d+) kB", status_file.read(), re.M).group(1))
+        self.assertEqual(problems, [])
+        self.assertEqual(len(statuses), 2 * self.CLIENTS)
+        self.assertIn(200, statuses)
+        self.assertLess(peak, self.PEAK_RSS_KIB)
+        latencies.sort()
+        p99 = latencies[min(len(latencies) - 1, int(len(latencies) * 0.99))]
+        print(f"\n{self.CLIENTS} clients on calendars of {rows} heavy rows: "
+              f"{statuses.count(200)} served, {statuses.count(503)} 503; the family's feed "
+              f"{len(latencies)} times, p99 {p99 * 1000:.0f} ms; peak RSS {peak / 1024:.0f} MiB",
+              file=sys.stderr)
+
+
 def mode_of(path):
     return os.stat(path).st_mode & 0o7777
 
