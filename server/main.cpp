@@ -103,7 +103,7 @@ OptionMessage SetDuration(std::string_view text, Arguments& arguments) {
 
 template <auto Member>
 std::string ShowNumber(const Arguments& arguments) {
-  const auto& value = Member(const_cast<Arguments&>(arguments));
+  const auto& value = Member(arguments);
   if constexpr (requires { value.count(); }) {
     return std::to_string(value.count());
   } else {
@@ -155,46 +155,46 @@ const Option kOptions[] = {
      false, "", "DIR", "the web page's files",
      [](const Arguments& a) { return a.http.site.string(); }},
     {"--window-years", "", true, kServer,
-     SetNumber < [](Arguments& a) -> auto& {return a.service.windowYears;
+     SetNumber < [](auto& a) -> auto& {return a.service.windowYears;
 }  // namespace
 , 1, kMaxWindowYears >, false, "", "N", "feeds cover last year through N years ahead",
-    ShowNumber < [](Arguments& a) -> auto& {
+    ShowNumber < [](auto& a) -> auto& {
   return a.service.windowYears;
 }
 >
 }
 , {"--create-limit", "", true, kServer,
-   SetNumber < [](Arguments& a) -> auto& {return a.service.createsPerMinute;
+   SetNumber < [](auto& a) -> auto& {return a.service.createsPerMinute;
 }
 , 0, 1000000 >, false, "", "N", "creations per minute per client address; 0: no limit",
-    ShowNumber < [](Arguments& a) -> auto& {
+    ShowNumber < [](auto& a) -> auto& {
   return a.service.createsPerMinute;
 }
 >
 }
 , {"--create-daily-limit", "", true, kServer,
-   SetNumber < [](Arguments& a) -> auto& {return a.service.createsPerDay;
+   SetNumber < [](auto& a) -> auto& {return a.service.createsPerDay;
 }
 , 0, 100000000 >, false, "", "N", "creations per day per client address; 0: no limit",
-    ShowNumber < [](Arguments& a) -> auto& {
+    ShowNumber < [](auto& a) -> auto& {
   return a.service.createsPerDay;
 }
 >
 }
 , {"--store-daily-bytes", "", true, kServer,
-   SetNumber < [](Arguments& a) -> auto& {return a.service.storedBytesPerDay;
+   SetNumber < [](auto& a) -> auto& {return a.service.storedBytesPerDay;
 }
 , 0, uint64_t{1} << 50 >, false, "", "N", "choices' bytes stored per day per address; 0: no limit",
-    ShowNumber < [](Arguments& a) -> auto& {
+    ShowNumber < [](auto& a) -> auto& {
   return a.service.storedBytesPerDay;
 }
 >
 }
 , {"--read-timeout", "", true, kServer,
-   SetNumber < [](Arguments& a) -> auto& {return a.http.readTimeoutSeconds;
+   SetNumber < [](auto& a) -> auto& {return a.http.readTimeoutSeconds;
 }
 , 1, 3600 >, false, "", "S", "seconds a client may take for each part of a request",
-    ShowNumber < [](Arguments& a) -> auto& {
+    ShowNumber < [](auto& a) -> auto& {
   return a.http.readTimeoutSeconds;
 }
 >
@@ -220,75 +220,73 @@ const Option kOptions[] = {
      "URL",
      "the address clients see (https://...), for the QR code"},
     {"--busy-timeout", "", true, kServer,
-     SetDuration < [](Arguments& a) -> auto& {return a.store.sqlite.busyTimeout;
+     SetDuration < [](auto& a) -> auto& {return a.store.sqlite.busyTimeout;
 }
 , 1, 600000 >, false, "MOONSHEET_BUSY_TIMEOUT", "MS",
-    "SQLite: how long a write waits for another's lock", ShowNumber < [](Arguments& a) -> auto& {
+    "SQLite: how long a write waits for another's lock", ShowNumber < [](auto& a) -> auto& {
   return a.store.sqlite.busyTimeout;
 }
 >
 }
 , {"--pool-size", "", true, kServer,
-   SetNumber < [](Arguments& a) -> auto& {return a.store.postgresql.poolSize;
+   SetNumber < [](auto& a) -> auto& {return a.store.postgresql.poolSize;
 }
 , 1, 1000 >, false, "MOONSHEET_POOL_SIZE", "N", "PostgreSQL: connections to the database at most",
-    ShowNumber < [](Arguments& a) -> auto& {
+    ShowNumber < [](auto& a) -> auto& {
   return a.store.postgresql.poolSize;
 }
 >
 }
 , {"--pool-wait", "", true, kServer,
-   SetDuration < [](Arguments& a) -> auto& {return a.store.postgresql.poolWait;
+   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.poolWait;
 }
 , 0, 600000 >, false, "MOONSHEET_POOL_WAIT", "MS",
-    "PostgreSQL: how long a request waits for a connection",
-    ShowNumber < [](Arguments& a) -> auto& {
+    "PostgreSQL: how long a request waits for a connection", ShowNumber < [](auto& a) -> auto& {
   return a.store.postgresql.poolWait;
 }
 >
 }
 , {"--connect-timeout", "", true, kServer,
-   SetDuration < [](Arguments& a) -> auto& {return a.store.postgresql.connectTimeout;
+   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.connectTimeout;
 }
 , 1, 600 >, false, "MOONSHEET_CONNECT_TIMEOUT", "S",
-    "PostgreSQL: how long a connection may take to open", ShowNumber < [](Arguments& a) -> auto& {
+    "PostgreSQL: how long a connection may take to open", ShowNumber < [](auto& a) -> auto& {
   return a.store.postgresql.connectTimeout;
 }
 >
 }
 , {"--statement-timeout", "", true, kServer,
-   SetDuration < [](Arguments& a) -> auto& {return a.store.postgresql.statementTimeout;
+   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.statementTimeout;
 }
 , 1, 3600000 >, false, "MOONSHEET_STATEMENT_TIMEOUT", "MS",
-    "PostgreSQL: how long one statement may run", ShowNumber < [](Arguments& a) -> auto& {
+    "PostgreSQL: how long one statement may run", ShowNumber < [](auto& a) -> auto& {
   return a.store.postgresql.statementTimeout;
 }
 >
 }
 , {"--reconnect-delay", "", true, kServer,
-   SetDuration < [](Arguments& a) -> auto& {return a.store.postgresql.firstBackoff;
+   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.firstBackoff;
 }
 , 1, 600000 >, false, "MOONSHEET_RECONNECT_DELAY", "MS",
-    "PostgreSQL: first wait for a database that went away", ShowNumber < [](Arguments& a) -> auto& {
+    "PostgreSQL: first wait for a database that went away", ShowNumber < [](auto& a) -> auto& {
   return a.store.postgresql.firstBackoff;
 }
 >
 }
 , {"--reconnect-delay-max", "", true, kServer,
-   SetDuration < [](Arguments& a) -> auto& {return a.store.postgresql.longestBackoff;
+   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.longestBackoff;
 }
 , 1, 600000 >, false, "MOONSHEET_RECONNECT_DELAY_MAX", "MS",
-    "PostgreSQL: the longest such wait (each try doubles)",
-    ShowNumber < [](Arguments& a) -> auto& {
+    "PostgreSQL: the longest such wait (each try doubles)", ShowNumber < [](auto& a) -> auto& {
   return a.store.postgresql.longestBackoff;
 }
 >
 }
 , {"--open-timeout", "", true, kServer,
-   SetDuration < [](Arguments& a) -> auto& {return a.store.postgresql.openPatience;
+   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.openPatience;
 }
 , 0, 3600000 >, false, "MOONSHEET_OPEN_TIMEOUT", "MS",
-    "PostgreSQL: how long start-up tries to reach it", ShowNumber < [](Arguments& a) -> auto& {
+    "PostgreSQL: how long start-up tries to reach it", ShowNumber < [](auto& a) -> auto& {
   return a.store.postgresql.openPatience;
 }
 >
