@@ -358,7 +358,9 @@ def wait_for(predicate, seconds):
 class FaultTest(SharedDatabaseCase):
     def test_killed_instance_leaves_the_other_serving_and_loses_nothing(self):
         a, b = self.start_instances(2)
-        clients = Clients(self, [a, b])
+        # Enough clients that writes share transactions (group commit) when
+        # the instance is killed.
+        clients = Clients(self, [a, b], count=12)
         time.sleep(3)
         a.process.kill()  # kill -9
         a.process.wait()
