@@ -19,7 +19,8 @@ import unittest
 import uuid
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
-from server_support import CLI, SERVER, Server, cli_file, feed_window, unfolded_lines  # noqa: E402
+from server_support import (CLI, NO_LIMITS, SERVER, Server, cli_file, feed_window,  # noqa: E402
+                            unfolded_lines)
 
 # The properties that only the feed carries or that differ by design.
 FEED_ONLY = ("DTSTAMP:", "X-WR-CALNAME:", "REFRESH-INTERVAL;", "X-PUBLISHED-TTL:")
@@ -518,8 +519,7 @@ class LargeCalendarsTest(ServerCase):
     memory stays under 500 MB. Bounded for CI (each client fetches its feed
     twice); the latencies are printed, not asserted (scripts/bench-server
     measures them)."""
-    server_arguments = ("--create-limit", "0", "--create-daily-limit", "0",
-                        "--store-daily-bytes", "0")
+    server_arguments = NO_LIMITS
     CLIENTS = 60
     PEAK_RSS_KIB = 500 * 1024
 
@@ -630,7 +630,7 @@ class StateFolderTest(unittest.TestCase):
         with sqlite3.connect(os.path.join(state, "calendars.sqlite3")) as db:
             db.execute("CREATE TABLE leftover (x)")
         os.chmod(os.path.join(state, "calendars.sqlite3"), 0o644)
-        server = Server(state, "--create-limit", "0", umask=0).start()
+        server = Server(state, *NO_LIMITS, umask=0).start()
         try:
             server.create({"rows": ["3.15 아버지 생신"]})
             copy = os.path.join(self.folder.name, "copy.sqlite3")
@@ -747,7 +747,7 @@ class FaultTest(ServerCase):
         # Enough writers, with no creation limit, that their writes share
         # transactions (group commit) when the server is killed.
         self.server.stop()
-        self.server = Server(self.state, "--create-limit", "0").start()
+        self.server = Server(self.state, *NO_LIMITS).start()
         with WriterLoop(self.server, clients=16) as loop:
             time.sleep(3)
             self.server.kill()
@@ -835,7 +835,7 @@ class FaultTest(ServerCase):
         self.server.stop()
         log = tempfile.TemporaryDirectory()
         self.addCleanup(log.cleanup)
-        self.server = Server(disk, "--create-limit", "0")
+        self.server = Server(disk, *NO_LIMITS)
         self.server.log_path = os.path.join(log.name, "server.log")
         self.server.start()
         created = self.server.create({"rows": ["3.15 아버지 생신"]})
@@ -865,7 +865,7 @@ class FaultTest(ServerCase):
         self.mount_tmpfs(disk, "600k")
         try:
             self.server.stop()
-            self.server = Server(disk, "--create-limit", "0").start()
+            self.server = Server(disk, *NO_LIMITS).start()
             # The log is on the same small disk: it may fill too; the server
             # goes on without it.
             row = "1.1 " + "가" * 1000

@@ -22,7 +22,7 @@ import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
-from server_support import SERVER, Server  # noqa: E402
+from server_support import NO_LIMITS, SERVER, Server  # noqa: E402
 
 SCRATCH = os.environ.get("MOONSHEET_SCRATCH_POSTGRESQL", "")
 CANNOT_RUN_HERE = 77  # the scratch script's exit status when PostgreSQL cannot run
@@ -89,8 +89,7 @@ class Instance(Server):
     database; launched at once, so that several start together."""
 
     def __init__(self, database, folder):
-        super().__init__(tempfile.mkdtemp(dir=folder), "--database", database,
-                         "--create-limit", "0")
+        super().__init__(tempfile.mkdtemp(dir=folder), "--database", database, *NO_LIMITS)
         self.launch()
 
     def wait_ready(self, seconds=60):

@@ -20,6 +20,9 @@ import time
 
 SERVER = os.environ.get("MOONSHEET_SERVER", "")
 CLI = os.environ.get("MOONSHEET_CLI", "")
+# The server's options that lift its limits per client address, for tests
+# whose clients all come from 127.0.0.1.
+NO_LIMITS = ("--create-limit", "0", "--create-daily-limit", "0", "--store-daily-bytes", "0")
 # How long the server may take to start listening, and to stop after SIGTERM.
 START_SECONDS = 30
 STOP_SECONDS = 60
