@@ -108,6 +108,13 @@ NODE_PACKAGES=(nodejs npm)
 # Its tests beside those: the consumer bundle runs in headless Chromium.
 NPM_TEST_PACKAGES=(python3 chromium chromium-driver python3-selenium)
 
+# Node and npm: Debian's, unless the machine has its own already.
+ensure_node() {
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    ensure_packages "${NODE_PACKAGES[@]}"
+  fi
+}
+
 # The web page: emscripten builds the core for the browser (python3 serves
 # it); the browser tests drive headless Chromium through chromedriver with
 # Selenium.
