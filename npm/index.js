@@ -45,6 +45,10 @@ const TEXTS = {
     '마지막 날 %s이(가) 첫날 %s보다 앞섭니다',
   ],
   unknownChoice: ['no such choice: %s', '그런 선택은 없습니다: %s'],
+  loneSurrogate: [
+    '%s holds half of a UTF-16 surrogate pair, which is no character',
+    '%s에 UTF-16 대리 쌍의 반쪽만 있어 글자가 아닌 것이 있습니다',
+  ],
   oneLine: [
     'a row is one line of the events file, without a line break',
     '행 하나는 행사 파일의 한 줄이라 줄바꿈을 넣을 수 없습니다',
@@ -75,6 +79,10 @@ const CHOICES = {
   remind: 'string',
   remindAt: 'string',
 };
+// Half of a surrogate pair without its other half: text that has no UTF-8
+// form, which the core would receive changed.
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+const LONE_SURROGATES = new RegExp(LONE_SURROGATE.source, 'g');
 const INT32_MIN = -2147483648;
 const INT32_MAX = 2147483647;
 // The outputs of one plain export: six 32-bit numbers.
@@ -100,7 +108,8 @@ function fail(Kind, field, message) {
 // Outside text in a message: control characters escaped and long text cut,
 // as the core shows it.
 function shown(value) {
-  return core.safeText(typeof value === 'string' ? value : String(value));
+  const text = typeof value === 'string' ? value : String(value);
+  return core.safeText(text.replace(LONE_SURROGATES, '\uFFFD'));
 }
 
 const BASE64_ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
@@ -464,13 +473,19 @@ function readChoices(choices, language) {
       if (!Array.isArray(value) || !value.every((row) => typeof row === 'string')) {
         fail(TypeError, 'rows', say('notRows', language));
       }
-      const broken = value.findIndex((row) => /[\r\n]/.test(row));
-      if (broken >= 0) {
-        fail(RangeError, `rows[${broken}]`, say('oneLine', language));
-      }
+      value.forEach((row, index) => {
+        if (/[\r\n]/.test(row)) {
+          fail(RangeError, `rows[${index}]`, say('oneLine', language));
+        }
+        if (LONE_SURROGATE.test(row)) {
+          fail(RangeError, `rows[${index}]`, say('loneSurrogate', language, [`rows[${index}]`]));
+        }
+      });
       read.rows = value.slice();
     } else if (typeof value !== type) {
       fail(TypeError, name, say(type === 'boolean' ? 'notBoolean' : 'notText', language, [name]));
+    } else if (type === 'string' && LONE_SURROGATE.test(value)) {
+      fail(RangeError, name, say('loneSurrogate', language, [name]));
     } else {
       read[name] = name === 'calendar' ? calendarCode(value, language, 'calendar') : value;
     }

@@ -69,6 +69,8 @@ const CASES = [
       days: '1,15,last', remind: '7,1', remindAt: '18:30' },
     from: 2024, to: 2026 },
   { why: 'rows given but empty: a family file of no rows', choices: { rows: [] }, from: 2030, to: 2030 },
+  { why: 'a name beyond the Basic Multilingual Plane',
+    choices: { rows: ['3.15 아버지 생신 🎂'], days: 'none' }, from: 2026, to: 2026 },
   { why: 'comments and blank lines, as an events file keeps them',
     choices: { rows: ['# 우리 집', '', '3.15 아버지 생신'], days: 'none' }, from: 2026, to: 2026 },
   { why: "names that need the writer's escaping and folding",

@@ -96,7 +96,8 @@ class ConsumerTest(unittest.TestCase):
         run(tool("esbuild"), "browser-main.ts", "--bundle", "--format=esm", "--platform=browser",
             "--target=es2022", "--outfile=site/bundle.js", "--log-level=warning")
         (PROJECT / "site" / "index.html").write_bytes((PROJECT / "index.html").read_bytes())
-        with serve(PROJECT / "site") as address, web_support.browser() as driver:
+        with tempfile.TemporaryDirectory() as profile, serve(PROJECT / "site") as address, \
+                web_support.browser(arguments=(f"--user-data-dir={profile}",)) as driver:
             driver.get(address + "index.html")
             output = driver.find_element(By.ID, "result")
             web_support.wait_for(lambda: output.get_attribute("data-state") != "running",
