@@ -7,8 +7,9 @@
 //
 //   node bench/npm_bench.mjs PACKAGE_ENTRY TARBALL
 import { spawnSync } from 'node:child_process';
-import { statSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
+import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const [entry, tarball] = process.argv.slice(2);
@@ -66,10 +67,10 @@ function timePerItem(items, call) {
 
 // Each load in a fresh Node process, from before the import to ready: the
 // time that passed, and the processor time of all the process's threads.
-function loadTimes() {
+function loadTimes(url) {
   const script = `const cpu = process.cpuUsage();
     const start = performance.now();
-    const selenday = await import(${JSON.stringify(entryUrl)});
+    const selenday = await import(${JSON.stringify(url)});
     await selenday.ready;
     const wall = performance.now() - start;
     const used = process.cpuUsage(cpu);
@@ -116,7 +117,12 @@ function row(figure, measured, budget, met) {
 }
 
 const tarballBytes = statSync(tarball).size;
-const loads = loadTimes();
+const loads = loadTimes(entryUrl);
+// What Node itself takes to import a module that does nothing, for scale.
+const emptyModule = path.join(mkdtempSync(path.join(os.tmpdir(), 'selenday-bench-')), 'empty.mjs');
+writeFileSync(emptyModule, 'export const ready = Promise.resolve();\n');
+const emptyLoads = loadTimes(pathToFileURL(emptyModule).href);
+rmSync(path.dirname(emptyModule), { recursive: true });
 const selenday = await import(entryUrl);
 await selenday.ready;
 
@@ -173,7 +179,8 @@ console.log(row('packed tarball', `${(tarballBytes / 1000).toFixed(1)} KB`,
   `≤ ${BUDGET.tarballBytes / 1000} KB`, tarballBytes <= BUDGET.tarballBytes));
 console.log(row(`import + \`await ready\`, median of ${LOAD_RUNS} fresh processes `
   + `(${Math.min(...loads.wall).toFixed(1)} to ${Math.max(...loads.wall).toFixed(1)} ms; `
-  + `processor time ${median(loads.processor).toFixed(1)} ms)`,
+  + `processor time ${median(loads.processor).toFixed(1)} ms; an empty module `
+  + `${median(emptyLoads.wall).toFixed(1)} ms, ${median(emptyLoads.processor).toFixed(1)} ms)`,
 `${loadMedian.toFixed(1)} ms`, `≤ ${BUDGET.loadMilliseconds} ms`,
 loadMedian <= BUDGET.loadMilliseconds));
 console.log(row('`toLunar(date)`, one call, every day of 1900–2050',

@@ -105,6 +105,16 @@ function fail(Kind, field, message) {
   throw error;
 }
 
+// A conversion the plain exports refused, with the core's reason. Were the
+// core to find the date after all, the two would disagree: that is a fault
+// of the package, never an answer.
+function refuseConversion(Kind, field, message) {
+  if (message === '') {
+    fail(Error, field, 'selenday: the core refused a date without a reason; please report it');
+  }
+  fail(Kind, field, message);
+}
+
 // Outside text in a message: control characters escaped and long text cut,
 // as the core shows it.
 function shown(value) {
@@ -291,9 +301,8 @@ function refuseSolar(status, code, field, language) {
     fail(RangeError, field === 'date' ? part : field,
       say('solarDate', language, [isoText(solarYear, solarMonth, solarDay)]));
   }
-  const message = core.conversionProblem(code, false, solarYear, solarMonth, solarDay, false,
-    language);
-  fail(RangeError, field, message);
+  refuseConversion(RangeError, field,
+    core.conversionProblem(code, false, solarYear, solarMonth, solarDay, false, language));
 }
 
 function ganjiNames(language) {
@@ -364,10 +373,10 @@ export function toSolar(date, options) {
   }
   const status = core._selenday_to_solar(chosenCalendar, year, month, day, leap ? 1 : 0, scratch);
   if (status !== OK) {
-    const message = core.conversionProblem(chosenCalendar, true, year, month, day, leap, language);
     const field = status === NO_SUCH_LEAP_MONTH ? 'leap'
       : status === DAY_BEYOND_MONTH ? 'day' : 'date';
-    fail(RangeError, field, message);
+    refuseConversion(RangeError, field,
+      core.conversionProblem(chosenCalendar, true, year, month, day, leap, language));
   }
   const heap = core.HEAP32;
   const at = scratch >> 2;
@@ -416,8 +425,8 @@ export function toLunarRange(from, to, options) {
     const status = core._selenday_lunar_days(code, first, length, block, block + 4 * length,
       block + 5 * length, block + 6 * length, block + 7 * length);
     if (status !== OK) {
-      fail(RangeError, 'to', core.conversionProblem(code, false, solarYear, solarMonth, solarDay,
-        false, language));
+      refuseConversion(RangeError, 'to',
+        core.conversionProblem(code, false, solarYear, solarMonth, solarDay, false, language));
     }
     const buffer = core.HEAPU8.buffer;
     return {
