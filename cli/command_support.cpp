@@ -78,11 +78,11 @@ std::unique_ptr<LunarCalendar> OpenCalendar(CalendarKind calendar, unsigned thre
 DateConverter Converter(const LunarCalendar& calendar, CalendarKind kind) {
   // The Korean texts name the calendars by their labels.
   const bool official = kind == CalendarKind::Official;
-  return DateConverter(calendar,
-                       std::string(Say(official ? kEnglishOfficialConversionName
-                                                : kEnglishModelConversionName,
-                                       CalendarLabel(kind))),
-                       RunLanguage());
+  return DateConverter(
+      calendar,
+      std::string(Say(official ? kEnglishOfficialConversionName : kEnglishModelConversionName,
+                      CalendarLabel(kind))),
+      RunLanguage());
 }
 
 std::optional<SolarDate> Today(const CommandLine& line) {

@@ -63,10 +63,10 @@ TEST(GanjiDay, NamesAroundTheCycle) {
     const char* englishName;
   };
   const Case cases[] = {
-      {1949, 10, 1, "갑자일", "Gap-ja day"},   {1949, 9, 30, "계해일", "Gye-hae day"},
-      {1949, 11, 30, "갑자일", "Gap-ja day"},  {2000, 1, 1, "무오일", "Mu-o day"},
-      {1970, 1, 1, "신사일", "Sin-sa day"},    {1969, 12, 31, "경진일", "Gyeong-jin day"},
-      {1, 1, 1, "기묘일", "Gi-myo day"},       {2298, 12, 31, "을축일", "Eul-chuk day"},
+      {1949, 10, 1, "갑자일", "Gap-ja day"},  {1949, 9, 30, "계해일", "Gye-hae day"},
+      {1949, 11, 30, "갑자일", "Gap-ja day"}, {2000, 1, 1, "무오일", "Mu-o day"},
+      {1970, 1, 1, "신사일", "Sin-sa day"},   {1969, 12, 31, "경진일", "Gyeong-jin day"},
+      {1, 1, 1, "기묘일", "Gi-myo day"},      {2298, 12, 31, "을축일", "Eul-chuk day"},
   };
   for (const Case& c : cases) {
     const int64_t day = DaysFromCivil(c.year, c.month, c.day);
