@@ -37,9 +37,12 @@ std::string LunarDateText(const LunarDate& date, Language language);
 // The month's label in the same words: 음력 YYYY년 [윤]M월.
 std::string FormatLunarMonth(const LunarMonthSpan& month);
 
-// The calendars' names in the texts of convert, compare and today.
+// The calendars' names in the texts of convert, compare and today, and in
+// their English texts.
 inline constexpr std::string_view kModelConversionName = "모델 음력";
 inline constexpr std::string_view kOfficialConversionName = "공식 음력";
+inline constexpr std::string_view kEnglishModelConversionName = "the model calendar";
+inline constexpr std::string_view kEnglishOfficialConversionName = "the official calendar";
 
 // Converts dates one by one in a calendar, computing each range of months once.
 class DateConverter {

@@ -15,14 +15,6 @@
 #include "text/text_reading.h"
 
 namespace moonsheet::cli {
-namespace {
-
-// The calendars' names in the English texts of convert, compare and today;
-// the Korean texts name them by their labels.
-constexpr std::string_view kEnglishModelName = "the model calendar";
-constexpr std::string_view kEnglishOfficialName = "the official calendar";
-
-}  // namespace
 
 Language RunLanguage() {
   static const bool terminalsTakeUtf8 = platform::TerminalsTakeUtf8();
@@ -84,10 +76,12 @@ std::unique_ptr<LunarCalendar> OpenCalendar(CalendarKind calendar, unsigned thre
 }
 
 DateConverter Converter(const LunarCalendar& calendar, CalendarKind kind) {
+  // The Korean texts name the calendars by their labels.
   const bool official = kind == CalendarKind::Official;
   return DateConverter(
       calendar,
-      std::string(Say(official ? kEnglishOfficialName : kEnglishModelName, CalendarLabel(kind))),
+      std::string(Say(official ? kEnglishOfficialConversionName : kEnglishModelConversionName,
+                      CalendarLabel(kind))),
       RunLanguage());
 }
 

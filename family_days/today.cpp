@@ -27,6 +27,11 @@ constexpr std::array<std::string_view, 12> kEnglishAnimals = {
     "Horse", "Goat", "Monkey", "Rooster", "Dog",    "Pig"};
 // The lunar year 4 was 갑자, the first of the sixty-year cycle.
 constexpr int64_t kCycleStartYear = 4;
+// The day cycle counted from 1970-01-01 (day number 0), a 신사 day, the
+// 18th of the cycle: its Julian day number 2440588 less 11, the Julian day of
+// a 갑자 day, leaves 17 after dividing by 60.
+constexpr int64_t kJulianDayOf1970 = 2440588;
+constexpr int64_t kCycleStartJulianDay = 11;
 
 // The non-negative remainder: years before the cycle's start count back.
 constexpr std::size_t FloorModulo(int64_t value, int64_t divisor) {
@@ -52,6 +57,16 @@ std::string ZodiacName(int32_t lunarYear, Language language) {
     return "the year of the " + std::string(kEnglishAnimals[animal]);
   }
   return std::string(kAnimals[animal]) + "띠";
+}
+
+std::string GanjiDayName(int64_t dayNumber, Language language) {
+  const int64_t offset = dayNumber + kJulianDayOf1970 - kCycleStartJulianDay;
+  const std::size_t stem = FloorModulo(offset, kStems.size());
+  const std::size_t branch = FloorModulo(offset, kBranches.size());
+  if (language == Language::English) {
+    return std::string(kEnglishStems[stem]) + "-" + std::string(kEnglishBranches[branch]) + " day";
+  }
+  return std::string(kStems[stem]) + std::string(kBranches[branch]) + "일";
 }
 
 std::vector<UpcomingDay> UpcomingDays(const std::vector<DayEvent>& events, int64_t today) {

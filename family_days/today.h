@@ -25,6 +25,10 @@ std::string GanjiYearName(int32_t lunarYear, Language language = Language::Korea
 // "the year of the Horse".
 std::string ZodiacName(int32_t lunarYear, Language language = Language::Korean);
 
+// The sexagenary name of a solar day (a DayNumber), "갑자일" for 1949-10-01;
+// in English "Gap-ja day". The cycle of days runs unbroken across calendars.
+std::string GanjiDayName(int64_t dayNumber, Language language = Language::Korean);
+
 // How far ahead the next day of a family day is looked for: one year.
 inline constexpr int64_t kUpcomingHorizonDays = 366;
 

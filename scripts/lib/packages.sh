@@ -100,6 +100,21 @@ SERVE_TARGETS=(selenday moonsheet-server)
 # for scripts/bench-server wrk (with its Lua scripts) and nginx as the yardstick.
 SERVER_TEST_PACKAGES=(python3 vdirsyncer khal systemd wrk nginx-light)
 
+# The npm package: emscripten builds the core (python3 embeds its
+# WebAssembly in a module). Node and npm pack and test it: Debian's when the
+# machine has none of its own.
+NPM_PACKAGES=(cmake make python3 emscripten)
+NODE_PACKAGES=(nodejs npm)
+# Its tests beside those: the consumer bundle runs in headless Chromium.
+NPM_TEST_PACKAGES=(python3 chromium chromium-driver python3-selenium)
+
+# Node and npm: Debian's, unless the machine has its own already.
+ensure_node() {
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    ensure_packages "${NODE_PACKAGES[@]}"
+  fi
+}
+
 # The web page: emscripten builds the core for the browser (python3 serves
 # it); the browser tests drive headless Chromium through chromedriver with
 # Selenium.

@@ -52,6 +52,29 @@ TEST(GanjiYear, NamesAndAnimalsAroundTheCycle) {
   }
 }
 
+TEST(GanjiDay, NamesAroundTheCycle) {
+  // Almanacs give 1949-10-01 as a 갑자 day and 2000-01-01 as a 무오 day; the
+  // others count from them through Julian day numbers, sixty days to a cycle.
+  struct Case {
+    int32_t year;
+    int16_t month;
+    int16_t day;
+    const char* name;
+    const char* englishName;
+  };
+  const Case cases[] = {
+      {1949, 10, 1, "갑자일", "Gap-ja day"},  {1949, 9, 30, "계해일", "Gye-hae day"},
+      {1949, 11, 30, "갑자일", "Gap-ja day"}, {2000, 1, 1, "무오일", "Mu-o day"},
+      {1970, 1, 1, "신사일", "Sin-sa day"},   {1969, 12, 31, "경진일", "Gyeong-jin day"},
+      {1, 1, 1, "기묘일", "Gi-myo day"},      {2298, 12, 31, "을축일", "Eul-chuk day"},
+  };
+  for (const Case& c : cases) {
+    const int64_t day = DaysFromCivil(c.year, c.month, c.day);
+    EXPECT_EQ(GanjiDayName(day), c.name) << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(GanjiDayName(day, Language::English), c.englishName) << c.year;
+  }
+}
+
 TEST(UpcomingDays, FirstOfEachTitleFromTodayWithinAYear) {
   const int64_t today = DaysFromCivil(2026, 2, 17);
   const std::vector<DayEvent> events = {
