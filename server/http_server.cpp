@@ -400,9 +400,6 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // Checks on the parsed head; 0 when the request may go on.
   int CheckHead() {
     const auto& message = parser_->get();
-    if (message.version() / 10 != 1) {
-      return 505;
-    }
     if (static_cast<std::size_t>(std::distance(message.begin(), message.end())) >
         Limits().headerLines) {
       return 431;

@@ -19,8 +19,32 @@ WorkPool::~WorkPool() {
   }
   added_.notify_all();
   for (std::thread& thread : threads_) {
+    if (thread.joinable()) {
+      thread.join();
+    }
+  }
+}
+
+bool WorkPool::StopWithin(std::chrono::milliseconds wait) {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
+    dropped.swap(tasks_);
+  }
+  added_.notify_all();
+  // The dropped tasks answer their requests as they go (a responder never
+  // used sends 500), outside the lock.
+  dropped.clear();
+  std::unique_lock lock(mutex_);
+  if (!idle_.wait_for(lock, wait, [this] { return running_ == 0; })) {
+    return false;
+  }
+  lock.unlock();
+  for (std::thread& thread : threads_) {
     thread.join();
   }
+  return true;
 }
 
 bool WorkPool::TrySubmit(std::function<void()> task) {
@@ -46,8 +70,14 @@ void WorkPool::Work() {
       }
       task = std::move(tasks_.front());
       tasks_.pop_front();
+      ++running_;
     }
     task();
+    task = nullptr;
+    const std::lock_guard lock(mutex_);
+    if (--running_ == 0) {
+      idle_.notify_all();
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // refused at once, so the caller answers 503 instead of letting latency climb.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -25,6 +26,11 @@ class WorkPool {
   // the pool is stopping.
   bool TrySubmit(std::function<void()> task);
 
+  // Drops the tasks not yet started and waits at most wait for those
+  // running; true when every thread has ended. After false the process must
+  // end without running destructors (a task still holds what they free).
+  bool StopWithin(std::chrono::milliseconds wait);
+
  private:
   void Work();
 
@@ -33,6 +39,8 @@ class WorkPool {
   std::condition_variable added_;
   std::deque<std::function<void()>> tasks_;
   bool stopping_ = false;
+  std::size_t running_ = 0;
+  std::condition_variable idle_;
   std::vector<std::thread> threads_;
 };
 
