@@ -445,13 +445,14 @@ class LoadTest(unittest.TestCase):
                            for n in range(10 ** 6) if n % 256 != 255)
                 # Each address holds 25 connections, under the cap of 32.
                 addresses = [next(sources) for _ in range((trickling + idle) // 25 + 1)]
+                # Each idle connection has had one small answer and is kept alive.
                 for index in range(idle):
                     connection = server.connect(addresses[index // 25])
-                    connection.sendall(get("/feed.ics", close=False))
+                    connection.sendall(get("/slow?ms=0", close=False))
                     opened.append(connection)
                 for connection in opened:
                     answers, _ = read_answers(connection, 1)
-                    self.assertEqual(answers[0][0], 200)
+                    self.assertEqual([status for status, _, _ in answers], [200])
                 tricklers = []
                 for index in range(idle, idle + trickling):
                     connection = server.connect(addresses[index // 25])
