@@ -102,8 +102,9 @@ class HttpResponder {
 // The request stays valid until the responder has been used.
 using HttpHandler = std::function<void(const HttpRequest&, HttpResponder)>;
 
-// What the layer tells about each answer, its own refusals included, for the
-// log line and the counters. The request may hold only what was read of it.
+// What the layer tells about each answer once it is written, its own
+// refusals included, for the log line and the counters. The request may hold
+// only what was read of it. It runs on the I/O threads, several at once.
 using HttpObserver = std::function<void(const HttpRequest&, int status, double milliseconds)>;
 
 struct HttpServerConfig {
