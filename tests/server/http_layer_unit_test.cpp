@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The HTTP layer's small rules: media types, the addresses /metrics answers,
-// and the decoding of a site path.
+// the decoding of a site path, and the work pool's bounds.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +13,7 @@
 
 #include "server/http_server.h"
 #include "server/static_site.h"
+#include "server/work_pool.h"
 
 namespace moonsheet::server {
 namespace {
@@ -78,6 +82,30 @@ TEST(DecodedPathTest, DecodesEscapesAndRefusesNulAndBrokenOnes) {
   for (const Case& c : cases) {
     EXPECT_EQ(DecodedPath(c.path), c.decoded) << c.path;
   }
+}
+
+TEST(WorkPoolTest, RefusesBeyondItsQueueAndStopsWithinItsWait) {
+  WorkPool pool(1, 2);
+  std::promise<void> started;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ASSERT_TRUE(pool.TrySubmit([&started, released] {
+    started.set_value();
+    released.wait();
+  }));
+  started.get_future().wait();
+  // The one thread is busy: two tasks wait, the third is refused at once.
+  std::atomic<int> ran = 0;
+  EXPECT_TRUE(pool.TrySubmit([&ran] { ++ran; }));
+  EXPECT_TRUE(pool.TrySubmit([&ran] { ++ran; }));
+  EXPECT_FALSE(pool.TrySubmit([&ran] { ++ran; }));
+  // Stopping drops the waiting tasks and does not wait past its time for
+  // the running one.
+  EXPECT_FALSE(pool.StopWithin(std::chrono::milliseconds{50}));
+  EXPECT_FALSE(pool.TrySubmit([&ran] { ++ran; }));
+  release.set_value();
+  EXPECT_TRUE(pool.StopWithin(std::chrono::seconds{60}));
+  EXPECT_EQ(ran, 0);
 }
 
 }  // namespace
