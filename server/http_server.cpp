@@ -574,6 +574,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
       const std::string_view body = response_.BodyBytes();
       buffers[1] = net::buffer(body.data(), body.size());
     }
+    // Told before the bytes leave: a client that has its answer finds it
+    // counted.
+    if (server_->config.observer) {
+      const double milliseconds =
+          std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+      server_->config.observer(request_, status, milliseconds);
+    }
     stage_ = Stage::Writing;
     SetDeadline(Limits().writeSeconds);
     net::async_write(socket_, buffers,
@@ -582,11 +589,6 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
 
   void OnWritten(const boost::system::error_code& error) {
-    if (server_->config.observer) {
-      const double milliseconds =
-          std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
-      server_->config.observer(request_, response_.status, milliseconds);
-    }
     response_ = HttpResponse();
     if (stage_ == Stage::Closed) {
       return;

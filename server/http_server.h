@@ -102,9 +102,11 @@ class HttpResponder {
 // The request stays valid until the responder has been used.
 using HttpHandler = std::function<void(const HttpRequest&, HttpResponder)>;
 
-// What the layer tells about each answer once it is written, its own
-// refusals included, for the log line and the counters. The request may hold
-// only what was read of it. It runs on the I/O threads, several at once.
+// What the layer tells about each answer as it starts to send it (so a
+// client that has its answer finds it counted), its own refusals included,
+// for the log line and the counters; the time is from the request's first
+// byte to its answer. The request may hold only what was read of it. It runs
+// on the I/O threads, several at once.
 using HttpObserver = std::function<void(const HttpRequest&, int status, double milliseconds)>;
 
 struct HttpServerConfig {
