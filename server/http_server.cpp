@@ -294,11 +294,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         if (buffer_.size() == 0 && !headStarted_) {
           Close();  // never said a word
         } else {
-          Refuse(408);
+          TimedOut();
         }
         return;
       case Stage::Body:
-        Refuse(408);
+        TimedOut();
         return;
       case Stage::Idle:
       case Stage::Writing:
@@ -309,6 +309,22 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
       case Stage::Closed:
         return;
     }
+  }
+
+  // A head or body not finished in time: 408, sent without waiting while a
+  // read is still pending on the socket (a second read may not start beside
+  // it), and the connection closed.
+  void TimedOut() {
+    static constexpr std::string_view kTimedOut =
+        "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    ::send(socket_.native_handle(), kTimedOut.data(), kTimedOut.size(),
+           MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (server_->config.observer) {
+      const double milliseconds =
+          std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+      server_->config.observer(request_, 408, milliseconds);
+    }
+    Close();
   }
 
   void BeginHead() {

@@ -114,8 +114,9 @@ struct HttpServerConfig {
   std::size_t ioThreads = 0;  // 0: one per core
   // Sent with every answer, the layer's own included (the security headers).
   std::vector<std::pair<std::string, std::string>> defaultHeaders;
-  // The layer's own refusals (400, 408, 411, 413, 414, 431, 501, 503) as a
-  // whole answer for a status; by default a short plain text.
+  // The layer's own refusals of a request it has read (400, 411, 413, 414,
+  // 417, 431, 501) as a whole answer for a status; by default a short plain
+  // text. A deadline's 408 and a full server's 503 are sent as fixed heads.
   std::function<HttpResponse(int status, const HttpRequest&)> refusal;
   HttpObserver observer;
 };
