@@ -15,7 +15,7 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 import server_support  # noqa: E402
 
 FAMILY = {"calendar": "official",
@@ -100,9 +100,8 @@ def without_uid(event):
 
 class SubscribingClientTest(unittest.TestCase):
     def test_vdirsyncer_follows_an_edit_and_khal_reads_it_cleanly(self):
-        first, last = server_support.window()
         with server_support.running_server() as server, tempfile.TemporaryDirectory() as scratch:
-            created, etag = server.create(FAMILY)
+            created = server.create(FAMILY)
             read_id = created["readId"]
             client = Client(scratch, f"{server.base}/c/{read_id}.ics")
 
@@ -114,7 +113,7 @@ class SubscribingClientTest(unittest.TestCase):
                 # each of them once. vdirsyncer's http storage orders an event's
                 # lines its own way and names each event by a hash of its
                 # content (DTSTAMP left out) instead of its UID.
-                feed = server.feed(read_id)
+                feed, (first, last) = server.feed(read_id)
                 self.assertEqual(server_support.events(feed),
                                  server_support.cli_events(choices, first, last))
                 self.assertEqual(sorted(without_uid(event) for _, event in synced),
@@ -130,11 +129,11 @@ class SubscribingClientTest(unittest.TestCase):
 
             client.sync()
             check(FAMILY, ["아버지 생신", "할머니 제사", "설날"], ["아버지 칠순", "입춘"])
-            server.replace(read_id, created["editSecret"], etag, EDITED)
+            status, _, body = server.replace(created, EDITED, created["version"])
+            self.assertEqual(status, 200, body)
             client.sync()
             check(EDITED, ["아버지 칠순", "할머니 제사", "어머니 생신", "입춘"],
                   ["아버지 생신", "할아버지 제사 (기일 전날)"])
-
 
 if __name__ == "__main__":
     unittest.main()
