@@ -34,7 +34,7 @@ constexpr std::size_t kReadChunk = std::size_t{16} << 10;
 // this long (at most kLingerBytes), so that closing does not reset the
 // connection before the client has read the answer.
 constexpr auto kLingerTime = std::chrono::seconds{2};
-constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
+constexpr std::size_t kLingerBytes = std::size_t{8} << 20;
 // How long accepting rests when the process is out of file descriptors.
 constexpr auto kAcceptRest = std::chrono::milliseconds{50};
 // The answer to a connection over the per-address or total cap, sent without
