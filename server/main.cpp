@@ -3,7 +3,6 @@
 // apps subscribe to, with the JSON API that makes and changes it, and the
 // web page. `moonsheet-server backup FILE` copies the SQLite store while a
 // server runs on it.
-#include <httplib.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "calendar/library_binding.h"
 #include "server/calendar_service.h"
 #include "server/clock.h"
+#include "server/http_server.h"
 #include "server/http_service.h"
 #include "server/metrics.h"
 #include "server/server_log.h"
@@ -100,7 +100,9 @@ std::string Usage() {
   std::string usage =
       "usage: moonsheet-server [--listen ADDR:PORT] [--state DIR] [--database URL]\n"
       "                        [--site DIR] [--window-years N] [--create-limit N]\n"
-      "                        [--read-timeout S] [--public-url URL] [STORE OPTIONS]\n"
+      "                        [--read-timeout S] [--public-url URL] [--drain-seconds S]\n"
+      "                        [--metrics-from ADDR]... [--connections-per-address N]\n"
+      "                        [--max-connections N] [STORE OPTIONS]\n"
       "       moonsheet-server backup FILE [--state DIR] [--busy-timeout MS]\n"
       "  --listen ADDR:PORT  where to listen (default ";
   usage.append(kDefaultListen).append("; port 0: any free port)\n");
@@ -116,8 +118,18 @@ std::string Usage() {
   usage.append(std::to_string(service.createsPerMinute)).append(";\n");
   usage.append(
       "                      0: no limit); kept in this process's memory\n"
-      "  --read-timeout S    seconds a client may take to send each part of a request (default ");
-  usage.append(std::to_string(http.readTimeoutSeconds)).append(")\n");
+      "  --read-timeout S    seconds a client may take to send a request's head (default ");
+  usage.append(std::to_string(http.limits.headerSeconds.count())).append(")\n");
+  usage.append(
+      "  --drain-seconds S   after SIGTERM, seconds the requests in flight may take (default ");
+  usage.append(std::to_string(moonsheet::server::kDefaultDrainSeconds)).append(")\n");
+  usage.append(
+      "  --metrics-from ADDR an address besides loopback that /metrics answers (repeatable)\n"
+      "  --connections-per-address N\n"
+      "                      connections one client address may hold at once (default ");
+  usage.append(std::to_string(http.limits.connectionsPerAddress)).append(")\n");
+  usage.append("  --max-connections N connections held at once in all (default ");
+  usage.append(std::to_string(http.limits.connections)).append(")\n");
   usage.append(
       "  --public-url URL    the server's address as clients see it (https://example.org),\n"
       "                      for the QR code; default: http:// and the request's Host\n"
@@ -143,6 +155,7 @@ struct Arguments {
   std::filesystem::path state;
   moonsheet::server::CalendarServiceConfig service;
   moonsheet::server::HttpConfig http;
+  int drainSeconds = moonsheet::server::kDefaultDrainSeconds;
   StoreOptions store;
 };
 
@@ -267,7 +280,19 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
     } else if (word == "--window-years") {
       ok = ParseNumber<int32_t>(*given, arguments.service.windowYears, 1, kMaxWindowYears);
     } else if (word == "--read-timeout") {
-      ok = ParseNumber<int>(*given, arguments.http.readTimeoutSeconds, 1, 3600);
+      int seconds = 0;
+      ok = ParseNumber<int>(*given, seconds, 1, 3600);
+      arguments.http.limits.headerSeconds = std::chrono::seconds(seconds);
+    } else if (word == "--drain-seconds") {
+      ok = ParseNumber<int>(*given, arguments.drainSeconds, 0, 3600);
+    } else if (word == "--metrics-from") {
+      arguments.http.metricsFrom.emplace_back(*given);
+      ok = !given->empty();
+    } else if (word == "--connections-per-address") {
+      ok =
+          ParseNumber<std::size_t>(*given, arguments.http.limits.connectionsPerAddress, 1, 1000000);
+    } else if (word == "--max-connections") {
+      ok = ParseNumber<std::size_t>(*given, arguments.http.limits.connections, 1, 1000000);
     } else if (word == "--create-limit") {
       ok = ParseNumber<uint32_t>(*given, arguments.service.createsPerMinute, 0, 1000000);
     } else {
@@ -356,36 +381,46 @@ int Serve(Arguments& arguments) {
 
   moonsheet::server::Metrics metrics;
   moonsheet::server::CalendarService service(*store, arguments.service, clock, log, metrics);
-  httplib::Server server;
-  const std::unique_ptr<moonsheet::server::HttpService> http =
-      moonsheet::server::InstallHttpService(server, service, metrics, arguments.http, clock, log);
-  if (port == 0) {
-    port = server.bind_to_any_port(host);
-  } else if (!server.bind_to_port(host, port)) {
-    port = -1;
+  moonsheet::server::HttpService http(service, metrics, arguments.http, clock, log);
+  if (!http.HasSite()) {
+    log.Write(moonsheet::server::LogLine("no site folder: the page is not served (--site)"));
   }
-  if (port <= 0) {
-    std::fprintf(stderr, "moonsheet-server: cannot listen on %s\n", arguments.listen.c_str());
+  moonsheet::server::HttpServer server(http.LayerConfig(),
+                                       [&http](const moonsheet::server::HttpRequest& request,
+                                               moonsheet::server::HttpResponder responder) {
+                                         http.Handle(request, std::move(responder));
+                                       });
+  if (!server.Listen(host, static_cast<uint16_t>(port), problem)) {
+    std::fprintf(stderr, "moonsheet-server: cannot listen on %s: %s\n", arguments.listen.c_str(),
+                 problem.c_str());
     return kExitFailed;
   }
-  log.Write(moonsheet::server::LogLine("listening").Number("port", port));
+  log.Write(moonsheet::server::LogLine("listening").Number("port", server.Port()));
 
-  std::thread stopper([&server, &stopSignals, &log] {
+  // SIGTERM: stop accepting, let the requests in flight finish within the
+  // drain, close the rest.
+  const std::chrono::seconds drain(arguments.drainSeconds);
+  std::chrono::steady_clock::time_point drainEnd;
+  std::thread stopper([&server, &stopSignals, &log, &drainEnd, drain] {
     int received = 0;
     sigwait(&stopSignals, &received);
     log.Write(moonsheet::server::LogLine("stopping: finishing the requests in flight"));
-    server.stop();
+    drainEnd = std::chrono::steady_clock::now() + drain;
+    server.Stop(drain);
   });
-  const bool served = server.listen_after_bind();
-  if (stopper.joinable()) {
-    // The server ended on its own: wake the waiting thread.
-    if (server.is_running() || !served) {
-      pthread_kill(stopper.native_handle(), SIGTERM);
-    }
-    stopper.join();
-  }
+  server.Run();
+  stopper.join();
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      drainEnd - std::chrono::steady_clock::now());
+  const bool idle = http.StopWork(std::max(left, std::chrono::milliseconds{0}));
   log.Write(moonsheet::server::LogLine("stopped"));
-  return served ? kExitOk : kExitFailed;
+  if (!idle) {
+    // A request outlived the drain: end without waiting for it. Every write
+    // acknowledged so far is on the disk already.
+    std::fflush(stderr);
+    std::_Exit(kExitOk);
+  }
+  return kExitOk;
 }
 
 }  // namespace

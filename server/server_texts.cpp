@@ -27,6 +27,9 @@ constexpr ServerTexts kKoreanServerTexts = {
     "지금은 저장소를 쓸 수 없습니다. 잠시 뒤에 다시 하세요",
     "요청을 읽을 수 없습니다",
     "서버 오류입니다",
+    "요청 헤더가 너무 큽니다",
+    "지금은 요청이 너무 많습니다. 잠시 뒤에 다시 하세요",
+    "찾는 페이지가 없습니다",
 };
 
 constexpr ServerTexts kEnglishServerTexts = {
@@ -52,6 +55,9 @@ constexpr ServerTexts kEnglishServerTexts = {
     "the store is unavailable now: try again shortly",
     "the request cannot be read",
     "server error",
+    "the request's headers are too large",
+    "the server is busy: try again shortly",
+    "page not found",
 };
 
 }  // namespace

@@ -33,6 +33,9 @@ struct ServerTexts {
   std::string_view unavailable;           // the store cannot answer or write now
   std::string_view badRequest;            // a request HTTP cannot read
   std::string_view internal;              // anything else
+  std::string_view headerTooLarge;        // the request's head is over its limit
+  std::string_view busy;                  // the server's queue of work is full
+  std::string_view pageNotFound;          // no such page on the site
 };
 
 const ServerTexts& ServerTextsFor(Language language);

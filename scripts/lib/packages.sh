@@ -33,12 +33,15 @@ RUN_TARGETS=(selenday moonsheet-cli)
 # committed tables, so the official calendar's astronomy is not built.
 RUN_PACKAGES=(cmake make g++)
 
-# What moonsheet-server builds on: cpp-httplib (HTTP), SQLite (the store),
+# What moonsheet-server builds on: SQLite (the store),
 # OpenSSL's libcrypto (SHA-256, constant-time compare), zlib (gzip feeds),
 # nlohmann's JSON and libqrencode (the feed's QR code).
-SERVER_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libssl-dev zlib1g-dev nlohmann-json3-dev libqrencode-dev)
+SERVER_PACKAGES=(libsqlite3-dev libssl-dev zlib1g-dev nlohmann-json3-dev libqrencode-dev)
 # And libpq, PostgreSQL's client library, for the store several instances share.
 SERVER_PACKAGES+=(libpq-dev)
+# And Boost's headers: Beast and Asio, the event-driven HTTP layer (header-only,
+# so the installed server needs no Boost library).
+SERVER_PACKAGES+=(libboost1.74-dev)
 
 # What building and running all the Linux programs needs: the above,
 # pkg-config, libnova and ERFA (the official calendar's engine, which computes

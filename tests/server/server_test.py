@@ -327,7 +327,8 @@ class OperationsTest(ServerCase):
     LOG_FIELDS = {
         "time": re.compile(r"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z"),
         "event": re.compile(r"listening|request|stopping: finishing the requests in flight|stopped"
-                            r"|model not loaded: feeds of the model calendar answer 503"),
+                            r"|model not loaded: feeds of the model calendar answer 503"
+                            r"|no site folder: the page is not served \(--site\)"),
         "method": re.compile(r"GET|HEAD|POST|PUT|DELETE|OPTIONS|other"),
         "route": re.compile(r"feed|qr|calendars|calendar|api/info|healthz|readyz|metrics|api|site"),
         "calendar": re.compile(r"[0-9a-f]{10}"),
@@ -363,9 +364,11 @@ class OperationsTest(ServerCase):
                         self.assertIsNotNone(kind.fullmatch(value), value)
                     for text in hidden:
                         self.assertNotIn(text, str(value))
-        # Where Selenday is missing the server says so first.
+        # Where Selenday is missing the server says so first; this server
+        # has no site folder, which it says in one line.
         events = [line["event"] for line in lines if not line["event"].startswith("model not")]
-        self.assertEqual(events, ["listening"] + ["request"] * 4
+        self.assertEqual(events, ["no site folder: the page is not served (--site)", "listening"]
+                         + ["request"] * 4
                          + ["stopping: finishing the requests in flight", "stopped"])
         requests = [line for line in lines if line["event"] == "request"]
         self.assertEqual([(line["method"], line["route"], line["status"]) for line in requests],

@@ -29,7 +29,6 @@
 #include "server/server_log.h"
 #include "server/sqlite_store.h"
 #include "server/store_sql.h"
-#include "server/worker_pool.h"
 
 namespace moonsheet::server {
 namespace {
@@ -339,32 +338,6 @@ TEST(FeedCacheTest, GivesOnlyTheVersionAndWindowKeptAndDropsTheOldestWhenFull) {
   cache.Keep("d", FeedOfBytes(1, window, 2001));
   EXPECT_FALSE(cache.Find("d", 1, window)) << "larger than the whole cache";
   EXPECT_TRUE(cache.Find("c", 1, window));
-}
-
-// One worker and room for one job: while the worker is held, a third job
-// waits to be queued; releasing the worker lets every job run.
-TEST(WorkerPoolTest, EnqueueWaitsForRoomAndShutdownRunsWhatWasQueued) {
-  WorkerPool pool(1, 1);
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<int> ran = 0;
-  pool.Enqueue([&ran, released] {
-    released.wait();
-    ++ran;
-  });
-  pool.Enqueue([&ran] { ++ran; });
-  std::atomic<bool> queued = false;
-  std::thread third([&] {
-    pool.Enqueue([&ran] { ++ran; });
-    queued = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(queued) << "the queue was full";
-  release.set_value();
-  third.join();
-  EXPECT_TRUE(queued);
-  pool.Shutdown();
-  EXPECT_EQ(ran, 3);
 }
 
 class SqliteStoreTest : public ::testing::Test {
