@@ -10,7 +10,6 @@
 namespace moonsheet {
 namespace {
 
-constexpr std::string_view kLeapMark = "윤";
 constexpr std::size_t kMinYearDigits = 4;
 constexpr std::size_t kMonthDayDigits = 2;
 constexpr int kMonthsInYear = 12;

@@ -13,8 +13,6 @@
 namespace moonsheet {
 namespace {
 
-// Marks a leap month before its number in descriptions.
-constexpr std::string_view kLeapMark = "윤";
 // The title parts of an age and of the count of a rite: "(만 70세)", "(7주기)".
 constexpr std::string_view kAgeBefore = " (만 ";
 constexpr std::string_view kAgeAfter = "세)";
@@ -69,10 +67,11 @@ std::string AnniversaryDescription(const Anniversary& anniversary, const Placeme
                                 std::to_string(placement.month->month) + "월";
   const std::string shortMonth = std::to_string(placement.month->length) + "일까지라 ";
   if (leapMissing && dayMoved) {
-    text += " 올해는 윤" + std::to_string(anniversary.month) + "월이 없고 " + monthName + "은 " +
-            shortMonth + placed + "에 둡니다.";
+    text += " 올해는 " + std::string(kLeapMark) + std::to_string(anniversary.month) +
+            "월이 없고 " + monthName + "은 " + shortMonth + placed + "에 둡니다.";
   } else if (leapMissing) {
-    text += " 올해는 윤" + std::to_string(anniversary.month) + "월이 없어 " + placed + "에 둡니다.";
+    text += " 올해는 " + std::string(kLeapMark) + std::to_string(anniversary.month) +
+            "월이 없어 " + placed + "에 둡니다.";
   } else if (dayMoved) {
     text += " 올해 " + monthName + "은 " + shortMonth + placed + "에 둡니다.";
   }

@@ -29,9 +29,6 @@ std::string DateValue(const SolarDate& date);
 // requires; for years 1 to 9999.
 std::string FourDigitDateValue(const SolarDate& date);
 
-// The PRODID value of the files that carry one.
-std::string_view ProductId();
-
 // UTC time as YYYYMMDDTHHMMSSZ.
 std::string UtcTimestamp(std::chrono::sys_seconds time);
 
