@@ -67,11 +67,11 @@ std::string AnniversaryDescription(const Anniversary& anniversary, const Placeme
                                 std::to_string(placement.month->month) + "월";
   const std::string shortMonth = std::to_string(placement.month->length) + "일까지라 ";
   if (leapMissing && dayMoved) {
-    text += " 올해는 " + std::string(kLeapMark) + std::to_string(anniversary.month) +
-            "월이 없고 " + monthName + "은 " + shortMonth + placed + "에 둡니다.";
+    text += " 올해는 " + std::string(kLeapMark) + std::to_string(anniversary.month) + "월이 없고 " +
+            monthName + "은 " + shortMonth + placed + "에 둡니다.";
   } else if (leapMissing) {
-    text += " 올해는 " + std::string(kLeapMark) + std::to_string(anniversary.month) +
-            "월이 없어 " + placed + "에 둡니다.";
+    text += " 올해는 " + std::string(kLeapMark) + std::to_string(anniversary.month) + "월이 없어 " +
+            placed + "에 둡니다.";
   } else if (dayMoved) {
     text += " 올해 " + monthName + "은 " + shortMonth + placed + "에 둡니다.";
   }
@@ -98,6 +98,140 @@ struct OrderedEvent {
   EventKind kind;
   std::size_t sequence;  // order of creation, for a stable order within a kind
 };
+
+// The events of a file as they are made: those of the solar years asked,
+// each with its kind and its order of creation; the others are left out.
+class EventList {
+ public:
+  EventList(int32_t firstYear, int32_t lastYear)
+      : rangeFirst_(DaysFromCivil(firstYear, 1, 1)),
+        rangeEnd_(DaysFromCivil(int64_t{lastYear} + 1, 1, 1)) {}
+
+  void Add(DayEvent event, EventKind kind) {
+    if (event.day >= rangeFirst_ && event.day < rangeEnd_) {
+      events_.push_back({std::move(event), kind, events_.size()});
+    }
+  }
+
+  // The events by day; on each day by kind, then in the order made.
+  std::vector<OrderedEvent> InDayOrder() && {
+    std::sort(events_.begin(), events_.end(), [](const OrderedEvent& a, const OrderedEvent& b) {
+      if (a.event.day != b.event.day) {
+        return a.event.day < b.event.day;
+      }
+      if (a.kind != b.kind) {
+        return a.kind < b.kind;
+      }
+      return a.sequence < b.sequence;
+    });
+    return std::move(events_);
+  }
+
+ private:
+  int64_t rangeFirst_;
+  int64_t rangeEnd_;
+  std::vector<OrderedEvent> events_;
+};
+
+// The event of an anniversary in a lunar year; nothing when the months do
+// not hold its month or the year is not after its year of birth or death.
+std::optional<DayEvent> AnniversaryEvent(const std::vector<LunarMonthSpan>& months,
+                                         int32_t lunarYear, const Anniversary& anniversary,
+                                         const FamilyDayOptions& options) {
+  const std::optional<Placement> placement = PlaceAnniversary(months, lunarYear, anniversary);
+  if (!placement) {
+    return std::nullopt;
+  }
+  std::optional<std::string> title = AnniversaryTitle(anniversary, lunarYear);
+  if (!title) {
+    return std::nullopt;  // up to the year of the birth or the death
+  }
+  const int64_t day =
+      placement->month->FirstDayNumber() + placement->day - 1 - (anniversary.eve ? 1 : 0);
+  // The same name on another date is another anniversary; the eve of a
+  // date is another event than the date itself.
+  std::string identity = anniversary.name + '\x1F' +
+                         FormatMonthDay(anniversary.month, anniversary.day, anniversary.leap);
+  if (anniversary.eve) {
+    identity += kEveTitleSuffix;
+  }
+  const std::string identityHash = UidDigest(identity);
+  DayEvent event{day,
+                 std::move(*title),
+                 EventUid(day, kEventKind, identityHash),
+                 AnniversaryDescription(anniversary, *placement, options.calendarLabel),
+                 anniversary.reminders.value_or(options.reminders),
+                 anniversary.reminders && anniversary.reminderMinute ? *anniversary.reminderMinute
+                                                                     : options.reminderMinute};
+  // Its years are one family day whatever their titles' counts.
+  if (anniversary.bornYear || anniversary.diedYear) {
+    event.series = "\x1F" + identityHash;  // no title holds a control
+  }
+  return event;
+}
+
+// The holidays and anniversaries of every lunar year the months hold.
+void AddLunarYearEvents(const std::vector<LunarMonthSpan>& months, const FamilyDayOptions& options,
+                        EventList& events) {
+  if (months.empty()) {
+    return;
+  }
+  for (int32_t year = months.front().lunarYear; year <= months.back().lunarYear; ++year) {
+    if (options.holidays) {
+      for (DayEvent& holiday : LunarHolidaysOfYear(months, year)) {
+        events.Add(std::move(holiday), EventKind::Holiday);
+      }
+    }
+    for (const Anniversary& anniversary : options.anniversaries) {
+      if (std::optional<DayEvent> event = AnniversaryEvent(months, year, anniversary, options)) {
+        events.Add(std::move(*event), EventKind::Anniversary);
+      }
+    }
+  }
+}
+
+// The solar terms, and 동지 as a holiday: once, the holiday, when both are asked.
+void AddTermEvents(const std::vector<SolarTermDay>& termsOfYears, const FamilyDayOptions& options,
+                   EventList& events) {
+  for (const SolarTermDay& term : termsOfYears) {
+    const int64_t day = DayNumber(term.day);
+    const bool winterSolstice = term.index == kWinterSolsticeTerm;
+    if (options.holidays && winterSolstice) {
+      events.Add(WinterSolsticeHoliday(day), EventKind::Holiday);
+    }
+    if (options.terms && !(options.holidays && winterSolstice)) {
+      events.Add(SolarTermEvent(day, term.index), EventKind::Term);
+    }
+  }
+}
+
+// The events in their order, each written once. The same anniversary given
+// twice, or the same name on the same day (윤6.10 and 6.10 in a year without
+// a leap 6th month), is written once: the first given. The same event twice
+// under one UID is written once; another event under a UID already written
+// (a digest of a name shared by chance) is kept under a UID of its own.
+std::vector<DayEvent> EachEventOnce(std::vector<OrderedEvent> events) {
+  std::vector<DayEvent> result;
+  result.reserve(events.size());
+  // Each UID written, with the index in result of its event.
+  std::map<std::string, std::size_t, std::less<>> uids;
+  std::set<std::pair<int64_t, std::string>> anniversaryTitles;
+  for (OrderedEvent& ordered : events) {
+    if (ordered.kind == EventKind::Anniversary &&
+        !anniversaryTitles.emplace(ordered.event.day, ordered.event.summary).second) {
+      continue;
+    }
+    if (const auto taken = uids.find(ordered.event.uid); taken != uids.end()) {
+      if (SameEvent(result[taken->second], ordered.event)) {
+        continue;
+      }
+      ordered.event.uid = UnusedUid(ordered.event.uid, uids);
+    }
+    uids.emplace(ordered.event.uid, result.size());
+    result.push_back(std::move(ordered.event));
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -152,115 +286,14 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
                                       const std::vector<SolarTermDay>& termsOfYears,
                                       std::vector<DayEvent> dayMarkers, int32_t firstYear,
                                       int32_t lastYear, const FamilyDayOptions& options) {
-  const int64_t rangeFirst = DaysFromCivil(firstYear, 1, 1);
-  const int64_t rangeEnd = DaysFromCivil(int64_t{lastYear} + 1, 1, 1);
-  const auto inRange = [&](int64_t day) { return day >= rangeFirst && day < rangeEnd; };
-
-  std::vector<OrderedEvent> events;
-  const auto addEvent = [&](DayEvent event, EventKind kind) {
-    if (inRange(event.day)) {
-      events.push_back({std::move(event), kind, events.size()});
-    }
-  };
-  const auto add = [&](int64_t day, EventKind kind, std::string summary, std::string uid) {
-    addEvent({day, std::move(summary), std::move(uid)}, kind);
-  };
-
+  EventList events(firstYear, lastYear);
   for (DayEvent& marker : dayMarkers) {
-    const int64_t day = marker.day;
-    add(day, EventKind::DayMarker, std::move(marker.summary), std::move(marker.uid));
+    events.Add({marker.day, std::move(marker.summary), std::move(marker.uid)},
+               EventKind::DayMarker);
   }
-
-  if (!months.empty()) {
-    const int32_t firstLunarYear = months.front().lunarYear;
-    const int32_t lastLunarYear = months.back().lunarYear;
-    for (int32_t year = firstLunarYear; year <= lastLunarYear; ++year) {
-      if (options.holidays) {
-        for (DayEvent& holiday : LunarHolidaysOfYear(months, year)) {
-          addEvent(std::move(holiday), EventKind::Holiday);
-        }
-      }
-      for (const Anniversary& anniversary : options.anniversaries) {
-        const std::optional<Placement> placement = PlaceAnniversary(months, year, anniversary);
-        if (!placement) {
-          continue;
-        }
-        const int64_t day =
-            placement->month->FirstDayNumber() + placement->day - 1 - (anniversary.eve ? 1 : 0);
-        // The same name on another date is another anniversary; the eve of a
-        // date is another event than the date itself.
-        std::string identity = anniversary.name + '\x1F' +
-                               FormatMonthDay(anniversary.month, anniversary.day, anniversary.leap);
-        std::optional<std::string> title = AnniversaryTitle(anniversary, year);
-        if (!title) {
-          continue;  // up to the year of the birth or the death
-        }
-        if (anniversary.eve) {
-          identity += kEveTitleSuffix;
-        }
-        const std::string identityHash = UidDigest(identity);
-        DayEvent event{day,
-                       std::move(*title),
-                       EventUid(day, kEventKind, identityHash),
-                       AnniversaryDescription(anniversary, *placement, options.calendarLabel),
-                       anniversary.reminders.value_or(options.reminders),
-                       anniversary.reminders && anniversary.reminderMinute
-                           ? *anniversary.reminderMinute
-                           : options.reminderMinute};
-        // Its years are one family day whatever their titles' counts.
-        if (anniversary.bornYear || anniversary.diedYear) {
-          event.series = "\x1F" + identityHash;  // no title holds a control
-        }
-        addEvent(std::move(event), EventKind::Anniversary);
-      }
-    }
-  }
-
-  for (const SolarTermDay& term : termsOfYears) {
-    const int64_t day = DayNumber(term.day);
-    if (options.holidays && term.index == kWinterSolsticeTerm) {
-      addEvent(WinterSolsticeHoliday(day), EventKind::Holiday);
-    }
-    // With the holidays, 동지 is already there as a holiday.
-    if (options.terms && !(options.holidays && term.index == kWinterSolsticeTerm)) {
-      addEvent(SolarTermEvent(day, term.index), EventKind::Term);
-    }
-  }
-
-  std::sort(events.begin(), events.end(), [](const OrderedEvent& a, const OrderedEvent& b) {
-    if (a.event.day != b.event.day) {
-      return a.event.day < b.event.day;
-    }
-    if (a.kind != b.kind) {
-      return a.kind < b.kind;
-    }
-    return a.sequence < b.sequence;
-  });
-  std::vector<DayEvent> result;
-  result.reserve(events.size());
-  // Each UID written, with the index in result of its event.
-  std::map<std::string, std::size_t, std::less<>> uids;
-  std::set<std::pair<int64_t, std::string>> anniversaryTitles;
-  for (OrderedEvent& ordered : events) {
-    // The same anniversary given twice, or the same name on the same day
-    // (윤6.10 and 6.10 in a year without a leap 6th month), is written once:
-    // the first given.
-    if (ordered.kind == EventKind::Anniversary &&
-        !anniversaryTitles.emplace(ordered.event.day, ordered.event.summary).second) {
-      continue;
-    }
-    if (const auto taken = uids.find(ordered.event.uid); taken != uids.end()) {
-      if (SameEvent(result[taken->second], ordered.event)) {
-        continue;  // the same event twice: written once
-      }
-      // Another event under the same UID (a digest of a name shared by
-      // chance): kept, under a UID of its own.
-      ordered.event.uid = UnusedUid(ordered.event.uid, uids);
-    }
-    uids.emplace(ordered.event.uid, result.size());
-    result.push_back(std::move(ordered.event));
-  }
-  return result;
+  AddLunarYearEvents(months, options, events);
+  AddTermEvents(termsOfYears, options, events);
+  return EachEventOnce(std::move(events).InDayOrder());
 }
 
 }  // namespace moonsheet
