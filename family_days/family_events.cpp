@@ -13,11 +13,20 @@
 namespace moonsheet {
 namespace {
 
-// The title parts of an age and of the count of a rite: "(만 70세)", "(7주기)".
-constexpr std::string_view kAgeBefore = " (만 ";
-constexpr std::string_view kAgeAfter = "세)";
-constexpr std::string_view kCountBefore = " (";
-constexpr std::string_view kCountAfter = "주기)";
+// What a title says of its day, in one pair of parentheses after it, the
+// notes parted by a comma: "할아버지 제사 (12주기, 기일 전날)".
+constexpr std::string_view kNotesBefore = " (";
+constexpr std::string_view kNotesBetween = ", ";
+constexpr std::string_view kNotesAfter = ")";
+// The notes of an anniversary's title: the age ("만 70세"), the count of a
+// rite ("7주기") and the eve.
+constexpr std::string_view kAgeBefore = "만 ";
+constexpr std::string_view kAgeAfter = "세";
+constexpr std::string_view kCountAfter = "주기";
+constexpr std::string_view kEveNote = "기일 전날";
+// Marks the eve in an anniversary's identity, and so in its UIDs: the words
+// its title once ended in, kept so that no UID changes with the titles.
+constexpr std::string_view kEveIdentitySuffix = " (기일 전날)";
 
 // The kind of an anniversary's UIDs.
 constexpr std::string_view kEventKind = "event";
@@ -45,6 +54,10 @@ std::optional<Placement> PlaceAnniversary(const std::vector<LunarMonthSpan>& mon
   }
   return Placement{month, std::min(anniversary.day, month->length)};
 }
+
+// The years from a year of birth or death to a lunar year: the age or the
+// count of a title in that year.
+int64_t YearsSince(int32_t year, int32_t lunarYear) { return int64_t{lunarYear} - year; }
 
 // "11월 30일", "윤6월 10일".
 std::string KoreanMonthDay(int16_t month, int16_t day, bool leap) {
@@ -153,7 +166,7 @@ std::optional<DayEvent> AnniversaryEvent(const std::vector<LunarMonthSpan>& mont
   std::string identity = anniversary.name + '\x1F' +
                          FormatMonthDay(anniversary.month, anniversary.day, anniversary.leap);
   if (anniversary.eve) {
-    identity += kEveTitleSuffix;
+    identity += kEveIdentitySuffix;
   }
   const std::string identityHash = UidDigest(identity);
   DayEvent event{day,
@@ -166,6 +179,11 @@ std::optional<DayEvent> AnniversaryEvent(const std::vector<LunarMonthSpan>& mont
   // Its years are one family day whatever their titles' counts.
   if (anniversary.bornYear || anniversary.diedYear) {
     event.series = "\x1F" + identityHash;  // no title holds a control
+  }
+  // The birthday of someone living, for the round birthdays; the years of
+  // the calendar keep the age within 32 bits.
+  if (anniversary.bornYear && !anniversary.diedYear) {
+    event.birthdayAge = static_cast<int32_t>(YearsSince(*anniversary.bornYear, lunarYear));
   }
   return event;
 }
@@ -203,6 +221,52 @@ void AddTermEvents(const std::vector<SolarTermDay>& termsOfYears, const FamilyDa
       events.Add(SolarTermEvent(day, term.index), EventKind::Term);
     }
   }
+}
+
+// The events of one day, from first to end, of day-ordered events.
+struct DaySpan {
+  std::size_t first;
+  std::size_t end;
+};
+
+// A holiday on a day that carries a day marker is one event: the holiday,
+// titled with the marker's date, "설날 (1.1)". It keeps the holiday's UID,
+// which names the holiday and its day alone, so that it is the same event
+// whether the day is marked or not (another --days, or none): a client that
+// imports or subscribes to the file again updates it in place. On each day
+// of the events (in day order, markers first) the first holiday takes the
+// first marker.
+std::vector<OrderedEvent> HolidaysTakeTheirMarkers(std::vector<OrderedEvent> events) {
+  std::vector<bool> taken(events.size(), false);
+  for (DaySpan day{0, 0}; day.first < events.size(); day.first = day.end) {
+    day.end = day.first;
+    while (day.end < events.size() && events[day.end].event.day == events[day.first].event.day) {
+      ++day.end;
+    }
+    const auto ofKind = [&](EventKind kind) {
+      for (std::size_t i = day.first; i < day.end; ++i) {
+        if (events[i].kind == kind) {
+          return i;
+        }
+      }
+      return day.end;
+    };
+    const std::size_t marker = ofKind(EventKind::DayMarker);
+    const std::size_t holiday = ofKind(EventKind::Holiday);
+    if (marker != day.end && holiday != day.end) {
+      DayEvent& event = events[holiday].event;
+      event.summary = TitleWithNotes(event.summary, {events[marker].event.summary});
+      taken[marker] = true;
+    }
+  }
+  std::vector<OrderedEvent> kept;
+  kept.reserve(events.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (!taken[i]) {
+      kept.push_back(std::move(events[i]));
+    }
+  }
+  return kept;
 }
 
 // The events in their order, each written once. The same anniversary given
@@ -256,30 +320,38 @@ std::optional<int32_t> FirstYearOutside(const std::vector<Anniversary>& annivers
   return std::nullopt;
 }
 
+std::string TitleWithNotes(std::string_view title, const std::vector<std::string>& notes) {
+  std::string text(title);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    text += i == 0 ? kNotesBefore : kNotesBetween;
+    text += notes[i];
+  }
+  if (!notes.empty()) {
+    text += kNotesAfter;
+  }
+  return text;
+}
+
 std::optional<std::string> AnniversaryTitle(const Anniversary& anniversary, int32_t lunarYear) {
-  std::string title = anniversary.name;
+  std::vector<std::string> notes;
   if (anniversary.bornYear) {
-    const int64_t age = int64_t{lunarYear} - *anniversary.bornYear;
+    const int64_t age = YearsSince(*anniversary.bornYear, lunarYear);
     if (age < 1) {
       return std::nullopt;
     }
-    title += kAgeBefore;
-    title += std::to_string(age);
-    title += kAgeAfter;
+    notes.push_back(std::string(kAgeBefore) + std::to_string(age) + std::string(kAgeAfter));
   }
   if (anniversary.diedYear) {
-    const int64_t count = int64_t{lunarYear} - *anniversary.diedYear;
+    const int64_t count = YearsSince(*anniversary.diedYear, lunarYear);
     if (count < 1) {
       return std::nullopt;
     }
-    title += kCountBefore;
-    title += std::to_string(count);
-    title += kCountAfter;
+    notes.push_back(std::to_string(count) + std::string(kCountAfter));
   }
   if (anniversary.eve) {
-    title += kEveTitleSuffix;
+    notes.emplace_back(kEveNote);
   }
-  return title;
+  return TitleWithNotes(anniversary.name, notes);
 }
 
 std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
@@ -293,7 +365,7 @@ std::vector<DayEvent> LunarFileEvents(const std::vector<LunarMonthSpan>& months,
   }
   AddLunarYearEvents(months, options, events);
   AddTermEvents(termsOfYears, options, events);
-  return EachEventOnce(std::move(events).InDayOrder());
+  return EachEventOnce(HolidaysTakeTheirMarkers(std::move(events).InDayOrder()));
 }
 
 }  // namespace moonsheet
