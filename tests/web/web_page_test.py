@@ -287,7 +287,7 @@ class WebPageTest(unittest.TestCase):
             with web.serve(site) as base, web.browser() as driver:
                 web.open_page(driver, base + "index.html")
                 # Asked of the worker before it failed, answered by the page.
-                web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d\t음력 \d+년",
+                web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d \([일월화수목금토]\)\t음력 \d+년",
                                               self.today_shown(driver)[0]),
                              "today's lunar date", seconds=20)
                 web.fill_form(driver, **form)
@@ -841,7 +841,7 @@ class WebPageTest(unittest.TestCase):
                     self.assertEqual(names, ["아버지 생신", "어머니 생신"])
                     self.assertEqual(driver.find_element(By.ID, "storage-status").text,
                                      "저장된 가족 행사 중 1개가 손상되어 빼고 불러왔습니다. 나머지는 그대로입니다.")
-                    web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d\t음력 ",
+                    web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d \([일월화수목금토]\)\t음력 ",
                                                   self.today_shown(driver)[0]),
                                  "today's lunar date", seconds=20)
                     kept = json.loads(driver.execute_script(
