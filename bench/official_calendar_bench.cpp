@@ -24,11 +24,12 @@ BENCHMARK(BM_Months1900To2050)
     ->Iterations(3);
 
 void BM_MonthsOfOneYear(benchmark::State& state) {
-  int32_t year = 1900;
+  using official_calendar::kFirstSolarYear;
+  constexpr int32_t kServedYears = official_calendar::kLastSolarYear - kFirstSolarYear + 1;
+  int32_t year = kFirstSolarYear;
   for (auto _ : state) {
     benchmark::DoNotOptimize(official_calendar::MonthsCovering(year, year, 1));
-    year =
-        official_calendar::kFirstSolarYear + (year - official_calendar::kFirstSolarYear + 37) % 399;
+    year = kFirstSolarYear + (year - kFirstSolarYear + 37) % kServedYears;
   }
 }
 BENCHMARK(BM_MonthsOfOneYear)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: MIT
 // Time per call of the exported conversions, called through the shared
 // library, and of the literal algorithm on the same dates; and one figure
-// for the whole accepted range, -2085 to 2298: the mean time per SolarToLunar
-// call over every day, with the literal algorithm timed in the same run on
-// every 97th day, and the ratio between the two. The *Spread benchmarks time
-// one call at a time over every 997th day of a calendar's whole range, dates
-// spread like random ones: the model's -2085 to 2298 and the official
-// calendar's 1900 to 2298.
+// for the model's whole range (calendar_tables/calendar_limits.h): the mean
+// time per SolarToLunar call over every day, with the literal algorithm timed
+// in the same run on every 97th day, and the ratio between the two. The
+// *Spread benchmarks time one call at a time over every 997th day of a
+// calendar's whole range, dates spread like random ones.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
 #include <vector>
 
+#include "calendar_tables/calendar_limits.h"
 #include "library/include/selenday.h"
 #include "reference/reference.h"
 
 namespace {
 
+using calendar_tables::CalendarKind;
 using calendar_unit::CivilDate;
 
 // The day after a date with normal fields.
@@ -37,6 +38,12 @@ std::vector<CivilDate> DaysFrom(CivilDate first, const CivilDate& last) {
     days.push_back(first);
   }
   return days;
+}
+
+// Every day of the solar years the calendar serves.
+std::vector<CivilDate> ServedDays(CalendarKind calendar) {
+  const calendar_tables::CalendarLimits limits = calendar_tables::LimitsOf(calendar);
+  return DaysFrom({limits.firstYear, 1, 1}, {limits.lastYear, 12, 31});
 }
 
 using SolarToLunarCall = void (*)(int32_t, uint16_t, uint16_t, int32_t*, int16_t*, int16_t*,
@@ -124,10 +131,12 @@ double MicrosecondsPerCall(SolarToLunarCall solarToLunar, const std::vector<Civi
 constexpr size_t kReferenceStride = 97;
 
 void BM_WholeRange(benchmark::State& state) {
-  const std::vector<CivilDate> days = DaysFrom({-2085, 1, 1}, {2298, 12, 31});
+  const std::vector<CivilDate> days = ServedDays(CalendarKind::Model);
   for (auto _ : state) {
     const double library = MicrosecondsPerCall(SolarToLunar, days, 1);
     const double literal = MicrosecondsPerCall(reference::SolarToLunar, days, kReferenceStride);
+    state.counters["first_year"] = days.front().year;
+    state.counters["last_year"] = days.back().year;
     state.counters["days"] = static_cast<double>(days.size());
     state.counters["library_us_per_call"] = library;
     state.counters["reference_us_per_call"] = literal;
@@ -136,11 +145,12 @@ void BM_WholeRange(benchmark::State& state) {
   }
 }
 
-// Every 997th day of a range: dates spread over it as random dates would be.
+// Every 997th day of a calendar's years: dates spread over them as random
+// dates would be.
 constexpr size_t kSpreadStride = 997;
 
-std::vector<CivilDate> SpreadDays(const CivilDate& first, const CivilDate& last) {
-  const std::vector<CivilDate> days = DaysFrom(first, last);
+std::vector<CivilDate> SpreadDays(CalendarKind calendar) {
+  const std::vector<CivilDate> days = ServedDays(calendar);
   std::vector<CivilDate> spread;
   for (size_t i = 0; i < days.size(); i += kSpreadStride) spread.push_back(days[i]);
   return spread;
@@ -164,15 +174,15 @@ void RoundRobin(benchmark::State& state, const std::vector<Input>& inputs, Call 
   state.counters["dates"] = static_cast<double>(inputs.size());
 }
 
-// The model over every 997th day of its whole range, -2085 to 2298.
+// The model over every 997th day of its whole range.
 void BM_SolarToLunarSpread(benchmark::State& state) {
-  RoundRobin(state, SpreadDays({-2085, 1, 1}, {2298, 12, 31}),
+  RoundRobin(state, SpreadDays(CalendarKind::Model),
              [](const CivilDate& date) { Convert(SolarToLunar, date); });
 }
 
 void BM_LunarToSolarSpread(benchmark::State& state) {
   std::vector<LunarInput> inputs;
-  for (const CivilDate& date : SpreadDays({-2085, 1, 1}, {2298, 12, 31})) {
+  for (const CivilDate& date : SpreadDays(CalendarKind::Model)) {
     LunarInput input{};
     int16_t month = 0;
     uint8_t longMonth = 0;
@@ -193,9 +203,9 @@ void BM_LunarToSolarSpread(benchmark::State& state) {
   });
 }
 
-// The official calendar over every 997th day of its whole range, 1900 to 2298.
+// The official calendar over every 997th day of its whole range.
 void BM_SolarToLunarOfficialSpread(benchmark::State& state) {
-  RoundRobin(state, SpreadDays({1900, 1, 1}, {2298, 12, 31}), [](const CivilDate& date) {
+  RoundRobin(state, SpreadDays(CalendarKind::Official), [](const CivilDate& date) {
     int32_t lunarYear = 0;
     int16_t lunarMonth = 0;
     int16_t lunarDay = 0;
@@ -214,7 +224,7 @@ void BM_SolarToLunarOfficialSpread(benchmark::State& state) {
 
 void BM_LunarToSolarOfficialSpread(benchmark::State& state) {
   std::vector<LunarInput> inputs;
-  for (const CivilDate& date : SpreadDays({1900, 1, 1}, {2298, 12, 31})) {
+  for (const CivilDate& date : SpreadDays(CalendarKind::Official)) {
     LunarInput input{};
     int16_t month = 0;
     uint8_t longMonth = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calendar/lunar_calendar.h"
+#include "calendar_tables/calendar_limits.h"
 #include "library/include/selenday.h"
 
 namespace moonsheet {
@@ -22,9 +23,11 @@ class ModelCalendar final : public LunarCalendar {
   // Years the files of family days, the conversion of single dates and the
   // comparison accept for the model: iCalendar has no year before 1, and the
   // days here are counted in the proleptic Gregorian calendar, which the
-  // library's own calendar matches from year 1 to 3999.
+  // library's own calendar matches from year 1 to 3999; the last is the
+  // model's own (calendar_limits.h).
   static constexpr int32_t kFirstYear = 1;
-  static constexpr int32_t kLastYear = 2298;
+  static constexpr int32_t kLastYear =
+      calendar_tables::LimitsOf(calendar_tables::CalendarKind::Model).lastYear;
 
   // threads: as for ConvertYears (0: one per core).
   ModelCalendar(SolarToLunarFunction solarToLunar, unsigned threads)

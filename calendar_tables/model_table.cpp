@@ -1,10 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "calendar_tables/model_table.h"
 
+#include "calendar_unit/lunation.h"
 #include "gregorian/lunar_month.h"
 
 namespace calendar_tables {
 namespace {
+
+// The model's served years lie within the reach of the search's exactness
+// proof, on both sides of the model's origin.
+constexpr int32_t kOriginYear = calendar_unit::kModelOriginDate.year;
+static_assert(kModelFirstYear >= calendar_unit::kExactSearchFirstYear &&
+                  kModelLastYear - kOriginYear <=
+                      kOriginYear - calendar_unit::kExactSearchFirstYear,
+              "the search is proven exact for the model's years");
 
 // Days of a month in the model's calendar (its own leap rule).
 constexpr int16_t MonthLength(int32_t year, int16_t month) {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The model's conversions as a table of its own results (calendar_unit/,
 // written by calendar_tables/generator): what SolarToLunar gives for every
-// day of the solar years -2085 to 2298, and what LunarToSolar gives for every
-// month of the lunar years -2085 to 2298. Lookups answer well-formed dates in
-// that range only and allocate nothing; the caller asks the model's search
-// for everything else, so odd inputs keep their results.
+// day of the solar years the model serves (calendar_limits.h), and what
+// LunarToSolar gives for every month of the lunar years of the same numbers.
+// Lookups answer well-formed dates in that range only and allocate nothing;
+// the caller asks the model's search for everything else, so odd inputs keep
+// their results.
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The official Korean lunisolar calendar as a table of the engine's own results
 // (official_calendar/, computed by calendar_tables/generator): the months of
-// the lunar years that meet the solar years 1900 to 2298, and the civil day of
-// each solar term in those years. Lookups allocate nothing and need neither
-// libnova nor ERFA.
+// the lunar years that meet the solar years the official calendar serves
+// (calendar_limits.h), and the civil day of each solar term in those years.
+// Lookups allocate nothing and need neither libnova nor ERFA.
 #pragma once
 
 #include <array>

@@ -134,9 +134,10 @@ static_assert(kForwardMinuteLimit > kMinuteStep * kMaxElongationRate);
 
 // Premise 2: over one minute step the elongation grows by more than the
 // rounding errors of two computed values, even at the days farthest from the
-// model's origin that the accepted years (-2085 to 2298) reach: the years
-// back to -2085 in days of 366, with a lunation to spare.
-constexpr double kFarthestSearchDays = (kModelOriginDate.year + 2085 + 1) * 366.0 + 30;
+// model's origin that the accepted years reach: the years back to
+// kExactSearchFirstYear in days of 366, with a lunation to spare.
+constexpr double kFarthestSearchDays =
+    (kModelOriginDate.year - kExactSearchFirstYear + 1) * 366.0 + 30;
 static_assert(kMinElongationRate * kMinuteStep > 2 * RoundingBound(kFarthestSearchDays));
 
 // A stage of a search whose start lies on turn `turn` of the samples' branch.

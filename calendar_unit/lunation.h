@@ -38,6 +38,12 @@ inline constexpr double kForwardMinuteLimit = 0.01;
 // The civil date the model time counts from: ModelOrigin, 1995-12-31.
 inline constexpr CivilDate kModelOriginDate = {1995, 12, 31};
 
+// The search is proven exact (premise 2 in lunation.cpp) for the days as far
+// from the origin as this year lies before it; the model's served years
+// (calendar_tables/calendar_limits.h) are held within that reach by
+// calendar_tables/model_table.cpp, which this room sits below.
+inline constexpr int32_t kExactSearchFirstYear = -2085;
+
 struct Lunation {
   Instant previousNewMoon;  // the latest new moon on or before the date
   Instant nextNewMoon;      // the first new moon after the date

@@ -1,8 +1,97 @@
 // SPDX-License-Identifier: MIT
 #include "cli/usage_text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "calendar/model_calendar.h"
+#include "calendar_tables/calendar_limits.h"
+
 namespace moonsheet::cli {
 namespace {
+
+using calendar_tables::CalendarKind;
+using calendar_tables::LimitsOf;
+
+// The markers a usage text writes for the years of the calendars, which
+// WithYears fills from the table of the years each calendar serves.
+constexpr std::string_view kOfficialYears = "{official}";  // FIRST to LAST
+constexpr std::string_view kModelYears = "{model}";        // FIRST to LAST
+constexpr std::string_view kOfficialFirstYear = "{official first}";
+constexpr std::string_view kOfficialDays = "{official days}";  // the solar days it converts
+constexpr std::string_view kModelDays = "{model days}";        // the solar days it converts
+constexpr std::string_view kYearMarkers[] = {kOfficialYears, kModelYears, kOfficialFirstYear,
+                                             kOfficialDays, kModelDays};
+
+// A usage text in which every brace opens one of kYearMarkers, checked when
+// the program is compiled: a misspelt marker does not compile.
+class YearsText {
+ public:
+  // Implicit, so that the texts below stay plain literals.
+  template <std::size_t N>
+  consteval YearsText(const char (&text)[N]) : text_(text, N - 1) {
+    for (std::size_t at = text_.find('{'); at != std::string_view::npos;
+         at = text_.find('{', at + 1)) {
+      bool known = false;
+      for (const std::string_view marker : kYearMarkers) {
+        known = known || text_.substr(at).starts_with(marker);
+      }
+      if (!known) {
+        throw "a usage text names years by a marker of kYearMarkers";
+      }
+    }
+  }
+  std::string_view Text() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
+// A year of a solar date, in at least four digits (0001).
+std::string DateYear(int32_t year) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(year));
+  return digits;
+}
+
+// The text with its markers replaced by the years, the first and the last of
+// each range joined by between.
+std::string WithYears(YearsText text, std::string_view between) {
+  const calendar_tables::CalendarLimits official = LimitsOf(CalendarKind::Official);
+  const calendar_tables::CalendarLimits model = LimitsOf(CalendarKind::Model);
+  const auto years = [between](int32_t first, int32_t last) {
+    return std::to_string(first).append(between).append(std::to_string(last));
+  };
+  const auto days = [between](int32_t first, int32_t last) {
+    return DateYear(first).append("-01-01").append(between).append(DateYear(last)).append("-12-31");
+  };
+  const std::pair<std::string_view, std::string> values[] = {
+      {kOfficialYears, years(official.firstYear, official.lastYear)},
+      {kModelYears, years(model.firstYear, model.lastYear)},
+      {kOfficialFirstYear, std::to_string(official.firstYear)},
+      {kOfficialDays, days(official.firstYear, official.lastYear)},
+      {kModelDays, days(ModelCalendar::kFirstYear, ModelCalendar::kLastYear)},
+  };
+  const std::string_view pattern = text.Text();
+  std::string filled;
+  filled.reserve(pattern.size());
+  for (std::size_t at = 0; at < pattern.size();) {
+    const auto value = std::find_if(std::begin(values), std::end(values), [&](const auto& entry) {
+      return pattern.substr(at).starts_with(entry.first);
+    });
+    if (value == std::end(values)) {
+      filled += pattern[at++];
+    } else {
+      filled += value->second;
+      at += value->first.size();
+    }
+  }
+  return filled;
+}
 
 // The usage lines of the other commands, alike in both languages.
 constexpr std::string_view kOtherCommands =
@@ -17,19 +106,20 @@ constexpr std::string_view kOtherCommands =
 std::string KoreanUsageText() {
   return std::string("사용법: moonsheet-cli [옵션] FIRST LAST\n")
       .append(kOtherCommands)
-      .append(
+      .append(WithYears(
           "양력 FIRST년부터 LAST년까지의 음력 날짜를 종일 일정으로 현재 폴더의\n"
           "\"음력calendarFIRST년01월~LAST년12월.ics\"에 씁니다. 이 파일은 구글 캘린더, 애플\n"
           "캘린더, 삼성 캘린더, 아웃룩에서 가져올 수 있고, 같은 파일을 다시 가져오면 일정이\n"
-          "겹치지 않고 바뀝니다. --calendar=model(-2085~2298년)을 주지 않으면 공식\n"
-          "음력(1900~2298년)을 씁니다.\n"
+          "겹치지 않고 바뀝니다. --calendar=model({model}년)을 주지 않으면 공식\n"
+          "음력({official}년)을 씁니다.\n"
           "명령의 메시지는 한 줄씩 표준 출력에 나옵니다. 종료 상태는 파일을 썼을 때만 0,\n"
           "쓰지 못했거나 표준 출력에 쓰지 못했으면 1, 받아들일 수 없는 인수나 입력이면\n"
           "2입니다.\n"
           "\n"
           "  --calendar=C        official 또는 공식(기본값: 한국이 발표하는 음력,\n"
-          "                      1900~2298년), model 또는 모델(옛 프로그램의 계산,\n"
-          "                      -2085~2298년: 1900년 이전의 해에 씁니다); 모델은 실제 명절을\n"
+          "                      {official}년), model 또는 모델(옛 프로그램의 계산,\n"
+          "                      {model}년: {official first}년 이전의 해에 씁니다); 모델은 실제 "
+          "명절을\n"
           "                      틀립니다(2016년 설날은 하루 늦게, 2033년 추석은 한 달 늦게).\n"
           "                      다른 옵션 없이 model을 주면 예전 파일을 그대로 씁니다\n"
           "  --strict            모델의 파일도 달력 프로그램용 파일로 씁니다(공식 음력의\n"
@@ -72,8 +162,8 @@ std::string KoreanUsageText() {
           "달 앞에 윤). DATE는 2026-12-17, 2026.12.17, 2026/12/17, 2026년 12월 17일, 오늘로\n"
           "씁니다. --lunar이면 음력 날짜를 읽어 음력 YYYY년 M월 D일<탭>YYYY-MM-DD를\n"
           "출력합니다. 날짜는 준 순서대로 출력하고, 잘못된 날짜는 하나씩 표준 오류에 알린 뒤\n"
-          "종료 상태 2로 끝냅니다. 모델은 양력 0001-01-01~2298-12-31, 공식 음력은\n"
-          "1900-01-01~2298-12-31을 두 방향으로 변환합니다.\n"
+          "종료 상태 2로 끝냅니다. 모델은 양력 {model days}, 공식 음력은\n"
+          "{official days}을 두 방향으로 변환합니다.\n"
           "연도 없는 음력 날짜(M.D, 윤M.D)는 오늘이나 그 뒤로 처음 오는 날짜,\n"
           "--year=Y이면 Y년의 날짜입니다. 그해 29일까지인 달의 30일은 29일에 둡니다.\n"
           "today는 오늘(컴퓨터의 지역 시각)의 날짜와 요일, 음력 날짜, 간지와 띠(병오년\n"
@@ -81,26 +171,27 @@ std::string KoreanUsageText() {
           "남은 날수(D-12, 오늘이면 D-DAY), 요일, 환갑 같은 생신과 함께 출력합니다.\n"
           "--today=YYYY-MM-DD는 그 날을 오늘로 삼습니다(스크립트와 시험용).\n"
           "compare는 양력 FIRST년~LAST년에서 모델과 공식 음력의 첫날이나 번호가 다른\n"
-          "음력 달을 나열하고, 음력 날짜가 다른 날의 수를 셉니다.\n");
+          "음력 달을 나열하고, 음력 날짜가 다른 날의 수를 셉니다.\n",
+          "~"));
 }
 
 // --help in English.
 std::string EnglishUsageText() {
   return std::string("Usage: moonsheet-cli [OPTIONS] FIRST LAST\n")
       .append(kOtherCommands)
-      .append(
+      .append(WithYears(
           "Writes the lunar dates of the solar years FIRST to LAST as all-day events to\n"
           "\"음력calendarFIRST년01월~LAST년12월.ics\" in the current directory. Google Calendar,\n"
           "Apple Calendar, Samsung Calendar and Outlook import the file; importing it again\n"
-          "updates its events instead of doubling them. The official calendar (1900 to 2298)\n"
-          "is used unless --calendar=model (-2085 to 2298) is given.\n"
+          "updates its events instead of doubling them. The official calendar ({official})\n"
+          "is used unless --calendar=model ({model}) is given.\n"
           "Every message of the command is a line on standard output; the exit status is 0\n"
           "only when the file was written (1 when it was not or standard output failed,\n"
           "2 for arguments or input it cannot accept).\n"
           "\n"
           "  --calendar=C        official or 공식 (the default: the calendar Korea publishes,\n"
-          "                      1900 to 2298) or model or 모델 (the old program's reckoning,\n"
-          "                      -2085 to 2298: for years before 1900); the model gets real\n"
+          "                      {official}) or model or 모델 (the old program's reckoning,\n"
+          "                      {model}: for years before {official first}); the model gets real\n"
           "                      holidays wrong (설날 2016 a day late, 추석 2033 a month late).\n"
           "                      model without other options writes the old file unchanged\n"
           "  --strict            write the model's file for calendar programs too (the\n"
@@ -156,8 +247,8 @@ std::string EnglishUsageText() {
           "2026년 12월 17일 or today. With --lunar it reads lunar dates and prints\n"
           "음력 YYYY년 M월 D일<TAB>YYYY-MM-DD. The dates are printed in the order given; each\n"
           "one that cannot be converted is reported on standard error, and the exit status\n"
-          "is then 2. The model converts the solar days 0001-01-01 to 2298-12-31, the\n"
-          "official calendar 1900-01-01 to 2298-12-31, both ways.\n"
+          "is then 2. The model converts the solar days {model days}, the\n"
+          "official calendar {official days}, both ways.\n"
           "A lunar date without a year (M.D or 윤M.D) is the next one on or after today, or\n"
           "the one of Y with --year=Y; day 30 of a month of 29 days that year falls on 29.\n"
           "today prints today's date (the local clock) and day of the week, its lunar date,\n"
@@ -168,7 +259,8 @@ std::string EnglishUsageText() {
           "--today=YYYY-MM-DD takes that date as today, for scripts and tests.\n"
           "compare lists each lunar month whose first day or number differs between the model\n"
           "and the official calendar in the solar years FIRST to LAST, then the number of days\n"
-          "whose lunar dates differ.\n");
+          "whose lunar dates differ.\n",
+          " to "));
 }
 
 }  // namespace

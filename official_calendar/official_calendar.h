@@ -12,6 +12,9 @@
 namespace official_calendar {
 
 // Solar years the calendar serves: Korea kept older calendars before 1900.
+// The programs read these years from calendar_tables/calendar_limits.h, which
+// this engine sits below; the tables' generator asserts at compile time that
+// the two agree.
 inline constexpr int32_t kFirstSolarYear = 1900;
 inline constexpr int32_t kLastSolarYear = 2298;
 

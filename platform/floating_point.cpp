@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/floating_point.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define MOONSHEET_X86 1
+#ifdef MOONSHEET_X86
 #include <xmmintrin.h>
 #endif
 
@@ -22,27 +21,31 @@ constexpr uint16_t kX87Double = 0x0200;
 // = 00), denormals kept (flush-to-zero bit 15 and denormals-are-zero bit 6 clear).
 constexpr uint32_t kSseDefault = 0x1F80;
 
-uint16_t ReadX87Control() {
-  uint16_t control = 0;
-  __asm__ __volatile__("fnstcw %0" : "=m"(control));
+}  // namespace
+
+FloatingPointControl ReadFloatingPointControl() {
+  FloatingPointControl control{};
+  __asm__ __volatile__("fnstcw %0" : "=m"(control.x87));
+  control.sse = _mm_getcsr();
   return control;
 }
 
-void WriteX87Control(uint16_t control) { __asm__ __volatile__("fldcw %0" : : "m"(control)); }
+void WriteFloatingPointControl(const FloatingPointControl& control) {
+  __asm__ __volatile__("fldcw %0" : : "m"(control.x87));
+  _mm_setcsr(control.sse);
+}
 
-}  // namespace
-
-ConversionFloatingPoint::ConversionFloatingPoint()
-    : savedX87Control_(ReadX87Control()), savedSseControl_(_mm_getcsr()) {
-  const uint16_t control = static_cast<uint16_t>((savedX87Control_ & ~kX87PrecisionAndRounding) |
+ConversionFloatingPoint::ConversionFloatingPoint() {
+  const FloatingPointControl saved = ReadFloatingPointControl();
+  savedX87Control_ = saved.x87;
+  savedSseControl_ = saved.sse;
+  const uint16_t control = static_cast<uint16_t>((saved.x87 & ~kX87PrecisionAndRounding) |
                                                  kX87Double | kX87ExceptionMasks);
-  WriteX87Control(control);
-  _mm_setcsr(kSseDefault);
+  WriteFloatingPointControl({control, kSseDefault});
 }
 
 ConversionFloatingPoint::~ConversionFloatingPoint() {
-  _mm_setcsr(savedSseControl_);
-  WriteX87Control(savedX87Control_);
+  WriteFloatingPointControl({savedX87Control_, savedSseControl_});
 }
 
 #else

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Where moonsheet-server keeps the families' calendars: one small interface,
 // with the embedded SQLite store as the default and PostgreSQL for several
-// instances behind it. The HTTP layer never sees which one runs.
+// instances behind it. The calendar service never sees which one runs.
 //
 // A stored calendar is found by its read secret (the id of its read link);
-// the edit secret is never stored, only its hash, which the HTTP layer
+// the edit secret is never stored, only its hash, which the calendar service
 // computes and compares. The choices are the calendar's rows and options as
 // one JSON text, exactly as the API accepted them after checking; the store
 // does not read it.
@@ -34,8 +34,8 @@ enum class StoreStatus {
 struct StoredCalendar {
   std::string readId;     // the read link's secret, as it appears in the link
   std::string editHash;   // the hash of the edit secret, as the HTTP layer made it
-  int64_t version = 0;    // 1 when created, one more on every replace
-  int64_t changedAt = 0;  // Unix seconds of the creation or the last replace
+  int64_t version = 0;    // 1 when created, one more on every replace and on the delete
+  int64_t changedAt = 0;  // Unix seconds of the creation or the last replace or delete
   std::string choices;    // the rows and options, JSON
 };
 
@@ -47,6 +47,8 @@ class CalendarStore {
   virtual StoreStatus Create(const StoredCalendar& calendar) = 0;
 
   // The calendar of the read id: Ok with it, NotFound, Gone or Unavailable.
+  // Gone gives the read id, version and time of the delete, and no choices
+  // or edit hash.
   virtual StoreStatus Find(std::string_view readId, StoredCalendar& found) = 0;
 
   // Replaces the choices when the stored version is expectedVersion, and
@@ -56,12 +58,19 @@ class CalendarStore {
                               const std::string& choices, int64_t changedAt,
                               int64_t& newVersion) = 0;
 
-  // Deletes the calendar: its choices are dropped, and from then on Find
-  // answers Gone for its read id.
-  virtual StoreStatus Delete(std::string_view readId) = 0;
+  // Deletes the calendar when the stored version is expectedVersion, as
+  // Replace does (Conflict when it is not): its choices are dropped, its
+  // version made one more, and from then on Find answers Gone for its read
+  // id. newVersion receives the deleted calendar's version on Ok.
+  virtual StoreStatus Delete(std::string_view readId, int64_t expectedVersion, int64_t changedAt,
+                             int64_t& newVersion) = 0;
 
   // True when the database answers now (for /readyz).
   virtual bool Ready() = 0;
+
+  // Errors met talking to the database since the store opened: every call
+  // that answered Unavailable, and every failure a retry hid (for /metrics).
+  virtual uint64_t DatabaseErrors() const = 0;
 };
 
 }  // namespace moonsheet::server

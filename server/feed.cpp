@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "server/feed.h"
 
-#include <zlib.h>
-
-#include <array>
-#include <ctime>
 #include <utility>
 
 #include "generate/generate_calendar.h"
@@ -68,16 +64,6 @@ bool FeedEtagMatches(std::string_view ifNoneMatch, int64_t version, const FeedWi
   return false;
 }
 
-std::string HttpDate(int64_t unixSeconds) {
-  const auto time = static_cast<std::time_t>(unixSeconds);
-  std::tm parts{};
-  gmtime_r(&time, &parts);
-  std::array<char, 64> text{};
-  const std::size_t length =
-      std::strftime(text.data(), text.size(), "%a, %d %b %Y %H:%M:%S GMT", &parts);
-  return std::string(text.data(), length);
-}
-
 std::optional<std::string> MakeFeed(const CalendarChoices& choices, const FileChoices& file,
                                     int64_t changedAt, const FeedWindow& window,
                                     SolarToLunarFunction model) {
@@ -99,28 +85,6 @@ std::optional<std::string> MakeFeed(const CalendarChoices& choices, const FileCh
     return std::nullopt;
   }
   return feed;
-}
-
-std::optional<std::string> Gzip(std::string_view bytes) {
-  constexpr int kGzipWindowBits = 15 + 16;  // the largest window, with the gzip wrapper
-  constexpr int kMemoryLevel = 8;
-  z_stream stream{};
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
-                   Z_DEFAULT_STRATEGY) != Z_OK) {
-    return std::nullopt;
-  }
-  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int result = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) {
-    return std::nullopt;
-  }
-  return out;
 }
 
 }  // namespace moonsheet::server

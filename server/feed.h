@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The feed of a stored calendar: the generate command's valid file of the
-// years around today, stamped with the calendar's last change, and what
-// HTTP says about it (its ETag, its date, its gzip form).
+// years around today, stamped with the calendar's last change, and its
+// ETag.
 #pragma once
 
 #include <chrono>
@@ -23,6 +23,7 @@ struct FeedWindow {
   friend bool operator==(const FeedWindow&, const FeedWindow&) = default;
 };
 
+// How many years ahead a feed reaches unless --window-years says otherwise.
 inline constexpr int32_t kDefaultWindowYears = 10;
 // How often subscribers fetch the feed again.
 inline constexpr std::string_view kRefreshInterval = "P1D";
@@ -36,17 +37,11 @@ std::string FeedEtag(int64_t version, const FeedWindow& window, bool gzip);
 // True when If-None-Match names the feed in either form (or is *).
 bool FeedEtagMatches(std::string_view ifNoneMatch, int64_t version, const FeedWindow& window);
 
-// An HTTP date: "Tue, 15 Nov 1994 08:12:31 GMT".
-std::string HttpDate(int64_t unixSeconds);
-
 // The feed's bytes; nothing when the calendar cannot be made (a model
 // calendar without the model, a failed write). model: Selenday's
 // SolarToLunar, bound once by the caller; null when it is not loaded.
 std::optional<std::string> MakeFeed(const CalendarChoices& choices, const FileChoices& file,
                                     int64_t changedAt, const FeedWindow& window,
                                     SolarToLunarFunction model);
-
-// The bytes in gzip form; nothing when zlib fails.
-std::optional<std::string> Gzip(std::string_view bytes);
 
 }  // namespace moonsheet::server

@@ -2,36 +2,26 @@
 #include "server/http_service.h"
 
 #include <httplib.h>
-#include <qrencode.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <cstdio>
-#include <ctime>
-#include <deque>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <thread>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
-#include "server/calendar_choices.h"
 #include "server/feed.h"
-#include "server/metrics.h"
-#include "server/rate_limiter.h"
+#include "server/gzip.h"
+#include "server/http_date.h"
+#include "server/qr_code.h"
 #include "server/secrets.h"
 #include "server/server_texts.h"
+#include "server/worker_pool.h"
 
 namespace moonsheet::server {
 namespace {
 
 using Json = nlohmann::json;
-using Clock = std::chrono::steady_clock;
 
 // Every response: the page runs its own scripts and WebAssembly and talks to
 // this server alone (the core's code comes inside moonsheet.js as a data: URL,
@@ -43,33 +33,27 @@ constexpr std::string_view kContentSecurityPolicy =
 constexpr std::string_view kFeedType = "text/calendar; charset=utf-8";
 constexpr std::string_view kJsonType = "application/json; charset=utf-8";
 constexpr std::string_view kFeedCacheControl = "max-age=3600";
-// The feeds kept made, by the bytes of both forms together.
-constexpr std::size_t kFeedCacheBytes = std::size_t{64} << 20;
-constexpr int kCreateAttempts = 3;  // new read ids tried when one is taken
-// Locks that keep two requests from making the same feed at once, each
-// taken by the calendars whose read id hashes to it.
-constexpr std::size_t kMakingLocks = 64;
+// Seconds a client is asked to wait before it tries again.
+constexpr std::string_view kRetryAfterUnavailable = "5";
+constexpr std::string_view kRetryAfterRateLimited = "60";
 // Requests one connection may carry before the server closes it.
 constexpr std::size_t kKeepAliveRequests = 100;
-// The QR code's quiet zone and the size of one module, in SVG units.
-constexpr int kQrMargin = 4;
+// The methods a log line names; any other is "other".
+constexpr std::array<FixedText, 6> kMethods = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS"};
 
 // When the request began, on the thread that serves it (one request at a time).
-thread_local Clock::time_point requestStart;
+thread_local std::chrono::steady_clock::time_point requestStart;
 
-// The time of a log line: UTC to the millisecond, 2026-12-16T20:15:03.123Z.
-std::string LogTime() {
-  const auto now = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
-  const auto time = std::chrono::system_clock::to_time_t(now);
-  std::tm parts{};
-  gmtime_r(&time, &parts);
-  std::array<char, 32> text{};
-  const std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &parts);
-  const auto milliseconds = (now.time_since_epoch() % std::chrono::seconds{1}).count();
-  std::array<char, 8> fraction{};
-  std::snprintf(fraction.data(), fraction.size(), ".%03dZ", static_cast<int>(milliseconds));
-  return std::string(text.data(), length) + fraction.data();
-}
+// cpp-httplib's queue of accepted connections, on the bounded worker pool.
+class PoolQueue final : public httplib::TaskQueue {
+ public:
+  PoolQueue(std::size_t workers, std::size_t waiting) : pool_(workers, waiting) {}
+  void enqueue(std::function<void()> task) override { pool_.Enqueue(std::move(task)); }
+  void shutdown() override { pool_.Shutdown(); }
+
+ private:
+  WorkerPool pool_;
+};
 
 Language LanguageOf(const httplib::Request& request) {
   const std::string accept = request.get_header_value("Accept-Language");
@@ -91,8 +75,54 @@ void SendError(httplib::Response& response, int status, std::string_view message
   SendJson(response, status, json.dump());
 }
 
-// The path's parts after the prefix and before the suffix, when they make
-// a secret's text.
+// The answer of a call that did not succeed.
+void SendFailure(const httplib::Request& request, httplib::Response& response, ServiceStatus status,
+                 const ChoicesProblem& problem = {}) {
+  const ServerTexts& texts = ServerTextsFor(LanguageOf(request));
+  switch (status) {
+    case ServiceStatus::BadChoices:
+      SendError(response, 400, problem.message, problem.field);
+      return;
+    case ServiceStatus::NotFound:
+      SendError(response, 404, texts.notFound);
+      return;
+    case ServiceStatus::Gone:
+      SendError(response, 410, texts.gone);
+      return;
+    case ServiceStatus::Forbidden:
+      SendError(response, 403, texts.forbidden);
+      return;
+    case ServiceStatus::VersionRequired:
+      SendError(response, 428, texts.preconditionRequired);
+      return;
+    case ServiceStatus::Stale:
+      SendError(response, 412, texts.stale);
+      return;
+    case ServiceStatus::RateLimited:
+      response.set_header("Retry-After", std::string(kRetryAfterRateLimited));
+      SendError(response, 429, texts.rateLimited);
+      return;
+    case ServiceStatus::StoreUnavailable:
+      response.set_header("Retry-After", std::string(kRetryAfterUnavailable));
+      SendError(response, 503, texts.unavailable);
+      return;
+    case ServiceStatus::FeedUnavailable:
+      SendError(response, 503, texts.unavailable);
+      return;
+    case ServiceStatus::Unreadable:
+      // Damage in the store, not the client's doing: said in the server's
+      // own language.
+      SendError(response, 500, ServerTextsFor(Language::Korean).internal);
+      return;
+    case ServiceStatus::Internal:
+    case ServiceStatus::Ok:
+      break;
+  }
+  SendError(response, 500, texts.internal);
+}
+
+// The path's part after the prefix and before the suffix, when it is a
+// secret's text.
 std::optional<std::string> SecretBetween(std::string_view path, std::string_view prefix,
                                          std::string_view suffix) {
   if (!path.starts_with(prefix) || !path.ends_with(suffix) ||
@@ -107,182 +137,57 @@ std::optional<std::string> SecretBetween(std::string_view path, std::string_view
   return std::string(middle);
 }
 
-// True when Accept-Encoding accepts gzip.
-bool AcceptsGzip(std::string_view accept) {
-  while (!accept.empty()) {
-    const std::size_t comma = accept.find(',');
-    std::string_view item = accept.substr(0, comma);
-    accept = comma == std::string_view::npos ? std::string_view() : accept.substr(comma + 1);
-    while (!item.empty() && item.front() == ' ') {
-      item.remove_prefix(1);
-    }
-    const std::size_t semicolon = item.find(';');
-    std::string_view coding = item.substr(0, semicolon);
-    while (!coding.empty() && coding.back() == ' ') {
-      coding.remove_suffix(1);
-    }
-    if (coding != "gzip" && coding != "x-gzip" && coding != "*") {
-      continue;
-    }
-    if (semicolon != std::string_view::npos) {
-      const std::string_view parameters = item.substr(semicolon + 1);
-      const std::size_t q = parameters.find("q=");
-      if (q != std::string_view::npos) {
-        const std::string_view value = parameters.substr(q + 2);
-        if (value.starts_with("0") && value.find_first_of("123456789") == std::string_view::npos) {
-          continue;  // q=0, q=0.0, q=0.000: refused
-        }
-      }
-    }
-    return true;
-  }
-  return false;
+std::optional<std::string> CalendarIdOf(const httplib::Request& request) {
+  return SecretBetween(request.path, "/api/calendars/", "");
 }
 
-// A made feed in both forms.
-struct MadeFeed {
-  int64_t version = 0;
-  FeedWindow window;
-  std::shared_ptr<const std::string> plain;
-  std::shared_ptr<const std::string> gzip;
-};
+// The edit secret of Authorization: Bearer SECRET; empty when none.
+std::string BearerSecret(const httplib::Request& request) {
+  constexpr std::string_view kBearer = "Bearer ";
+  const std::string header = request.get_header_value("Authorization");
+  return header.starts_with(kBearer) ? header.substr(kBearer.size()) : std::string();
+}
 
-// The feeds made lately, by read id, up to kFeedCacheBytes; an entry of an
-// older version or window is never served.
-class FeedCache {
+// The version of If-Match: "vN"; kNoVersion for a tag that names none, and
+// nothing without If-Match.
+std::optional<int64_t> VersionOfIfMatch(const httplib::Request& request) {
+  if (!request.has_header("If-Match")) {
+    return std::nullopt;
+  }
+  const std::string tag = request.get_header_value("If-Match");
+  if (tag.size() < 4 || !tag.starts_with("\"v") || !tag.ends_with('"')) {
+    return kNoVersion;
+  }
+  const std::string digits = tag.substr(2, tag.size() - 3);
+  if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return kNoVersion;
+  }
+  return std::stoll(digits);
+}
+
+std::string VersionTag(int64_t version) { return "\"v" + std::to_string(version) + "\""; }
+
+FixedText MethodOf(const std::string& method) {
+  for (const FixedText known : kMethods) {
+    if (method == known.View()) {
+      return known;
+    }
+  }
+  return "other";
+}
+
+class Routes final : public HttpService {
  public:
-  std::optional<MadeFeed> Find(const std::string& readId, int64_t version,
-                               const FeedWindow& window) {
-    const std::lock_guard lock(mutex_);
-    const auto found = feeds_.find(readId);
-    if (found == feeds_.end() || found->second.version != version ||
-        !(found->second.window == window)) {
-      return std::nullopt;
-    }
-    return found->second;
-  }
-  void Keep(const std::string& readId, MadeFeed feed) {
-    const std::size_t size = feed.plain->size() + feed.gzip->size();
-    if (size > kFeedCacheBytes) {
-      return;
-    }
-    const std::lock_guard lock(mutex_);
-    Drop(readId);
-    while (bytes_ + size > kFeedCacheBytes && !order_.empty()) {
-      Drop(order_.front());
-    }
-    bytes_ += size;
-    order_.push_back(readId);
-    feeds_.emplace(readId, std::move(feed));
-  }
-
- private:
-  void Drop(const std::string& readId) {
-    const auto found = feeds_.find(readId);
-    if (found == feeds_.end()) {
-      return;
-    }
-    bytes_ -= found->second.plain->size() + found->second.gzip->size();
-    feeds_.erase(found);
-    std::erase(order_, readId);
-  }
-
-  std::mutex mutex_;
-  std::unordered_map<std::string, MadeFeed> feeds_;
-  std::deque<std::string> order_;  // oldest first
-  std::size_t bytes_ = 0;
-};
-
-// A pool of worker threads whose queue of accepted connections is bounded:
-// when it is full the acceptor waits, and further clients wait in the
-// kernel's backlog instead of in memory.
-class BoundedPool final : public httplib::TaskQueue {
- public:
-  BoundedPool(std::size_t workers, std::size_t waiting) : waiting_(waiting) {
-    for (std::size_t i = 0; i < workers; ++i) {
-      threads_.emplace_back([this] { Work(); });
-    }
-  }
-  ~BoundedPool() override { shutdown(); }
-  BoundedPool(const BoundedPool&) = delete;
-  BoundedPool& operator=(const BoundedPool&) = delete;
-
-  void enqueue(std::function<void()> task) override {
-    std::unique_lock lock(mutex_);
-    spaceFreed_.wait(lock, [this] { return jobs_.size() < waiting_ || stopping_; });
-    jobs_.push_back(std::move(task));
-    jobAdded_.notify_one();
-  }
-
-  // Runs every job already accepted, then ends the threads.
-  void shutdown() override {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    jobAdded_.notify_all();
-    spaceFreed_.notify_all();
-    for (std::thread& thread : threads_) {
-      if (thread.joinable()) {
-        thread.join();
-      }
-    }
-  }
-
- private:
-  void Work() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(mutex_);
-        jobAdded_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
-        if (jobs_.empty()) {
-          return;
-        }
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      spaceFreed_.notify_one();
-      job();
-    }
-  }
-
-  std::size_t waiting_;
-  std::mutex mutex_;
-  std::condition_variable jobAdded_;
-  std::condition_variable spaceFreed_;
-  std::deque<std::function<void()>> jobs_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
-
-class HttpService final : public Service {
- public:
-  HttpService(CalendarStore& store, const ServiceConfig& config)
-      : store_(store), config_(config), limiter_(config.createsPerMinute) {}
+  Routes(CalendarService& service, Metrics& metrics, const HttpConfig& config, const Clock& clock,
+         const ServerLog& log)
+      : service_(service), metrics_(metrics), config_(config), clock_(clock), log_(log) {}
 
   void Install(httplib::Server& server);
 
  private:
-  // The stored calendar of the read id, or an error response sent.
-  bool FindCalendar(const std::string& readId, const httplib::Request& request,
-                    httplib::Response& response, StoredCalendar& found);
-  // The read id the path holds between prefix and suffix, with its stored
-  // calendar; none after a 404 or the store's error sent.
-  std::optional<std::string> CalendarOfPath(const httplib::Request& request,
-                                            httplib::Response& response, std::string_view prefix,
-                                            std::string_view suffix, StoredCalendar& found);
-  // True when the request carries the calendar's edit secret; else 403 sent.
-  bool Authorized(const StoredCalendar& calendar, const httplib::Request& request,
-                  httplib::Response& response);
   // True when the request may change data: a JSON body (when it needs one)
   // from this site; else the error sent.
   bool AcceptsWrite(const httplib::Request& request, httplib::Response& response, bool body);
-  // The stored choices, read back; false after a 500 when they cannot be.
-  bool StoredChoices(const StoredCalendar& calendar, httplib::Response& response,
-                     CalendarChoices& choices, FileChoices& file);
-  void SendStoreError(StoreStatus status, const httplib::Request& request,
-                      httplib::Response& response);
 
   void Feed(const httplib::Request& request, httplib::Response& response);
   void QrCode(const httplib::Request& request, httplib::Response& response);
@@ -292,78 +197,14 @@ class HttpService final : public Service {
   void Remove(const httplib::Request& request, httplib::Response& response);
   void Log(const httplib::Request& request, const httplib::Response& response);
 
-  CalendarStore& store_;
-  ServiceConfig config_;
-  RateLimiter limiter_;
-  Metrics metrics_;
-  FeedCache feeds_;
-  std::array<std::mutex, kMakingLocks> makingLocks_;
+  CalendarService& service_;
+  Metrics& metrics_;
+  const HttpConfig config_;
+  const Clock& clock_;
+  const ServerLog& log_;
 };
 
-void HttpService::SendStoreError(StoreStatus status, const httplib::Request& request,
-                                 httplib::Response& response) {
-  const ServerTexts& texts = ServerTextsFor(LanguageOf(request));
-  switch (status) {
-    case StoreStatus::NotFound:
-      SendError(response, 404, texts.notFound);
-      return;
-    case StoreStatus::Gone:
-      SendError(response, 410, texts.gone);
-      return;
-    case StoreStatus::Conflict:
-      SendError(response, 412, texts.stale);
-      return;
-    case StoreStatus::Unavailable:
-    case StoreStatus::Ok:
-      break;
-  }
-  metrics_.CountDatabaseError();
-  response.set_header("Retry-After", "5");
-  SendError(response, 503, texts.unavailable);
-}
-
-bool HttpService::FindCalendar(const std::string& readId, const httplib::Request& request,
-                               httplib::Response& response, StoredCalendar& found) {
-  const StoreStatus status = store_.Find(readId, found);
-  if (status != StoreStatus::Ok) {
-    SendStoreError(status, request, response);
-    return false;
-  }
-  return true;
-}
-
-std::optional<std::string> HttpService::CalendarOfPath(const httplib::Request& request,
-                                                       httplib::Response& response,
-                                                       std::string_view prefix,
-                                                       std::string_view suffix,
-                                                       StoredCalendar& found) {
-  std::optional<std::string> readId = SecretBetween(request.path, prefix, suffix);
-  if (!readId) {
-    SendError(response, 404, ServerTextsFor(LanguageOf(request)).notFound);
-    return std::nullopt;
-  }
-  if (!FindCalendar(*readId, request, response, found)) {
-    return std::nullopt;
-  }
-  return readId;
-}
-
-bool HttpService::Authorized(const StoredCalendar& calendar, const httplib::Request& request,
-                             httplib::Response& response) {
-  constexpr std::string_view kBearer = "Bearer ";
-  const std::string header = request.get_header_value("Authorization");
-  const std::string_view secret = std::string_view(header).starts_with(kBearer)
-                                      ? std::string_view(header).substr(kBearer.size())
-                                      : std::string_view();
-  if (IsSecretText(secret) && SameHash(Sha256Hex(secret), calendar.editHash)) {
-    return true;
-  }
-  SendError(response, 403, ServerTextsFor(LanguageOf(request)).forbidden);
-  return false;
-}
-
-bool HttpService::AcceptsWrite(const httplib::Request& request, httplib::Response& response,
-                               bool body) {
+bool Routes::AcceptsWrite(const httplib::Request& request, httplib::Response& response, bool body) {
   const ServerTexts& texts = ServerTextsFor(LanguageOf(request));
   // Browsers say where a request comes from; a form on another site is
   // refused before anything is read.
@@ -397,78 +238,50 @@ bool HttpService::AcceptsWrite(const httplib::Request& request, httplib::Respons
   return true;
 }
 
-bool HttpService::StoredChoices(const StoredCalendar& calendar, httplib::Response& response,
-                                CalendarChoices& choices, FileChoices& file) {
-  if (ReadChoices(calendar.choices, Language::English, choices, file)) {
-    std::fprintf(stderr, "{\"event\":\"unreadable stored choices\",\"calendar\":\"%s\"}\n",
-                 LogNameOf(calendar.readId).c_str());
-    SendError(response, 500, ServerTextsFor(Language::Korean).internal);
-    return false;
-  }
-  return true;
-}
-
-void HttpService::Feed(const httplib::Request& request, httplib::Response& response) {
-  StoredCalendar calendar;
-  const std::optional<std::string> readId =
-      CalendarOfPath(request, response, "/c/", ".ics", calendar);
+void Routes::Feed(const httplib::Request& request, httplib::Response& response) {
+  const std::optional<std::string> readId = SecretBetween(request.path, "/c/", ".ics");
   if (!readId) {
+    SendFailure(request, response, ServiceStatus::NotFound);
     return;
   }
-  const FeedWindow window =
-      WindowAt(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()),
-               config_.windowYears);
+  const FeedFound found = service_.FeedOf(*readId);
+  if (found.status != ServiceStatus::Ok) {
+    SendFailure(request, response, found.status);
+    return;
+  }
   const bool gzip = AcceptsGzip(request.get_header_value("Accept-Encoding"));
-  response.set_header("ETag", FeedEtag(calendar.version, window, gzip));
-  response.set_header("Last-Modified", HttpDate(calendar.changedAt));
+  response.set_header("ETag", FeedEtag(found.version, found.window, gzip));
+  response.set_header("Last-Modified", HttpDate(found.changedAt));
   response.set_header("Cache-Control", std::string(kFeedCacheControl));
   response.set_header("Vary", "Accept-Encoding");
-  if (FeedEtagMatches(request.get_header_value("If-None-Match"), calendar.version, window)) {
+  if (FeedEtagMatches(request.get_header_value("If-None-Match"), found.version, found.window)) {
     response.status = 304;
     return;
   }
-  // One request makes a calendar's feed; the others that come meanwhile
-  // wait for it and take it from the cache.
-  const std::lock_guard making(
-      makingLocks_[std::hash<std::string>{}(*readId) % makingLocks_.size()]);
-  std::optional<MadeFeed> made = feeds_.Find(*readId, calendar.version, window);
-  if (!made) {
-    CalendarChoices choices;
-    FileChoices file;
-    if (!StoredChoices(calendar, response, choices, file)) {
-      return;
-    }
-    const Clock::time_point start = Clock::now();
-    std::optional<std::string> bytes =
-        MakeFeed(choices, file, calendar.changedAt, window, config_.model);
-    std::optional<std::string> packed = bytes ? Gzip(*bytes) : std::nullopt;
-    metrics_.CountGeneration(std::chrono::duration<double>(Clock::now() - start).count());
-    if (!bytes || !packed) {
-      SendError(response, 503, ServerTextsFor(LanguageOf(request)).unavailable);
-      return;
-    }
-    made =
-        MadeFeed{calendar.version, window, std::make_shared<const std::string>(std::move(*bytes)),
-                 std::make_shared<const std::string>(std::move(*packed))};
-    feeds_.Keep(*readId, *made);
+  const FeedBody body = service_.BodyOf(found, gzip);
+  if (body.status != ServiceStatus::Ok) {
+    SendFailure(request, response, body.status);
+    return;
   }
-  std::shared_ptr<const std::string> body = gzip ? made->gzip : made->plain;
   if (gzip) {
     response.set_header("Content-Encoding", "gzip");
   }
   response.status = 200;
   response.set_content_provider(
-      body->size(), std::string(kFeedType),
-      [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        return sink.write(body->data() + offset, length);
+      body.bytes->size(), std::string(kFeedType),
+      [bytes = body.bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(bytes->data() + offset, length);
       });
 }
 
-void HttpService::QrCode(const httplib::Request& request, httplib::Response& response) {
-  StoredCalendar calendar;
-  const std::optional<std::string> readId =
-      CalendarOfPath(request, response, "/c/", ".svg", calendar);
+void Routes::QrCode(const httplib::Request& request, httplib::Response& response) {
+  const std::optional<std::string> readId = SecretBetween(request.path, "/c/", ".svg");
   if (!readId) {
+    SendFailure(request, response, ServiceStatus::NotFound);
+    return;
+  }
+  if (const FeedFound found = service_.FeedOf(*readId); found.status != ServiceStatus::Ok) {
+    SendFailure(request, response, found.status);
     return;
   }
   std::string base = config_.publicUrl;
@@ -485,223 +298,108 @@ void HttpService::QrCode(const httplib::Request& request, httplib::Response& res
     base = "http://" + host;
     response.set_header("Cache-Control", "no-store");
   }
-  const std::string url = base + "/c/" + *readId + ".ics";
-  const std::unique_ptr<QRcode, void (*)(QRcode*)> code(
-      QRcode_encodeString8bit(url.c_str(), 0, QR_ECLEVEL_M), QRcode_free);
-  if (!code) {
-    SendError(response, 500, ServerTextsFor(LanguageOf(request)).internal);
+  const std::optional<std::string> svg = QrCodeSvg(base + "/c/" + *readId + ".ics");
+  if (!svg) {
+    SendFailure(request, response, ServiceStatus::Internal);
     return;
   }
-  const int width = code->width;
-  const int size = width + 2 * kQrMargin;
-  // Appended piece by piece, here and in the loop: GCC 12 at -O3 warns of
-  // overlapping copies (-Wrestrict) in a chain of + on temporaries.
-  const std::string side = std::to_string(size);
-  std::string svg =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ";
-  svg.append(side).append(" ").append(side);
-  svg.append(
-      "\" shape-rendering=\"crispEdges\"><rect width=\"100%\" height=\"100%\" "
-      "fill=\"#fff\"/><path fill=\"#000\" d=\"");
-  for (int y = 0; y < width; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if ((code->data[y * width + x] & 1U) != 0) {
-        svg.append("M").append(std::to_string(x + kQrMargin));
-        svg.append(" ").append(std::to_string(y + kQrMargin)).append("h1v1h-1z");
-      }
-    }
-  }
-  svg += "\"/></svg>\n";
-  response.set_content(svg, "image/svg+xml");
+  response.set_content(*svg, "image/svg+xml");
 }
 
-void HttpService::Create(const httplib::Request& request, httplib::Response& response) {
-  const Language language = LanguageOf(request);
+void Routes::Create(const httplib::Request& request, httplib::Response& response) {
   if (!AcceptsWrite(request, response, true)) {
     return;
   }
-  if (!limiter_.Allow(request.remote_addr, Clock::now())) {
-    response.set_header("Retry-After", "60");
-    SendError(response, 429, ServerTextsFor(language).rateLimited);
+  const CreateAnswer answer =
+      service_.Create(request.body, LanguageOf(request), request.remote_addr);
+  if (answer.status != ServiceStatus::Ok) {
+    SendFailure(request, response, answer.status, answer.problem);
     return;
   }
-  CalendarChoices choices;
-  FileChoices file;
-  if (const std::optional<ChoicesProblem> problem =
-          ReadChoices(request.body, language, choices, file)) {
-    SendError(response, 400, problem->message, problem->field);
-    return;
-  }
-  StoredCalendar calendar;
-  calendar.choices = ChoicesJson(choices);
-  calendar.version = 1;
-  calendar.changedAt = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-    const std::optional<std::string> readId = NewSecret();
-    const std::optional<std::string> editSecret = NewSecret();
-    if (!readId || !editSecret) {
-      break;
-    }
-    calendar.readId = *readId;
-    calendar.editHash = Sha256Hex(*editSecret);
-    const StoreStatus status = store_.Create(calendar);
-    if (status == StoreStatus::Conflict) {
-      continue;
-    }
-    if (status != StoreStatus::Ok) {
-      SendStoreError(status, request, response);
-      return;
-    }
-    const Json json = {{"readId", *readId},
-                       {"editSecret", *editSecret},
-                       {"feed", "/c/" + *readId + ".ics"},
-                       {"edit", "/#edit=" + *readId + "." + *editSecret},
-                       {"version", 1}};
-    SendJson(response, 201, json.dump());
-    response.set_header("ETag", "\"v1\"");
-    response.set_header("Location", "/api/calendars/" + *readId);
-    return;
-  }
-  SendError(response, 500, ServerTextsFor(language).internal);
+  const Json json = {{"readId", answer.readId},
+                     {"editSecret", answer.editSecret},
+                     {"feed", "/c/" + answer.readId + ".ics"},
+                     {"edit", "/#edit=" + answer.readId + "." + answer.editSecret},
+                     {"version", answer.version}};
+  SendJson(response, 201, json.dump());
+  response.set_header("ETag", VersionTag(answer.version));
+  response.set_header("Location", "/api/calendars/" + answer.readId);
 }
 
-std::optional<std::string> CalendarIdOf(const httplib::Request& request) {
-  return SecretBetween(request.path, "/api/calendars/", "");
-}
-
-void HttpService::Read(const httplib::Request& request, httplib::Response& response) {
-  StoredCalendar calendar;
-  if (!CalendarOfPath(request, response, "/api/calendars/", "", calendar) ||
-      !Authorized(calendar, request, response)) {
-    return;
-  }
-  CalendarChoices choices;
-  FileChoices file;
-  if (!StoredChoices(calendar, response, choices, file)) {
-    return;
-  }
-  SendJson(response, 200, ChoicesJson(choices, calendar.version));
-  response.set_header("ETag", "\"v" + std::to_string(calendar.version) + "\"");
-}
-
-// The version of If-Match: "vN"; nothing when it names none.
-std::optional<int64_t> VersionOfIfMatch(std::string_view tag) {
-  if (tag.size() < 4 || !tag.starts_with("\"v") || !tag.ends_with('"')) {
-    return std::nullopt;
-  }
-  const std::string_view digits = tag.substr(2, tag.size() - 3);
-  if (digits.empty() || digits.size() > 18 ||
-      digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return std::stoll(std::string(digits));
-}
-
-void HttpService::Replace(const httplib::Request& request, httplib::Response& response) {
-  const Language language = LanguageOf(request);
-  const ServerTexts& texts = ServerTextsFor(language);
+void Routes::Read(const httplib::Request& request, httplib::Response& response) {
   const std::optional<std::string> readId = CalendarIdOf(request);
-  StoredCalendar calendar;
   if (!readId) {
-    SendError(response, 404, texts.notFound);
+    SendFailure(request, response, ServiceStatus::NotFound);
     return;
   }
-  if (!AcceptsWrite(request, response, true) ||
-      !FindCalendar(*readId, request, response, calendar) ||
-      !Authorized(calendar, request, response)) {
+  const ReadAnswer answer = service_.Read(*readId, BearerSecret(request));
+  if (answer.status != ServiceStatus::Ok) {
+    SendFailure(request, response, answer.status);
     return;
   }
-  if (!request.has_header("If-Match")) {
-    SendError(response, 428, texts.preconditionRequired);
-    return;
-  }
-  const std::optional<int64_t> expected = VersionOfIfMatch(request.get_header_value("If-Match"));
-  if (!expected || *expected != calendar.version) {
-    SendError(response, 412, texts.stale);
-    return;
-  }
-  CalendarChoices choices;
-  FileChoices file;
-  if (const std::optional<ChoicesProblem> problem =
-          ReadChoices(request.body, language, choices, file)) {
-    SendError(response, 400, problem->message, problem->field);
-    return;
-  }
-  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-  int64_t version = 0;
-  const StoreStatus status = store_.Replace(*readId, *expected, ChoicesJson(choices),
-                                            std::max(now, calendar.changedAt), version);
-  if (status != StoreStatus::Ok) {
-    SendStoreError(status, request, response);
-    return;
-  }
-  SendJson(response, 200, Json{{"version", version}}.dump());
-  response.set_header("ETag", "\"v" + std::to_string(version) + "\"");
+  SendJson(response, 200, answer.choicesJson);
+  response.set_header("ETag", VersionTag(answer.version));
 }
 
-void HttpService::Remove(const httplib::Request& request, httplib::Response& response) {
+void Routes::Replace(const httplib::Request& request, httplib::Response& response) {
   const std::optional<std::string> readId = CalendarIdOf(request);
-  StoredCalendar calendar;
   if (!readId) {
-    SendError(response, 404, ServerTextsFor(LanguageOf(request)).notFound);
+    SendFailure(request, response, ServiceStatus::NotFound);
     return;
   }
-  if (!AcceptsWrite(request, response, false) ||
-      !FindCalendar(*readId, request, response, calendar) ||
-      !Authorized(calendar, request, response)) {
+  if (!AcceptsWrite(request, response, true)) {
     return;
   }
-  if (request.has_header("If-Match")) {
-    const std::optional<int64_t> expected = VersionOfIfMatch(request.get_header_value("If-Match"));
-    if (!expected || *expected != calendar.version) {
-      SendError(response, 412, ServerTextsFor(LanguageOf(request)).stale);
-      return;
-    }
+  const ChangeAnswer answer = service_.Replace(
+      *readId, BearerSecret(request), VersionOfIfMatch(request), request.body, LanguageOf(request));
+  if (answer.status != ServiceStatus::Ok) {
+    SendFailure(request, response, answer.status, answer.problem);
+    return;
   }
-  const StoreStatus status = store_.Delete(*readId);
-  if (status != StoreStatus::Ok) {
-    SendStoreError(status, request, response);
+  SendJson(response, 200, Json{{"version", answer.version}}.dump());
+  response.set_header("ETag", VersionTag(answer.version));
+}
+
+void Routes::Remove(const httplib::Request& request, httplib::Response& response) {
+  const std::optional<std::string> readId = CalendarIdOf(request);
+  if (!readId) {
+    SendFailure(request, response, ServiceStatus::NotFound);
+    return;
+  }
+  if (!AcceptsWrite(request, response, false)) {
+    return;
+  }
+  const ChangeAnswer answer =
+      service_.Delete(*readId, BearerSecret(request), VersionOfIfMatch(request));
+  if (answer.status != ServiceStatus::Ok) {
+    SendFailure(request, response, answer.status);
     return;
   }
   response.status = 204;
 }
 
-void HttpService::Log(const httplib::Request& request, const httplib::Response& response) {
-  static constexpr std::string_view kMethods[] = {"GET", "HEAD",   "POST",
-                                                  "PUT", "DELETE", "OPTIONS"};
-  std::string_view method = "other";
-  for (const std::string_view known : kMethods) {
-    if (request.method == known) {
-      method = known;
-    }
-  }
+void Routes::Log(const httplib::Request& request, const httplib::Response& response) {
   const RouteOfRequest route = RouteOf(request.path);
-  metrics_.CountRequest(route.route, response.status);
+  metrics_.CountRequest(route.route.View(), response.status);
   const double milliseconds =
-      requestStart == Clock::time_point{}
+      requestStart == std::chrono::steady_clock::time_point{}
           ? 0.0
-          : std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
+          : std::chrono::duration<double, std::milli>(clock_.Monotonic() - requestStart).count();
   requestStart = {};
-  Json line = {{"time", LogTime()},
-               {"method", method},
-               {"route", route.route},
-               {"status", response.status},
-               {"ms", std::round(milliseconds * 1000) / 1000}};
+  LogLine line("request");
+  line.Text("method", MethodOf(request.method))
+      .Text("route", route.route)
+      .Number("status", response.status)
+      .Decimal("ms", std::round(milliseconds * 1000) / 1000);
   if (!route.readId.empty()) {
-    line["calendar"] = LogNameOf(route.readId);
+    line.Calendar(route.readId);
   }
-  const std::string text = line.dump() + "\n";
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  log_.Write(line);
 }
 
-void HttpService::Install(httplib::Server& server) {
+void Routes::Install(httplib::Server& server) {
   server.new_task_queue = [workers = config_.workers, waiting = config_.waiting] {
-    return new BoundedPool(workers, waiting);
+    return new PoolQueue(workers, waiting);
   };
   server.set_payload_max_length(kMaxBodyBytes);
   // Answers go out at once: a small answer written in pieces would otherwise
@@ -715,8 +413,8 @@ void HttpService::Install(httplib::Server& server) {
                               {"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"},
                               {"X-Frame-Options", "DENY"}});
-  server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-    requestStart = Clock::now();
+  server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+    requestStart = clock_.Monotonic();
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
@@ -747,22 +445,21 @@ void HttpService::Install(httplib::Server& server) {
         SendError(response, 500, ServerTextsFor(LanguageOf(request)).internal);
       });
 
-  const auto bind =
-      [this](void (HttpService::*handler)(const httplib::Request&, httplib::Response&)) {
-        return [this, handler](const httplib::Request& request, httplib::Response& response) {
-          (this->*handler)(request, response);
-        };
-      };
-  server.Get(R"(/c/[^/]+\.ics)", bind(&HttpService::Feed));
-  server.Get(R"(/c/[^/]+\.svg)", bind(&HttpService::QrCode));
-  server.Post("/api/calendars", bind(&HttpService::Create));
-  server.Get(R"(/api/calendars/[^/]+)", bind(&HttpService::Read));
-  server.Put(R"(/api/calendars/[^/]+)", bind(&HttpService::Replace));
-  server.Delete(R"(/api/calendars/[^/]+)", bind(&HttpService::Remove));
+  const auto bind = [this](void (Routes::*handler)(const httplib::Request&, httplib::Response&)) {
+    return [this, handler](const httplib::Request& request, httplib::Response& response) {
+      (this->*handler)(request, response);
+    };
+  };
+  server.Get(R"(/c/[^/]+\.ics)", bind(&Routes::Feed));
+  server.Get(R"(/c/[^/]+\.svg)", bind(&Routes::QrCode));
+  server.Post("/api/calendars", bind(&Routes::Create));
+  server.Get(R"(/api/calendars/[^/]+)", bind(&Routes::Read));
+  server.Put(R"(/api/calendars/[^/]+)", bind(&Routes::Replace));
+  server.Delete(R"(/api/calendars/[^/]+)", bind(&Routes::Remove));
   server.Get("/api/info", [this](const httplib::Request&, httplib::Response& response) {
     const Json json = {{"server", true},
-                       {"windowYears", config_.windowYears},
-                       {"model", config_.model != nullptr},
+                       {"windowYears", service_.WindowYears()},
+                       {"model", service_.HasModel()},
                        {"maxRows", kMaxFamilyRows}};
     SendJson(response, 200, json.dump());
   });
@@ -771,15 +468,15 @@ void HttpService::Install(httplib::Server& server) {
     response.set_header("Cache-Control", "no-store");
   });
   server.Get("/readyz", [this](const httplib::Request& request, httplib::Response& response) {
-    if (!store_.Ready()) {
-      SendStoreError(StoreStatus::Unavailable, request, response);
+    if (!service_.Ready()) {
+      SendFailure(request, response, ServiceStatus::StoreUnavailable);
       return;
     }
     response.set_content("ready\n", "text/plain; charset=utf-8");
     response.set_header("Cache-Control", "no-store");
   });
   server.Get("/metrics", [this](const httplib::Request&, httplib::Response& response) {
-    response.set_content(metrics_.Text(), "text/plain; version=0.0.4; charset=utf-8");
+    response.set_content(service_.MetricsText(), "text/plain; version=0.0.4; charset=utf-8");
     response.set_header("Cache-Control", "no-store");
   });
   if (!config_.site.empty() && std::filesystem::is_directory(config_.site)) {
@@ -791,34 +488,43 @@ void HttpService::Install(httplib::Server& server) {
 }  // namespace
 
 RouteOfRequest RouteOf(std::string_view path) {
+  struct FixedRoute {
+    std::string_view path;
+    FixedText route;
+  };
+  static constexpr std::array<FixedRoute, 4> kFixedRoutes = {{{"/api/info", "api/info"},
+                                                              {"/healthz", "healthz"},
+                                                              {"/readyz", "readyz"},
+                                                              {"/metrics", "metrics"}}};
   if (path.starts_with("/c/") && path.ends_with(".ics")) {
-    const auto id = SecretBetween(path, "/c/", ".ics");
-    return {"feed", id.value_or("")};
+    return {"feed", SecretBetween(path, "/c/", ".ics").value_or("")};
   }
   if (path.starts_with("/c/") && path.ends_with(".svg")) {
-    const auto id = SecretBetween(path, "/c/", ".svg");
-    return {"qr", id.value_or("")};
+    return {"qr", SecretBetween(path, "/c/", ".svg").value_or("")};
   }
   if (path == "/api/calendars") {
     return {"calendars", ""};
   }
   if (path.starts_with("/api/calendars/")) {
-    const auto id = SecretBetween(path, "/api/calendars/", "");
-    return {"calendar", id.value_or("")};
+    return {"calendar", SecretBetween(path, "/api/calendars/", "").value_or("")};
   }
-  for (const std::string_view fixed : {"/api/info", "/healthz", "/readyz", "/metrics"}) {
-    if (path == fixed) {
-      return {std::string(fixed.substr(1)), ""};
+  for (const FixedRoute& fixed : kFixedRoutes) {
+    if (path == fixed.path) {
+      return {fixed.route, ""};
     }
   }
-  return {path.starts_with("/api/") ? "api" : "site", ""};
+  if (path.starts_with("/api/")) {
+    return {"api", ""};
+  }
+  return {"site", ""};
 }
 
-std::unique_ptr<Service> InstallService(httplib::Server& server, CalendarStore& store,
-                                        const ServiceConfig& config) {
-  auto service = std::make_unique<HttpService>(store, config);
-  service->Install(server);
-  return service;
+std::unique_ptr<HttpService> InstallHttpService(httplib::Server& server, CalendarService& service,
+                                                Metrics& metrics, const HttpConfig& config,
+                                                const Clock& clock, const ServerLog& log) {
+  auto routes = std::make_unique<Routes>(service, metrics, config, clock, log);
+  routes->Install(server);
+  return routes;
 }
 
 }  // namespace moonsheet::server

@@ -6,6 +6,9 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,14 +19,17 @@
 #include <vector>
 
 #include "calendar/library_binding.h"
+#include "server/calendar_service.h"
+#include "server/clock.h"
 #include "server/http_service.h"
-#include "server/sqlite_store.h"
+#include "server/metrics.h"
+#include "server/server_log.h"
 #include "server/store_factory.h"
 #include "text/text_reading.h"
 
 namespace {
 
-using moonsheet::server::ServiceConfig;
+using moonsheet::server::StoreOptions;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
@@ -31,22 +37,103 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kDefaultListen = "127.0.0.1:8080";
 constexpr std::string_view kDefaultSite = "/usr/share/moonsheet/web";
 constexpr int32_t kMaxWindowYears = 50;
+// Where the store options' texts start in the usage text.
+constexpr std::size_t kUsageColumn = 26;
 
-constexpr std::string_view kUsage =
-    "usage: moonsheet-server [--listen ADDR:PORT] [--state DIR] [--database URL]\n"
-    "                        [--site DIR] [--window-years N] [--create-limit N]\n"
-    "                        [--read-timeout S] [--public-url URL]\n"
-    "       moonsheet-server backup FILE [--state DIR]\n"
-    "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080; port 0: any free port)\n"
-    "  --state DIR         the folder of calendars.sqlite3 (env MOONSHEET_STATE)\n"
-    "  --database URL      postgresql://... instead of SQLite (env MOONSHEET_DATABASE)\n"
-    "  --site DIR          the web page's files (default /usr/share/moonsheet/web)\n"
-    "  --window-years N    feeds cover last year through N years ahead (default 10)\n"
-    "  --create-limit N    calendars one client address may create per minute (default 30;\n"
-    "                      0: no limit); kept in this process's memory\n"
-    "  --read-timeout S    seconds a client may take to send each part of a request (default 10)\n"
-    "  --public-url URL    the server's address as clients see it (https://example.org),\n"
-    "                      for the QR code; default: http:// and the request's Host\n";
+// An option of the stores: its flag, its environment twin (the flag wins),
+// its unit, what it sets, and the values it takes.
+struct StoreOption {
+  std::string_view flag;
+  std::string_view environment;
+  std::string_view unit;
+  std::string_view help;
+  int64_t low;
+  int64_t high;
+  int64_t (*get)(const StoreOptions&);
+  void (*set)(StoreOptions&, int64_t);
+};
+
+// Each store reads its own; the other's are taken and left unused.
+constexpr std::array<StoreOption, 8> kStoreOptions = {{
+    {"--busy-timeout", "MOONSHEET_BUSY_TIMEOUT", "MS",
+     "SQLite: how long a write waits for a lock held elsewhere (the backup's)", 1, 600000,
+     [](const StoreOptions& o) -> int64_t { return o.sqlite.busyTimeout.count(); },
+     [](StoreOptions& o, int64_t v) { o.sqlite.busyTimeout = std::chrono::milliseconds(v); }},
+    {"--pool-size", "MOONSHEET_POOL_SIZE", "N", "PostgreSQL: connections to the database at most",
+     1, 1000,
+     [](const StoreOptions& o) -> int64_t { return static_cast<int64_t>(o.postgresql.poolSize); },
+     [](StoreOptions& o, int64_t v) { o.postgresql.poolSize = static_cast<std::size_t>(v); }},
+    {"--pool-wait", "MOONSHEET_POOL_WAIT", "MS",
+     "PostgreSQL: how long a request waits for a free connection", 0, 600000,
+     [](const StoreOptions& o) -> int64_t { return o.postgresql.poolWait.count(); },
+     [](StoreOptions& o, int64_t v) { o.postgresql.poolWait = std::chrono::milliseconds(v); }},
+    {"--connect-timeout", "MOONSHEET_CONNECT_TIMEOUT", "S",
+     "PostgreSQL: how long a connection may take to open", 1, 600,
+     [](const StoreOptions& o) -> int64_t { return o.postgresql.connectTimeout.count(); },
+     [](StoreOptions& o, int64_t v) { o.postgresql.connectTimeout = std::chrono::seconds(v); }},
+    {"--statement-timeout", "MOONSHEET_STATEMENT_TIMEOUT", "MS",
+     "PostgreSQL: how long one statement may run", 1, 3600000,
+     [](const StoreOptions& o) -> int64_t { return o.postgresql.statementTimeout.count(); },
+     [](StoreOptions& o, int64_t v) {
+       o.postgresql.statementTimeout = std::chrono::milliseconds(v);
+     }},
+    {"--reconnect-delay", "MOONSHEET_RECONNECT_DELAY", "MS",
+     "PostgreSQL: the first wait before trying a database that went away", 1, 600000,
+     [](const StoreOptions& o) -> int64_t { return o.postgresql.firstBackoff.count(); },
+     [](StoreOptions& o, int64_t v) { o.postgresql.firstBackoff = std::chrono::milliseconds(v); }},
+    {"--reconnect-delay-max", "MOONSHEET_RECONNECT_DELAY_MAX", "MS",
+     "PostgreSQL: the longest such wait (each try doubles it)", 1, 600000,
+     [](const StoreOptions& o) -> int64_t { return o.postgresql.longestBackoff.count(); },
+     [](StoreOptions& o, int64_t v) {
+       o.postgresql.longestBackoff = std::chrono::milliseconds(v);
+     }},
+    {"--open-timeout", "MOONSHEET_OPEN_TIMEOUT", "MS",
+     "PostgreSQL: how long start-up keeps trying to reach and migrate the database", 0, 3600000,
+     [](const StoreOptions& o) -> int64_t { return o.postgresql.openPatience.count(); },
+     [](StoreOptions& o, int64_t v) { o.postgresql.openPatience = std::chrono::milliseconds(v); }},
+}};
+
+// The usage text, its defaults read from the settings themselves.
+std::string Usage() {
+  const moonsheet::server::CalendarServiceConfig service;
+  const moonsheet::server::HttpConfig http;
+  std::string usage =
+      "usage: moonsheet-server [--listen ADDR:PORT] [--state DIR] [--database URL]\n"
+      "                        [--site DIR] [--window-years N] [--create-limit N]\n"
+      "                        [--read-timeout S] [--public-url URL] [STORE OPTIONS]\n"
+      "       moonsheet-server backup FILE [--state DIR] [--busy-timeout MS]\n"
+      "  --listen ADDR:PORT  where to listen (default ";
+  usage.append(kDefaultListen).append("; port 0: any free port)\n");
+  usage.append(
+      "  --state DIR         the folder of calendars.sqlite3 (env MOONSHEET_STATE)\n"
+      "  --database URL      postgresql://... instead of SQLite (env MOONSHEET_DATABASE)\n"
+      "  --site DIR          the web page's files (default ");
+  usage.append(kDefaultSite).append(")\n");
+  usage.append("  --window-years N    feeds cover last year through N years ahead (default ");
+  usage.append(std::to_string(service.windowYears)).append(")\n");
+  usage.append(
+      "  --create-limit N    calendars one client address may create per minute (default ");
+  usage.append(std::to_string(service.createsPerMinute)).append(";\n");
+  usage.append(
+      "                      0: no limit); kept in this process's memory\n"
+      "  --read-timeout S    seconds a client may take to send each part of a request (default ");
+  usage.append(std::to_string(http.readTimeoutSeconds)).append(")\n");
+  usage.append(
+      "  --public-url URL    the server's address as clients see it (https://example.org),\n"
+      "                      for the QR code; default: http:// and the request's Host\n"
+      "store options, each also taken from its environment variable:\n");
+  const StoreOptions defaults;
+  for (const StoreOption& option : kStoreOptions) {
+    std::string flag = "  ";
+    flag.append(option.flag).append(" ").append(option.unit);
+    flag.resize(std::max(flag.size() + 1, kUsageColumn), ' ');
+    usage.append(flag).append(option.help).append("\n");
+    usage.append(kUsageColumn, ' ').append("(default ");
+    usage.append(std::to_string(option.get(defaults)));
+    usage.append("; ").append(option.environment).append(")\n");
+  }
+  return usage;
+}
 
 struct Arguments {
   bool backup = false;
@@ -54,7 +141,9 @@ struct Arguments {
   std::string listen = std::string(kDefaultListen);
   std::string database;
   std::filesystem::path state;
-  ServiceConfig config;
+  moonsheet::server::CalendarServiceConfig service;
+  moonsheet::server::HttpConfig http;
+  StoreOptions store;
 };
 
 std::string Environment(const char* name) {
@@ -72,14 +161,40 @@ bool ParseNumber(std::string_view text, Number& number, Number low, Number high)
   return true;
 }
 
+// Sets the store option from its text; false when the text is no value of it.
+bool SetStoreOption(const StoreOption& option, std::string_view text, StoreOptions& options) {
+  int64_t value = 0;
+  if (!ParseNumber<int64_t>(text, value, option.low, option.high)) {
+    return false;
+  }
+  option.set(options, value);
+  return true;
+}
+
+// The store options' environment variables; false after a problem printed.
+bool ReadStoreEnvironment(StoreOptions& options) {
+  for (const StoreOption& option : kStoreOptions) {
+    const std::string value = Environment(std::string(option.environment).c_str());
+    if (!value.empty() && !SetStoreOption(option, value, options)) {
+      std::fprintf(stderr, "moonsheet-server: %.*s: the value cannot be used\n",
+                   static_cast<int>(option.environment.size()), option.environment.data());
+      return false;
+    }
+  }
+  return true;
+}
+
 // Reads the arguments; a problem is printed and nothing returned.
 std::optional<Arguments> ReadArguments(int argc, char** argv) {
   Arguments arguments;
-  arguments.config.site = std::filesystem::path(kDefaultSite);
+  arguments.http.site = std::filesystem::path(kDefaultSite);
   arguments.database = Environment("MOONSHEET_DATABASE");
   arguments.state = Environment("MOONSHEET_STATE");
   if (arguments.state.empty()) {
     arguments.state = Environment("STATE_DIRECTORY");  // systemd's StateDirectory=
+  }
+  if (!ReadStoreEnvironment(arguments.store)) {
+    return std::nullopt;
   }
   std::vector<std::string_view> words(argv + 1, argv + argc);
   std::size_t i = 0;
@@ -112,7 +227,7 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
       return std::nullopt;
     };
     if (word == "--help" || word == "-h") {
-      std::fputs(kUsage.data(), stdout);
+      std::fputs(Usage().c_str(), stdout);
       std::exit(kExitOk);
     }
     if (word == "--version") {
@@ -122,33 +237,41 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
     const std::optional<std::string_view> given = next();
     if (!given) {
       std::fprintf(stderr, "moonsheet-server: %.*s takes a value\n%s",
-                   static_cast<int>(word.size()), word.data(), kUsage.data());
+                   static_cast<int>(word.size()), word.data(), Usage().c_str());
       return std::nullopt;
     }
     bool ok = true;
-    if (word == "--listen") {
+    const StoreOption* storeOption = nullptr;
+    for (const StoreOption& option : kStoreOptions) {
+      if (word == option.flag) {
+        storeOption = &option;
+      }
+    }
+    if (storeOption != nullptr) {
+      ok = SetStoreOption(*storeOption, *given, arguments.store);
+    } else if (word == "--listen") {
       arguments.listen = std::string(*given);
     } else if (word == "--state") {
       arguments.state = std::string(*given);
     } else if (word == "--database") {
       arguments.database = std::string(*given);
     } else if (word == "--site") {
-      arguments.config.site = std::string(*given);
+      arguments.http.site = std::string(*given);
     } else if (word == "--public-url") {
-      arguments.config.publicUrl = std::string(*given);
-      while (arguments.config.publicUrl.ends_with('/')) {
-        arguments.config.publicUrl.pop_back();
+      arguments.http.publicUrl = std::string(*given);
+      while (arguments.http.publicUrl.ends_with('/')) {
+        arguments.http.publicUrl.pop_back();
       }
-      ok = arguments.config.publicUrl.starts_with("https://") ||
-           arguments.config.publicUrl.starts_with("http://");
+      ok = arguments.http.publicUrl.starts_with("https://") ||
+           arguments.http.publicUrl.starts_with("http://");
     } else if (word == "--window-years") {
-      ok = ParseNumber<int32_t>(*given, arguments.config.windowYears, 1, kMaxWindowYears);
+      ok = ParseNumber<int32_t>(*given, arguments.service.windowYears, 1, kMaxWindowYears);
     } else if (word == "--read-timeout") {
-      ok = ParseNumber<int>(*given, arguments.config.readTimeoutSeconds, 1, 3600);
+      ok = ParseNumber<int>(*given, arguments.http.readTimeoutSeconds, 1, 3600);
     } else if (word == "--create-limit") {
-      ok = ParseNumber<uint32_t>(*given, arguments.config.createsPerMinute, 0, 1000000);
+      ok = ParseNumber<uint32_t>(*given, arguments.service.createsPerMinute, 0, 1000000);
     } else {
-      std::fprintf(stderr, "moonsheet-server: unknown option\n%s", kUsage.data());
+      std::fprintf(stderr, "moonsheet-server: unknown option\n%s", Usage().c_str());
       return std::nullopt;
     }
     if (!ok) {
@@ -156,6 +279,11 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
                    static_cast<int>(word.size()), word.data());
       return std::nullopt;
     }
+  }
+  if (arguments.store.postgresql.firstBackoff > arguments.store.postgresql.longestBackoff) {
+    std::fputs("moonsheet-server: --reconnect-delay is longer than --reconnect-delay-max\n",
+               stderr);
+    return std::nullopt;
   }
   return arguments;
 }
@@ -184,14 +312,12 @@ int Backup(const Arguments& arguments) {
   }
   std::string problem;
   if (!moonsheet::server::BackupSqliteFile(arguments.state / moonsheet::server::kSqliteFileName,
-                                           arguments.backupFile, problem)) {
+                                           arguments.backupFile, arguments.store.sqlite, problem)) {
     std::fprintf(stderr, "moonsheet-server: %s\n", problem.c_str());
     return kExitFailed;
   }
   return kExitOk;
 }
-
-void LogEvent(const std::string& json) { std::fprintf(stderr, "%s\n", json.c_str()); }
 
 int Serve(Arguments& arguments) {
   std::string host;
@@ -210,9 +336,11 @@ int Serve(Arguments& arguments) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  const moonsheet::server::Clock& clock = moonsheet::server::SystemClock();
+  const moonsheet::server::ServerLog log(clock, stderr);
   std::string problem;
   std::unique_ptr<moonsheet::server::CalendarStore> store =
-      moonsheet::server::OpenStore(arguments.database, arguments.state, problem);
+      moonsheet::server::OpenStore(arguments.database, arguments.state, arguments.store, problem);
   if (!store) {
     std::fprintf(stderr, "moonsheet-server: %s\n", problem.c_str());
     return kExitFailed;
@@ -220,14 +348,17 @@ int Serve(Arguments& arguments) {
   const moonsheet::SelendayBinding binding =
       moonsheet::BindSolarToLunar(moonsheet::DefaultLibraryPath());
   if (binding.result == moonsheet::BindingResult::Bound) {
-    arguments.config.model = binding.solarToLunar;
+    arguments.service.model = binding.solarToLunar;
   } else {
-    LogEvent(R"({"event":"model not loaded: feeds of the model calendar answer 503"})");
+    log.Write(
+        moonsheet::server::LogLine("model not loaded: feeds of the model calendar answer 503"));
   }
 
+  moonsheet::server::Metrics metrics;
+  moonsheet::server::CalendarService service(*store, arguments.service, clock, log, metrics);
   httplib::Server server;
-  const std::unique_ptr<moonsheet::server::Service> service =
-      moonsheet::server::InstallService(server, *store, arguments.config);
+  const std::unique_ptr<moonsheet::server::HttpService> http =
+      moonsheet::server::InstallHttpService(server, service, metrics, arguments.http, clock, log);
   if (port == 0) {
     port = server.bind_to_any_port(host);
   } else if (!server.bind_to_port(host, port)) {
@@ -237,12 +368,12 @@ int Serve(Arguments& arguments) {
     std::fprintf(stderr, "moonsheet-server: cannot listen on %s\n", arguments.listen.c_str());
     return kExitFailed;
   }
-  LogEvent("{\"event\":\"listening\",\"port\":" + std::to_string(port) + "}");
+  log.Write(moonsheet::server::LogLine("listening").Number("port", port));
 
-  std::thread stopper([&server, &stopSignals] {
+  std::thread stopper([&server, &stopSignals, &log] {
     int received = 0;
     sigwait(&stopSignals, &received);
-    LogEvent(R"({"event":"stopping: finishing the requests in flight"})");
+    log.Write(moonsheet::server::LogLine("stopping: finishing the requests in flight"));
     server.stop();
   });
   const bool served = server.listen_after_bind();
@@ -253,7 +384,7 @@ int Serve(Arguments& arguments) {
     }
     stopper.join();
   }
-  LogEvent(R"({"event":"stopped"})");
+  log.Write(moonsheet::server::LogLine("stopped"));
   return served ? kExitOk : kExitFailed;
 }
 

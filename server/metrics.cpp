@@ -5,9 +5,9 @@
 
 namespace moonsheet::server {
 
-void Metrics::CountRequest(const std::string& route, int status) {
+void Metrics::CountRequest(std::string_view route, int status) {
   const std::lock_guard lock(mutex_);
-  ++requests_[{route, status}];
+  ++requests_[{std::string(route), status}];
 }
 
 void Metrics::CountGeneration(double seconds) {
@@ -16,12 +16,7 @@ void Metrics::CountGeneration(double seconds) {
   generationSeconds_ += seconds;
 }
 
-void Metrics::CountDatabaseError() {
-  const std::lock_guard lock(mutex_);
-  ++databaseErrors_;
-}
-
-std::string Metrics::Text() {
+std::string Metrics::Text(uint64_t databaseErrors) {
   const std::lock_guard lock(mutex_);
   std::ostringstream out;
   out << "# HELP moonsheet_requests_total Requests answered, by route and status.\n"
@@ -34,11 +29,11 @@ std::string Metrics::Text() {
          "# TYPE moonsheet_feed_generation_seconds summary\n"
          "moonsheet_feed_generation_seconds_sum "
       << generationSeconds_ << "\nmoonsheet_feed_generation_seconds_count " << generations_
-      << "\n# HELP moonsheet_database_errors_total Store calls that found the database "
-         "unavailable.\n"
+      << "\n# HELP moonsheet_database_errors_total Errors met talking to the database, "
+         "a retried one too.\n"
          "# TYPE moonsheet_database_errors_total counter\n"
          "moonsheet_database_errors_total "
-      << databaseErrors_ << '\n';
+      << databaseErrors << '\n';
   return out.str();
 }
 

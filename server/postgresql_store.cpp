@@ -13,35 +13,9 @@
 namespace moonsheet::server {
 namespace {
 
-// The schema's migrations, in order: migration N brings the schema to
-// version N. Each runs once, in its own transaction; a migration is never
-// changed once released, a change is a new one at the end.
-constexpr std::array<const char*, 1> kMigrations = {
-    // 1: the calendars, found by their read id.
-    "CREATE TABLE calendars ("
-    " read_id TEXT PRIMARY KEY,"
-    " edit_hash TEXT NOT NULL,"
-    " version BIGINT NOT NULL,"
-    " changed_at BIGINT NOT NULL,"
-    " choices TEXT,"
-    " deleted BOOLEAN NOT NULL DEFAULT false)",
-};
-
 // The advisory lock every instance takes around a migration: an arbitrary
 // fixed number, the same in every instance ("moonsheet" in ASCII, cut).
 constexpr int64_t kMigrationLock = 0x6d6f6f6e7368;
-
-constexpr const char* kFindSql =
-    "SELECT edit_hash, version, changed_at, choices, deleted FROM calendars WHERE read_id = $1";
-constexpr const char* kCreateSql =
-    "INSERT INTO calendars (read_id, edit_hash, version, changed_at, choices, deleted)"
-    " VALUES ($1, $2, 1, $3, $4, false) ON CONFLICT (read_id) DO NOTHING";
-constexpr const char* kReplaceSql =
-    "UPDATE calendars SET choices = $3, changed_at = $4, version = version + 1"
-    " WHERE read_id = $1 AND version = $2 AND NOT deleted RETURNING version";
-constexpr const char* kDeleteSql =
-    "UPDATE calendars SET choices = NULL, deleted = true WHERE read_id = $1 AND NOT deleted";
-constexpr const char* kStateSql = "SELECT deleted FROM calendars WHERE read_id = $1";
 
 struct ResultDeleter {
   void operator()(PGresult* result) const { PQclear(result); }
@@ -54,11 +28,12 @@ struct ConnectionDeleter {
 using Connection = std::unique_ptr<PGconn, ConnectionDeleter>;
 
 // One statement with text parameters.
-Result Execute(PGconn* connection, const char* sql, std::initializer_list<std::string> params) {
+Result ExecuteParams(PGconn* connection, const std::string& sql,
+                     std::initializer_list<std::string> params) {
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const std::string& param : params) values.push_back(param.c_str());
-  return Result(PQexecParams(connection, sql, static_cast<int>(values.size()), nullptr,
+  return Result(PQexecParams(connection, sql.c_str(), static_cast<int>(values.size()), nullptr,
                              values.data(), nullptr, nullptr, 0));
 }
 
@@ -102,10 +77,10 @@ std::string FirstLine(const char* message) {
   return line.empty() ? "no answer from the database" : line;
 }
 
-Connection OpenConnection(const std::string& conninfo, int connectTimeoutSeconds,
+Connection OpenConnection(const std::string& conninfo, const PostgresqlStoreOptions& options,
                           std::string& problem) {
   // The defaults come before the address, so that what the address says wins.
-  const std::string timeout = Text(connectTimeoutSeconds);
+  const std::string timeout = Text(options.connectTimeout.count());
   const std::array<const char*, 4> keywords = {"connect_timeout", "application_name", "dbname",
                                                nullptr};
   const std::array<const char*, 4> values = {timeout.c_str(), "moonsheet-server", conninfo.c_str(),
@@ -122,8 +97,9 @@ Connection OpenConnection(const std::string& conninfo, int connectTimeoutSeconds
   PQsetNoticeProcessor(connection.get(), IgnoreNotice, nullptr);
   // Every commit waits for its log record on disk, whatever the database's
   // default; a statement that hangs is ended rather than holding its request.
-  const Result settings(
-      PQexec(connection.get(), "SET synchronous_commit = on; SET statement_timeout = '15s'"));
+  const std::string settingsSql = "SET synchronous_commit = on; SET statement_timeout = " +
+                                  Text(options.statementTimeout.count());
+  const Result settings(PQexec(connection.get(), settingsSql.c_str()));
   if (!Succeeded(settings, PGRES_COMMAND_OK)) {
     problem = FirstLine(PQerrorMessage(connection.get()));
     return nullptr;
@@ -131,62 +107,38 @@ Connection OpenConnection(const std::string& conninfo, int connectTimeoutSeconds
   return connection;
 }
 
-// Applies migration `version` unless it is applied, in one transaction under
-// the advisory lock. Fills problem and answers false when it cannot.
-bool Migrate(PGconn* connection, int64_t version, std::string& problem) {
-  auto fail = [&](const char* what) {
-    problem = std::string(what) + ": " + FirstLine(PQerrorMessage(connection));
-    const Result rollback(PQexec(connection, "ROLLBACK"));
-    return false;
-  };
-  if (!Succeeded(Result(PQexec(connection, "BEGIN")), PGRES_COMMAND_OK)) {
-    return fail("cannot begin a migration");
+// The connection as the migrations use it: a transaction-scoped advisory
+// lock keeps other instances out of a step until it commits.
+class PostgresqlMigrationSession final : public MigrationSession {
+ public:
+  explicit PostgresqlMigrationSession(PGconn* connection) : connection_(connection) {}
+  bool BeginExclusive() override {
+    return Execute("BEGIN") &&
+           Succeeded(ExecuteParams(connection_, "SELECT pg_advisory_xact_lock($1)",
+                                   {Text(kMigrationLock)}),
+                     PGRES_TUPLES_OK);
   }
-  if (!Succeeded(Execute(connection, "SELECT pg_advisory_xact_lock($1)", {Text(kMigrationLock)}),
-                 PGRES_TUPLES_OK)) {
-    return fail("cannot lock the schema");
+  bool Execute(const std::string& sql) override {
+    return Succeeded(Result(PQexec(connection_, sql.c_str())), PGRES_COMMAND_OK);
   }
-  if (!Succeeded(Result(PQexec(connection,
-                               "CREATE TABLE IF NOT EXISTS schema_migrations ("
-                               " version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)")),
-                 PGRES_COMMAND_OK)) {
-    return fail("cannot make the table of migrations");
-  }
-  const Result latest(
-      PQexec(connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"));
-  int64_t applied = 0;
-  if (!Succeeded(latest, PGRES_TUPLES_OK) || PQntuples(latest.get()) != 1 ||
-      !ParseInt64(PQgetvalue(latest.get(), 0, 0), applied)) {
-    return fail("cannot read the schema version");
-  }
-  if (applied > PostgresqlSchemaVersion()) {
-    problem = "the database's schema (version " + Text(applied) +
-              ") is newer than this program's (version " + Text(PostgresqlSchemaVersion()) + ")";
-    const Result rollback(PQexec(connection, "ROLLBACK"));
-    return false;
-  }
-  if (applied < version) {
-    if (!Succeeded(Result(PQexec(connection, kMigrations[static_cast<std::size_t>(version - 1)])),
-                   PGRES_COMMAND_OK)) {
-      return fail("cannot migrate the schema");
+  std::optional<int64_t> Number(const std::string& sql) override {
+    const Result result(PQexec(connection_, sql.c_str()));
+    int64_t number = 0;
+    if (!Succeeded(result, PGRES_TUPLES_OK) || PQntuples(result.get()) != 1 ||
+        !ParseInt64(PQgetvalue(result.get(), 0, 0), number)) {
+      return std::nullopt;
     }
-    if (!Succeeded(Execute(connection,
-                           "INSERT INTO schema_migrations (version, applied_at)"
-                           " VALUES ($1, EXTRACT(EPOCH FROM now())::BIGINT)",
-                           {Text(version)}),
-                   PGRES_COMMAND_OK)) {
-      return fail("cannot record the migration");
-    }
+    return number;
   }
-  if (!Succeeded(Result(PQexec(connection, "COMMIT")), PGRES_COMMAND_OK)) {
-    return fail("cannot commit the migration");
-  }
-  return true;
-}
+  bool Commit() override { return Execute("COMMIT"); }
+  void Rollback() override { const Result rollback(PQexec(connection_, "ROLLBACK")); }
+  std::string Error() override { return FirstLine(PQerrorMessage(connection_)); }
+
+ private:
+  PGconn* connection_;
+};
 
 }  // namespace
-
-int64_t PostgresqlSchemaVersion() { return static_cast<int64_t>(kMigrations.size()); }
 
 // A connection lent by the pool for one call; it goes back when the call
 // ends, or is closed when it was lost.
@@ -212,15 +164,18 @@ class PostgresqlStore::Lease {
 };
 
 PostgresqlStore::PostgresqlStore(std::string conninfo, const PostgresqlStoreOptions& options)
-    : conninfo_(std::move(conninfo)), options_(options) {}
+    : conninfo_(std::move(conninfo)),
+      options_(options),
+      statements_(StatementsIn(kPostgresqlDialect)) {}
 
 PostgresqlStore::~PostgresqlStore() {
   for (PGconn* connection : idle_) PQfinish(connection);
 }
 
 std::unique_ptr<PostgresqlStore> PostgresqlStore::Open(const std::string& conninfo,
+                                                       const PostgresqlStoreOptions& options,
                                                        std::string& problem,
-                                                       const PostgresqlStoreOptions& options) {
+                                                       std::span<const Migration> migrations) {
   if (options.poolSize == 0) {
     problem = "the pool needs at least one connection";
     return nullptr;
@@ -228,13 +183,10 @@ std::unique_ptr<PostgresqlStore> PostgresqlStore::Open(const std::string& connin
   const auto deadline = std::chrono::steady_clock::now() + options.openPatience;
   std::chrono::milliseconds backoff = options.firstBackoff;
   for (;;) {
-    Connection connection = OpenConnection(conninfo, options.connectTimeoutSeconds, problem);
+    Connection connection = OpenConnection(conninfo, options, problem);
     if (connection != nullptr) {
-      bool migrated = true;
-      for (int64_t version = 1; migrated && version <= PostgresqlSchemaVersion(); ++version) {
-        migrated = Migrate(connection.get(), version, problem);
-      }
-      if (migrated) {
+      PostgresqlMigrationSession session(connection.get());
+      if (Migrate(session, migrations, kPostgresqlDialect, problem)) {
         std::unique_ptr<PostgresqlStore> store(new PostgresqlStore(conninfo, options));
         store->idle_.push_back(connection.release());
         store->open_ = 1;
@@ -252,7 +204,7 @@ std::unique_ptr<PostgresqlStore> PostgresqlStore::Open(const std::string& connin
 
 PGconn* PostgresqlStore::Connect() {
   std::string problem;
-  return OpenConnection(conninfo_, options_.connectTimeoutSeconds, problem).release();
+  return OpenConnection(conninfo_, options_, problem).release();
 }
 
 PGconn* PostgresqlStore::Acquire() {
@@ -283,8 +235,8 @@ PGconn* PostgresqlStore::Acquire() {
         retryAt_ = {};
         return connection;
       }
+      // The call that asked counts the error when it answers Unavailable.
       --open_;
-      ++databaseErrors_;
       backoff_ = backoff_.count() == 0 ? options_.firstBackoff
                                        : std::min(backoff_ * 2, options_.longestBackoff);
       retryAt_ = std::chrono::steady_clock::now() + backoff_;
@@ -316,6 +268,11 @@ void PostgresqlStore::CountError() {
   ++databaseErrors_;
 }
 
+StoreStatus PostgresqlStore::Unavailable() {
+  CountError();
+  return StoreStatus::Unavailable;
+}
+
 uint64_t PostgresqlStore::DatabaseErrors() const {
   const std::lock_guard lock(mutex_);
   return databaseErrors_;
@@ -323,14 +280,11 @@ uint64_t PostgresqlStore::DatabaseErrors() const {
 
 StoreStatus PostgresqlStore::Create(const StoredCalendar& calendar) {
   Lease lease(*this);
-  if (!lease) return StoreStatus::Unavailable;
-  const Result result =
-      Execute(lease.get(), kCreateSql,
-              {calendar.readId, calendar.editHash, Text(calendar.changedAt), calendar.choices});
-  if (!Succeeded(result, PGRES_COMMAND_OK)) {
-    CountError();
-    return StoreStatus::Unavailable;
-  }
+  if (!lease) return Unavailable();
+  const Result result = ExecuteParams(
+      lease.get(), statements_.create,
+      {calendar.readId, calendar.editHash, Text(calendar.changedAt), calendar.choices});
+  if (!Succeeded(result, PGRES_COMMAND_OK)) return Unavailable();
   return std::string_view(PQcmdTuples(result.get())) == "1" ? StoreStatus::Ok
                                                             : StoreStatus::Conflict;
 }
@@ -339,84 +293,73 @@ StoreStatus PostgresqlStore::Find(std::string_view readId, StoredCalendar& found
   // A read changes nothing, so one lost on its way is asked again.
   for (int attempt = 0; attempt < 2; ++attempt) {
     Lease lease(*this);
-    if (!lease) return StoreStatus::Unavailable;
-    const Result result = Execute(lease.get(), kFindSql, {std::string(readId)});
+    if (!lease) return Unavailable();
+    const Result result = ExecuteParams(lease.get(), statements_.find, {std::string(readId)});
     if (!Succeeded(result, PGRES_TUPLES_OK) || PQnfields(result.get()) != 5) {
-      CountError();
-      if (lease.Lost()) continue;
-      return StoreStatus::Unavailable;
+      if (lease.Lost() && attempt == 0) {
+        CountError();
+        continue;
+      }
+      return Unavailable();
     }
     if (PQntuples(result.get()) == 0) return StoreStatus::NotFound;
-    if (std::string_view(PQgetvalue(result.get(), 0, 4)) == "t") return StoreStatus::Gone;
     StoredCalendar calendar;
     calendar.readId = std::string(readId);
-    calendar.editHash = PQgetvalue(result.get(), 0, 0);
-    if (!ParseInt64(PQgetvalue(result.get(), 0, 1), calendar.version) ||
-        !ParseInt64(PQgetvalue(result.get(), 0, 2), calendar.changedAt)) {
-      CountError();
-      return StoreStatus::Unavailable;
+    if (!ParseInt64(PQgetvalue(result.get(), 0, 2), calendar.version) ||
+        !ParseInt64(PQgetvalue(result.get(), 0, 3), calendar.changedAt)) {
+      return Unavailable();
     }
-    calendar.choices = PQgetvalue(result.get(), 0, 3);
+    const bool deleted = std::string_view(PQgetvalue(result.get(), 0, 0)) == "t";
+    if (!deleted) {
+      calendar.editHash = PQgetvalue(result.get(), 0, 1);
+      calendar.choices = PQgetvalue(result.get(), 0, 4);
+    }
     found = std::move(calendar);
-    return StoreStatus::Ok;
+    return deleted ? StoreStatus::Gone : StoreStatus::Ok;
   }
-  return StoreStatus::Unavailable;
+  return Unavailable();
 }
 
 StoreStatus PostgresqlStore::Replace(std::string_view readId, int64_t expectedVersion,
                                      const std::string& choices, int64_t changedAt,
                                      int64_t& newVersion) {
-  Lease lease(*this);
-  if (!lease) return StoreStatus::Unavailable;
   const std::string id(readId);
-  const Result result =
-      Execute(lease.get(), kReplaceSql, {id, Text(expectedVersion), choices, Text(changedAt)});
-  if (!Succeeded(result, PGRES_TUPLES_OK)) {
-    CountError();
-    return StoreStatus::Unavailable;
-  }
-  if (PQntuples(result.get()) == 1) {
-    if (!ParseInt64(PQgetvalue(result.get(), 0, 0), newVersion)) {
-      CountError();
-      return StoreStatus::Unavailable;
-    }
-    return StoreStatus::Ok;
-  }
-  // Nothing replaced: say why. The replace itself changed nothing, so this
-  // second look needs no transaction with it.
-  const Result state = Execute(lease.get(), kStateSql, {id});
-  if (!Succeeded(state, PGRES_TUPLES_OK)) {
-    CountError();
-    return StoreStatus::Unavailable;
-  }
-  if (PQntuples(state.get()) == 0) return StoreStatus::NotFound;
-  return std::string_view(PQgetvalue(state.get(), 0, 0)) == "t" ? StoreStatus::Gone
-                                                                : StoreStatus::Conflict;
+  return Change(statements_.replace, {id, Text(expectedVersion), choices, Text(changedAt)}, id,
+                newVersion);
 }
 
-StoreStatus PostgresqlStore::Delete(std::string_view readId) {
-  Lease lease(*this);
-  if (!lease) return StoreStatus::Unavailable;
+StoreStatus PostgresqlStore::Delete(std::string_view readId, int64_t expectedVersion,
+                                    int64_t changedAt, int64_t& newVersion) {
   const std::string id(readId);
-  const Result result = Execute(lease.get(), kDeleteSql, {id});
-  if (!Succeeded(result, PGRES_COMMAND_OK)) {
-    CountError();
-    return StoreStatus::Unavailable;
+  return Change(statements_.remove, {id, Text(expectedVersion), Text(changedAt)}, id, newVersion);
+}
+
+StoreStatus PostgresqlStore::Change(const std::string& sql,
+                                    std::initializer_list<std::string> params,
+                                    const std::string& readId, int64_t& newVersion) {
+  Lease lease(*this);
+  if (!lease) return Unavailable();
+  const Result result = ExecuteParams(lease.get(), sql, params);
+  if (!Succeeded(result, PGRES_TUPLES_OK)) return Unavailable();
+  if (PQntuples(result.get()) == 1) {
+    return ParseInt64(PQgetvalue(result.get(), 0, 0), newVersion) ? StoreStatus::Ok : Unavailable();
   }
-  if (std::string_view(PQcmdTuples(result.get())) == "1") return StoreStatus::Ok;
-  const Result state = Execute(lease.get(), kStateSql, {id});
-  if (!Succeeded(state, PGRES_TUPLES_OK)) {
-    CountError();
-    return StoreStatus::Unavailable;
-  }
-  return PQntuples(state.get()) == 0 ? StoreStatus::NotFound : StoreStatus::Gone;
+  // Nothing changed: say why. The change itself wrote nothing, so this
+  // second look needs no transaction with it.
+  const Result state = ExecuteParams(lease.get(), statements_.state, {readId});
+  if (!Succeeded(state, PGRES_TUPLES_OK)) return Unavailable();
+  const bool exists = PQntuples(state.get()) != 0;
+  return WhyUnchanged(exists, exists && std::string_view(PQgetvalue(state.get(), 0, 0)) == "t");
 }
 
 bool PostgresqlStore::Ready() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     Lease lease(*this);
-    if (!lease) return false;
-    const Result result(PQexec(lease.get(), "SELECT 1"));
+    if (!lease) {
+      CountError();
+      return false;
+    }
+    const Result result(PQexec(lease.get(), statements_.ready.c_str()));
     if (Succeeded(result, PGRES_TUPLES_OK)) return true;
     CountError();
     if (!lease.Lost()) return false;

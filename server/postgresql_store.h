@@ -13,22 +13,25 @@
 // made again under a new read id). Every commit waits for the database's
 // write-ahead log to reach its disk (synchronous_commit on).
 //
-// Opening runs the migrations: each is applied once, in its own transaction,
-// under a transaction-scoped advisory lock, so instances that start together
-// apply each one exactly once between them.
+// Opening runs the stores' migrations (server/store_sql.h): each is applied
+// once, in its own transaction, under a transaction-scoped advisory lock, so
+// instances that start together apply each one exactly once between them.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/calendar_store.h"
+#include "server/store_sql.h"
 
 struct pg_conn;
 
@@ -39,8 +42,12 @@ struct PostgresqlStoreOptions {
   std::size_t poolSize = 8;
   // How long a call waits for a free connection before it answers Unavailable.
   std::chrono::milliseconds poolWait{5000};
-  // Seconds to wait for a connection to open; the database address may set its own.
-  int connectTimeoutSeconds = 3;
+  // How long a connection may take to open (libpq counts whole seconds);
+  // the database address may set its own.
+  std::chrono::seconds connectTimeout{3};
+  // How long one statement may run before the database ends it, so that a
+  // statement that hangs does not hold its request.
+  std::chrono::milliseconds statementTimeout{15000};
   // The first and the longest wait between tries to reach a database that is away.
   std::chrono::milliseconds firstBackoff{100};
   std::chrono::milliseconds longestBackoff{2000};
@@ -48,16 +55,14 @@ struct PostgresqlStoreOptions {
   std::chrono::milliseconds openPatience{10000};
 };
 
-// The latest schema version this program knows (the number of its migrations).
-int64_t PostgresqlSchemaVersion();
-
 class PostgresqlStore final : public CalendarStore {
  public:
   // Connects to the database at conninfo (a postgresql:// address or
   // key=value pairs) and brings its schema up to date. nullptr with the
   // problem in words (never the password) when it cannot.
-  static std::unique_ptr<PostgresqlStore> Open(const std::string& conninfo, std::string& problem,
-                                               const PostgresqlStoreOptions& options = {});
+  static std::unique_ptr<PostgresqlStore> Open(
+      const std::string& conninfo, const PostgresqlStoreOptions& options, std::string& problem,
+      std::span<const Migration> migrations = StoreMigrations());
   ~PostgresqlStore() override;
   PostgresqlStore(const PostgresqlStore&) = delete;
   PostgresqlStore& operator=(const PostgresqlStore&) = delete;
@@ -66,11 +71,10 @@ class PostgresqlStore final : public CalendarStore {
   StoreStatus Find(std::string_view readId, StoredCalendar& found) override;
   StoreStatus Replace(std::string_view readId, int64_t expectedVersion, const std::string& choices,
                       int64_t changedAt, int64_t& newVersion) override;
-  StoreStatus Delete(std::string_view readId) override;
+  StoreStatus Delete(std::string_view readId, int64_t expectedVersion, int64_t changedAt,
+                     int64_t& newVersion) override;
   bool Ready() override;
-
-  // Errors met talking to the database since the store opened (for /metrics).
-  uint64_t DatabaseErrors() const;
+  uint64_t DatabaseErrors() const override;
 
  private:
   class Lease;
@@ -81,10 +85,16 @@ class PostgresqlStore final : public CalendarStore {
   pg_conn* Acquire();
   void Release(pg_conn* connection, bool healthy);
   pg_conn* Connect();
+  // Runs a replace or a delete: the new version, or why nothing changed.
+  StoreStatus Change(const std::string& sql, std::initializer_list<std::string> params,
+                     const std::string& readId, int64_t& newVersion);
   void CountError();
+  // Counts the error and answers Unavailable.
+  StoreStatus Unavailable();
 
   const std::string conninfo_;
   const PostgresqlStoreOptions options_;
+  const StoreStatements statements_;
   mutable std::mutex mutex_;
   std::condition_variable freed_;
   std::vector<pg_conn*> idle_;

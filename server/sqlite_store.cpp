@@ -5,34 +5,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <system_error>
 #include <utility>
 
 namespace moonsheet::server {
 namespace {
-
-// How long a statement waits for another connection's lock (the backup
-// command's, another process's) before the store answers Unavailable.
-constexpr int kBusyTimeoutMilliseconds = 5000;
-
-const std::vector<Migration> kMigrations = {
-    {1,
-     "CREATE TABLE calendars ("
-     " read_id TEXT PRIMARY KEY,"
-     " edit_hash TEXT NOT NULL,"
-     " version BIGINT NOT NULL,"
-     " changed_at BIGINT NOT NULL,"
-     " choices TEXT,"
-     " deleted INTEGER NOT NULL DEFAULT 0 CHECK (deleted IN (0, 1)))"},
-};
-
-int64_t NowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 // A prepared statement, finalized when it goes.
 class Statement {
@@ -69,115 +47,90 @@ class Statement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
-bool Execute(sqlite3* db, const char* sql) {
+bool ExecuteSql(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
-
-// A write transaction, taken at once (BEGIN IMMEDIATE) and rolled back unless
-// committed.
-class WriteTransaction {
- public:
-  explicit WriteTransaction(sqlite3* db) : db_(db), open_(Execute(db, "BEGIN IMMEDIATE")) {}
-  ~WriteTransaction() {
-    if (open_) {
-      Execute(db_, "ROLLBACK");
-    }
-  }
-  WriteTransaction(const WriteTransaction&) = delete;
-  WriteTransaction& operator=(const WriteTransaction&) = delete;
-  bool Open() const { return open_; }
-  bool Commit() {
-    if (!Execute(db_, "COMMIT")) {
-      return false;  // the destructor rolls back
-    }
-    open_ = false;
-    return true;
-  }
-
- private:
-  sqlite3* db_;
-  bool open_;
-};
 
 std::string ErrorOf(sqlite3* db) { return db == nullptr ? "out of memory" : sqlite3_errmsg(db); }
 
 // Opens a connection with the busy timeout; null with the problem.
-sqlite3* OpenConnection(const std::filesystem::path& file, int flags, std::string& problem) {
+sqlite3* OpenConnection(const std::filesystem::path& file, int flags,
+                        const SqliteStoreOptions& options, std::string& problem) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     problem = "cannot open " + file.string() + ": " + ErrorOf(db);
     sqlite3_close(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+  sqlite3_busy_timeout(db, static_cast<int>(options.busyTimeout.count()));
   sqlite3_extended_result_codes(db, 0);
   return db;
 }
 
-bool ApplyMigrations(sqlite3* db, const std::vector<Migration>& migrations, std::string& problem) {
-  if (!Execute(db,
-               "CREATE TABLE IF NOT EXISTS schema_migrations ("
-               " version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)")) {
-    problem = "cannot create schema_migrations: " + ErrorOf(db);
-    return false;
-  }
-  int64_t applied = 0;
-  {
-    Statement latest(db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-    if (!latest.Ok() || latest.Step() != SQLITE_ROW) {
-      problem = "cannot read schema_migrations: " + ErrorOf(db);
-      return false;
+// The connection as the migrations use it: SQLite's write lock, taken at
+// once (BEGIN IMMEDIATE), keeps other connections out of a step.
+class SqliteMigrationSession final : public MigrationSession {
+ public:
+  explicit SqliteMigrationSession(sqlite3* db) : db_(db) {}
+  bool BeginExclusive() override { return ExecuteSql(db_, "BEGIN IMMEDIATE"); }
+  bool Execute(const std::string& sql) override { return ExecuteSql(db_, sql.c_str()); }
+  std::optional<int64_t> Number(const std::string& sql) override {
+    Statement select(db_, sql);
+    if (!select.Ok() || select.Step() != SQLITE_ROW) {
+      return std::nullopt;
     }
-    applied = latest.Integer(0);
+    return select.Integer(0);
   }
-  const int64_t known = migrations.empty() ? 0 : migrations.back().version;
-  if (applied > known) {
-    problem = "the database has schema version " + std::to_string(applied) +
-              ", newer than this program's " + std::to_string(known);
-    return false;
-  }
-  for (const Migration& migration : migrations) {
-    if (migration.version <= applied) {
-      continue;
-    }
-    WriteTransaction transaction(db);
-    const std::string sql(migration.sql);
-    Statement record(db, "INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)");
-    if (!transaction.Open() || !Execute(db, sql.c_str()) || !record.Ok() ||
-        !record.Bind(1, migration.version) || !record.Bind(2, NowSeconds()) ||
-        record.Step() != SQLITE_DONE || !transaction.Commit()) {
-      problem = "migration " + std::to_string(migration.version) + " failed: " + ErrorOf(db);
-      return false;
+  bool Commit() override { return ExecuteSql(db_, "COMMIT"); }
+  void Rollback() override {
+    if (sqlite3_get_autocommit(db_) == 0) {
+      ExecuteSql(db_, "ROLLBACK");
     }
   }
-  return true;
-}
+  std::string Error() override { return ErrorOf(db_); }
 
-// Steps a statement that selects a calendar by its read id (the one
-// parameter), its deleted flag first: Ok with the row to read, or NotFound,
-// Gone or Unavailable.
-StoreStatus StepCalendarRow(Statement& select, std::string_view readId) {
-  if (!select.Ok() || !select.Bind(1, readId)) {
+ private:
+  sqlite3* db_;
+};
+
+// Steps a bound replace or delete, which answers the new version when it
+// changed the calendar, then the state statement when it did not: Ok with
+// newVersion, NotFound, Gone, Conflict, or Unavailable.
+StoreStatus StepChange(sqlite3* db, Statement& update, const std::string& stateSql,
+                       std::string_view readId, int64_t& newVersion) {
+  const int result = update.Step();
+  if (result == SQLITE_ROW) {
+    const int64_t version = update.Integer(0);
+    // The statement commits when it ends: only then is the change durable.
+    if (update.Step() != SQLITE_DONE) {
+      return StoreStatus::Unavailable;
+    }
+    newVersion = version;
+    return StoreStatus::Ok;
+  }
+  if (result != SQLITE_DONE) {
     return StoreStatus::Unavailable;
   }
-  const int result = select.Step();
-  if (result == SQLITE_DONE) {
-    return StoreStatus::NotFound;
-  }
-  if (result != SQLITE_ROW) {
+  Statement state(db, stateSql);
+  if (!state.Ok() || !state.Bind(1, readId)) {
     return StoreStatus::Unavailable;
   }
-  return select.Integer(0) != 0 ? StoreStatus::Gone : StoreStatus::Ok;
+  const int found = state.Step();
+  if (found != SQLITE_ROW && found != SQLITE_DONE) {
+    return StoreStatus::Unavailable;
+  }
+  return WhyUnchanged(found == SQLITE_ROW, found == SQLITE_ROW && state.Integer(0) != 0);
 }
 
 }  // namespace
 
-const std::vector<Migration>& SqliteMigrations() { return kMigrations; }
+SqliteStore::SqliteStore(sqlite3* db) : db_(db), statements_(StatementsIn(kSqliteDialect)) {}
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file,
+                                               const SqliteStoreOptions& options,
                                                std::string& problem,
-                                               const std::vector<Migration>& migrations) {
-  sqlite3* db = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, problem);
+                                               std::span<const Migration> migrations) {
+  sqlite3* db = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options, problem);
   if (db == nullptr) {
     return nullptr;
   }
@@ -191,11 +144,12 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
   }
   // FULL: the write-ahead log is synced at every commit, so an acknowledged
   // write survives a power loss, not only a crash of the process.
-  if (!Execute(db, "PRAGMA synchronous=FULL") || !Execute(db, "PRAGMA foreign_keys=ON")) {
+  if (!ExecuteSql(db, "PRAGMA synchronous=FULL") || !ExecuteSql(db, "PRAGMA foreign_keys=ON")) {
     problem = "cannot set up " + file.string() + ": " + ErrorOf(db);
     return nullptr;
   }
-  if (!ApplyMigrations(db, migrations, problem)) {
+  SqliteMigrationSession session(db);
+  if (!Migrate(session, migrations, kSqliteDialect, problem)) {
     return nullptr;
   }
   return store;
@@ -203,94 +157,84 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
 
 SqliteStore::~SqliteStore() { sqlite3_close(db_); }
 
+StoreStatus SqliteStore::Counted(StoreStatus status) {
+  if (status == StoreStatus::Unavailable) {
+    ++errors_;
+  }
+  return status;
+}
+
 StoreStatus SqliteStore::Create(const StoredCalendar& calendar) {
   const std::lock_guard lock(mutex_);
-  Statement insert(
-      db_,
-      "INSERT INTO calendars (read_id, edit_hash, version, changed_at, choices, deleted)"
-      " VALUES (?, ?, 1, ?, ?, 0)");
+  Statement insert(db_, statements_.create);
   if (!insert.Ok() || !insert.Bind(1, calendar.readId) || !insert.Bind(2, calendar.editHash) ||
-      !insert.Bind(3, calendar.changedAt) || !insert.Bind(4, calendar.choices)) {
-    return StoreStatus::Unavailable;
+      !insert.Bind(3, calendar.changedAt) || !insert.Bind(4, calendar.choices) ||
+      insert.Step() != SQLITE_DONE) {
+    return Counted(StoreStatus::Unavailable);
   }
-  const int result = insert.Step();
-  if (result == SQLITE_DONE) {
-    return StoreStatus::Ok;
-  }
-  return result == SQLITE_CONSTRAINT ? StoreStatus::Conflict : StoreStatus::Unavailable;
+  return sqlite3_changes(db_) == 1 ? StoreStatus::Ok : StoreStatus::Conflict;
 }
 
 StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
   const std::lock_guard lock(mutex_);
-  Statement select(db_,
-                   "SELECT deleted, edit_hash, version, changed_at, choices FROM calendars"
-                   " WHERE read_id = ?");
-  const StoreStatus status = StepCalendarRow(select, readId);
-  if (status != StoreStatus::Ok) {
-    return status;
+  Statement select(db_, statements_.find);
+  if (!select.Ok() || !select.Bind(1, readId)) {
+    return Counted(StoreStatus::Unavailable);
   }
-  found.readId = std::string(readId);
-  found.editHash = select.Text(1);
-  found.version = select.Integer(2);
-  found.changedAt = select.Integer(3);
-  found.choices = select.Text(4);
-  return StoreStatus::Ok;
-}
-
-StoreStatus SqliteStore::StatusOf(std::string_view readId) {
-  Statement select(db_, "SELECT deleted FROM calendars WHERE read_id = ?");
-  return StepCalendarRow(select, readId);
+  const int result = select.Step();
+  if (result == SQLITE_DONE) {
+    return StoreStatus::NotFound;
+  }
+  if (result != SQLITE_ROW) {
+    return Counted(StoreStatus::Unavailable);
+  }
+  StoredCalendar calendar;
+  calendar.readId = std::string(readId);
+  calendar.version = select.Integer(2);
+  calendar.changedAt = select.Integer(3);
+  const bool deleted = select.Integer(0) != 0;
+  if (!deleted) {
+    calendar.editHash = select.Text(1);
+    calendar.choices = select.Text(4);
+  }
+  found = std::move(calendar);
+  return deleted ? StoreStatus::Gone : StoreStatus::Ok;
 }
 
 StoreStatus SqliteStore::Replace(std::string_view readId, int64_t expectedVersion,
                                  const std::string& choices, int64_t changedAt,
                                  int64_t& newVersion) {
   const std::lock_guard lock(mutex_);
-  WriteTransaction transaction(db_);
-  if (!transaction.Open()) {
-    return StoreStatus::Unavailable;
+  Statement update(db_, statements_.replace);
+  if (!update.Ok() || !update.Bind(1, readId) || !update.Bind(2, expectedVersion) ||
+      !update.Bind(3, choices) || !update.Bind(4, changedAt)) {
+    return Counted(StoreStatus::Unavailable);
   }
-  Statement update(db_,
-                   "UPDATE calendars SET choices = ?, version = version + 1, changed_at = ?"
-                   " WHERE read_id = ? AND version = ? AND deleted = 0");
-  if (!update.Ok() || !update.Bind(1, choices) || !update.Bind(2, changedAt) ||
-      !update.Bind(3, readId) || !update.Bind(4, expectedVersion) || update.Step() != SQLITE_DONE) {
-    return StoreStatus::Unavailable;
-  }
-  if (sqlite3_changes(db_) != 1) {
-    const StoreStatus status = StatusOf(readId);
-    return status == StoreStatus::Ok ? StoreStatus::Conflict : status;
-  }
-  if (!transaction.Commit()) {
-    return StoreStatus::Unavailable;
-  }
-  newVersion = expectedVersion + 1;
-  return StoreStatus::Ok;
+  return Counted(StepChange(db_, update, statements_.state, readId, newVersion));
 }
 
-StoreStatus SqliteStore::Delete(std::string_view readId) {
+StoreStatus SqliteStore::Delete(std::string_view readId, int64_t expectedVersion, int64_t changedAt,
+                                int64_t& newVersion) {
   const std::lock_guard lock(mutex_);
-  WriteTransaction transaction(db_);
-  if (!transaction.Open()) {
-    return StoreStatus::Unavailable;
+  Statement update(db_, statements_.remove);
+  if (!update.Ok() || !update.Bind(1, readId) || !update.Bind(2, expectedVersion) ||
+      !update.Bind(3, changedAt)) {
+    return Counted(StoreStatus::Unavailable);
   }
-  Statement update(db_,
-                   "UPDATE calendars SET choices = NULL, deleted = 1, version = version + 1"
-                   " WHERE read_id = ? AND deleted = 0");
-  if (!update.Ok() || !update.Bind(1, readId) || update.Step() != SQLITE_DONE) {
-    return StoreStatus::Unavailable;
-  }
-  if (sqlite3_changes(db_) != 1) {
-    return StatusOf(readId);  // NotFound, Gone or Unavailable
-  }
-  return transaction.Commit() ? StoreStatus::Ok : StoreStatus::Unavailable;
+  return Counted(StepChange(db_, update, statements_.state, readId, newVersion));
 }
 
 bool SqliteStore::Ready() {
   const std::lock_guard lock(mutex_);
-  Statement select(db_, "SELECT COUNT(*) FROM schema_migrations");
-  return select.Ok() && select.Step() == SQLITE_ROW;
+  Statement select(db_, statements_.ready);
+  const bool ready = select.Ok() && select.Step() == SQLITE_ROW;
+  if (!ready) {
+    ++errors_;
+  }
+  return ready;
 }
+
+uint64_t SqliteStore::DatabaseErrors() const { return errors_; }
 
 std::vector<int64_t> SqliteStore::AppliedMigrations() {
   const std::lock_guard lock(mutex_);
@@ -303,12 +247,12 @@ std::vector<int64_t> SqliteStore::AppliedMigrations() {
 }
 
 bool BackupSqliteFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                      std::string& problem) {
+                      const SqliteStoreOptions& options, std::string& problem) {
   if (!std::filesystem::exists(source)) {
     problem = "no database at " + source.string();
     return false;
   }
-  sqlite3* from = OpenConnection(source, SQLITE_OPEN_READONLY, problem);
+  sqlite3* from = OpenConnection(source, SQLITE_OPEN_READONLY, options, problem);
   if (from == nullptr) {
     return false;
   }
@@ -316,7 +260,8 @@ bool BackupSqliteFile(const std::filesystem::path& source, const std::filesystem
   partial += ".partial";
   std::error_code ignored;
   std::filesystem::remove(partial, ignored);
-  sqlite3* to = OpenConnection(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, problem);
+  sqlite3* to =
+      OpenConnection(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options, problem);
   bool ok = to != nullptr;
   if (ok) {
     // One step copies every page under one read transaction: a snapshot of

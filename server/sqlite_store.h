@@ -1,33 +1,33 @@
 // SPDX-License-Identifier: MIT
 // The embedded store: one SQLite file in the state folder, in WAL mode with
 // synchronous=FULL (a commit is on the disk before the call returns), one
-// connection that writes, and the schema brought up to date by numbered
-// migrations, each once and in its own transaction.
+// connection that writes, and the schema brought up to date by the stores'
+// migrations (server/store_sql.h).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/calendar_store.h"
+#include "server/store_sql.h"
 
 struct sqlite3;
 
 namespace moonsheet::server {
 
-// One step of the schema: applied once, in order, recorded in
-// schema_migrations with its number.
-struct Migration {
-  int64_t version;
-  std::string_view sql;
+struct SqliteStoreOptions {
+  // How long a statement waits for another connection's lock (the backup
+  // command's, another process's) before the store answers Unavailable.
+  std::chrono::milliseconds busyTimeout{5000};
 };
-
-// The schema's steps from the first on.
-const std::vector<Migration>& SqliteMigrations();
 
 class SqliteStore final : public CalendarStore {
  public:
@@ -36,8 +36,8 @@ class SqliteStore final : public CalendarStore {
   // problem, when it cannot be opened, is newer than this program or a
   // migration fails (which then leaves the schema as it was).
   static std::unique_ptr<SqliteStore> Open(
-      const std::filesystem::path& file, std::string& problem,
-      const std::vector<Migration>& migrations = SqliteMigrations());
+      const std::filesystem::path& file, const SqliteStoreOptions& options, std::string& problem,
+      std::span<const Migration> migrations = StoreMigrations());
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -46,18 +46,23 @@ class SqliteStore final : public CalendarStore {
   StoreStatus Find(std::string_view readId, StoredCalendar& found) override;
   StoreStatus Replace(std::string_view readId, int64_t expectedVersion, const std::string& choices,
                       int64_t changedAt, int64_t& newVersion) override;
-  StoreStatus Delete(std::string_view readId) override;
+  StoreStatus Delete(std::string_view readId, int64_t expectedVersion, int64_t changedAt,
+                     int64_t& newVersion) override;
   bool Ready() override;
+  uint64_t DatabaseErrors() const override;
 
   // The versions recorded in schema_migrations, in order.
   std::vector<int64_t> AppliedMigrations();
 
  private:
-  explicit SqliteStore(sqlite3* db) : db_(db) {}
-  StoreStatus StatusOf(std::string_view readId);  // NotFound, Gone, Ok or Unavailable
+  explicit SqliteStore(sqlite3* db);
+  // The status, with Unavailable counted as an error.
+  StoreStatus Counted(StoreStatus status);
 
   std::mutex mutex_;  // one statement at a time on the connection
   sqlite3* db_;
+  const StoreStatements statements_;
+  std::atomic<uint64_t> errors_ = 0;
 };
 
 // Copies the database file to target with SQLite's online backup, as one
@@ -65,6 +70,6 @@ class SqliteStore final : public CalendarStore {
 // beside the target, synced and renamed over it, and checked with
 // PRAGMA integrity_check. False, with the problem, when any step fails.
 bool BackupSqliteFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                      std::string& problem);
+                      const SqliteStoreOptions& options, std::string& problem);
 
 }  // namespace moonsheet::server

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "server/store_factory.h"
 
-#include "server/postgresql_store.h"
-#include "server/sqlite_store.h"
-
 namespace moonsheet::server {
 
 bool IsPostgresqlDatabase(std::string_view database) {
@@ -12,16 +9,17 @@ bool IsPostgresqlDatabase(std::string_view database) {
 
 std::unique_ptr<CalendarStore> OpenStore(std::string_view database,
                                          const std::filesystem::path& stateDir,
-                                         std::string& problem) {
+                                         const StoreOptions& options, std::string& problem,
+                                         std::span<const Migration> migrations) {
   if (database.empty()) {
     if (stateDir.empty()) {
       problem = "no state folder (--state DIR or MOONSHEET_STATE)";
       return nullptr;
     }
-    return SqliteStore::Open(stateDir / kSqliteFileName, problem);
+    return SqliteStore::Open(stateDir / kSqliteFileName, options.sqlite, problem, migrations);
   }
   if (IsPostgresqlDatabase(database)) {
-    return PostgresqlStore::Open(std::string(database), problem);
+    return PostgresqlStore::Open(std::string(database), options.postgresql, problem, migrations);
   }
   // Never echoed: the text may hold a password.
   problem = "--database takes postgresql://… or nothing (the SQLite file in the state folder)";

@@ -27,7 +27,8 @@ def main(path):
     whole = runs.get("BM_WholeRange/iterations:1")
     if whole is not None:
         fast, slow = whole["library_us_per_call"], whole["reference_us_per_call"]
-        print(f"| `SolarToLunar`, mean over every day of -2085 to 2298 "
+        print(f"| `SolarToLunar`, mean over every day of {whole['first_year']:.0f} to "
+              f"{whole['last_year']:.0f} "
               f"(literal: every {whole['reference_stride']:.0f}th day) "
               f"| {fast:.2f} | {slow:.1f} | {whole['speedup']:.0f}x |")
 

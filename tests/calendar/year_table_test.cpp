@@ -3,40 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gregorian/gregorian_days.h"
-
 namespace moonsheet {
 namespace {
-
-// The year table's days come from the one Gregorian day arithmetic: the
-// leap years of the whole range the command accepts, negative years included,
-// without a 4000-year exception.
-TEST(DaysInMonth, FebruaryOfLeapYearsWithoutA4000YearException) {
-  struct Case {
-    int32_t year;
-    bool notLeap;
-  };
-  const Case cases[] = {
-      {2024, false}, {2023, true}, {2000, false}, {1900, true},   {2100, true},  {0, false},
-      {-4, false},   {-5, true},   {-1, true},    {-100, true},   {-400, false}, {4000, false},
-      {-2085, true}, {2298, true}, {2296, false}, {-2084, false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(gregorian::DaysInMonth(c.year, 2), c.notLeap ? 28 : 29) << c.year;
-  }
-}
-
-TEST(DaysInMonth, OnlyFebruaryChanges) {
-  constexpr int64_t kCommonYear[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int64_t total = 0;
-  for (int64_t month = 1; month <= 12; ++month) {
-    EXPECT_EQ(gregorian::DaysInMonth(2023, month), kCommonYear[month - 1]) << month;
-    EXPECT_EQ(gregorian::DaysInMonth(2024, month), month == 2 ? 29 : kCommonYear[month - 1])
-        << month;
-    total += gregorian::DaysInMonth(2023, month);
-  }
-  EXPECT_EQ(total, 365);
-}
 
 TEST(YieldsEvent, FirstFifthsAndLastDayOfTheLunarMonth) {
   struct Case {

@@ -11,45 +11,36 @@
 #include <cstdint>
 
 #include "library/include/selenday.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <xmmintrin.h>
-#define SELENDAY_TEST_X86 1
-#endif
+#include "platform/floating_point.h"
 
 namespace {
 
-#ifdef SELENDAY_TEST_X86
+#ifdef MOONSHEET_X86
+using moonsheet::platform::FloatingPointControl;
+using moonsheet::platform::ReadFloatingPointControl;
+using moonsheet::platform::WriteFloatingPointControl;
+
 // x87: every exception masked, 24-bit precision (bits 8-9 = 00), rounding
-// upward (bits 10-11 = 10).
-constexpr uint16_t kHostX87Control = 0x083F;
-// MXCSR: every exception masked, rounding downward (bits 13-14 = 01),
-// flush-to-zero (bit 15) and denormals-are-zero (bit 6).
-constexpr uint32_t kHostMxcsr = 0xBFC0;
+// upward (bits 10-11 = 10). MXCSR: every exception masked, rounding downward
+// (bits 13-14 = 01), flush-to-zero (bit 15) and denormals-are-zero (bit 6).
+constexpr FloatingPointControl kHostControl = {0x083F, 0xBFC0};
 // The low six MXCSR bits are sticky status flags that any inexact operation sets.
 constexpr uint32_t kMxcsrStatus = 0x3F;
-
-uint16_t X87Control() {
-  uint16_t word = 0;
-  asm volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-
-void SetX87Control(uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
 #endif
 
 struct Settings {
   int rounding;
-#ifdef SELENDAY_TEST_X86
-  uint16_t x87;
-  uint32_t mxcsr;
+#ifdef MOONSHEET_X86
+  FloatingPointControl control;
 #endif
   bool operator==(const Settings&) const = default;
 };
 
 Settings Current() {
-#ifdef SELENDAY_TEST_X86
-  return {std::fegetround(), X87Control(), _mm_getcsr() & ~kMxcsrStatus};
+#ifdef MOONSHEET_X86
+  FloatingPointControl control = ReadFloatingPointControl();
+  control.sse &= ~kMxcsrStatus;
+  return {std::fegetround(), control};
 #else
   return {std::fegetround()};
 #endif
@@ -57,16 +48,15 @@ Settings Current() {
 
 void PrintTo(const Settings& settings, std::ostream* out) {
   *out << "rounding " << settings.rounding;
-#ifdef SELENDAY_TEST_X86
-  *out << std::hex << " x87 " << settings.x87 << " mxcsr " << settings.mxcsr;
+#ifdef MOONSHEET_X86
+  *out << std::hex << " x87 " << settings.control.x87 << " mxcsr " << settings.control.sse;
 #endif
 }
 
 TEST(SelendayFloatingPointSettings, LoadingAndCallingLeaveTheHostsSettingsAlone) {
   const Settings saved = Current();
-#ifdef SELENDAY_TEST_X86
-  SetX87Control(kHostX87Control);
-  _mm_setcsr(kHostMxcsr);
+#ifdef MOONSHEET_X86
+  WriteFloatingPointControl(kHostControl);
 #else
   std::fesetround(FE_UPWARD);
 #endif
@@ -95,9 +85,8 @@ TEST(SelendayFloatingPointSettings, LoadingAndCallingLeaveTheHostsSettingsAlone)
   EXPECT_EQ(Current(), host) << "after LunarToSolar";
   dlclose(library);
 
-#ifdef SELENDAY_TEST_X86
-  SetX87Control(saved.x87);
-  _mm_setcsr(saved.mxcsr);
+#ifdef MOONSHEET_X86
+  WriteFloatingPointControl(saved.control);
 #endif
   std::fesetround(saved.rounding);
 }

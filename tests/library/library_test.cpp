@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/include/selenday.h"
+#include "platform/floating_point.h"
 
 namespace {
 
@@ -125,23 +126,17 @@ TEST(Selenday, ThreadsConvertingAtOnceGetTheSequentialResults) {
 // Only 32-bit x86 computes doubles on the x87, whose precision control the
 // caller sets; the x86-64 library has no x87 arithmetic at all
 // (check_no_x87.sh).
-uint16_t X87ControlWord() {
-  uint16_t word = 0;
-  asm volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-
-void SetX87ControlWord(uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
-
 TEST(Selenday, ResultsDoNotDependOnTheX87Precision) {
+  using moonsheet::platform::FloatingPointControl;
   const auto dates = SampleDates(1700, 30);
   const auto expected = ConvertAll(dates);
-  const uint16_t saved = X87ControlWord();
+  const FloatingPointControl saved = moonsheet::platform::ReadFloatingPointControl();
   // Precision control bits 8-9: 00 is a 24-bit, 10 a 53-bit, 11 a 64-bit significand.
   for (const uint16_t precision : {0x0000, 0x0200, 0x0300}) {
-    SetX87ControlWord(static_cast<uint16_t>((saved & ~0x0300) | precision));
+    moonsheet::platform::WriteFloatingPointControl(
+        {static_cast<uint16_t>((saved.x87 & ~0x0300) | precision), saved.sse});
     const auto results = ConvertAll(dates);
-    SetX87ControlWord(saved);
+    moonsheet::platform::WriteFloatingPointControl(saved);
     EXPECT_EQ(results, expected) << "precision bits " << precision;
   }
 }

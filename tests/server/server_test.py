@@ -2,10 +2,12 @@
 """moonsheet-server as clients meet it: feeds equal to moonsheet-cli's files,
 HTTP caching and conditional requests, hostile input, operations, and
 faults (a killed server, a full disk, a backup under load)."""
-import datetime
 import gzip
+import hashlib
 import json
 import os
+import pathlib
+import re
 import socket
 import sqlite3
 import subprocess
@@ -14,43 +16,13 @@ import tempfile
 import threading
 import time
 import unittest
+import uuid
 
-from server_support import SERVER, Server, unfolded_lines
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from server_support import CLI, SERVER, Server, cli_file, feed_window, unfolded_lines  # noqa: E402
 
-CLI = os.environ["MOONSHEET_CLI"]
 # The properties that only the feed carries or that differ by design.
 FEED_ONLY = ("DTSTAMP:", "X-WR-CALNAME:", "REFRESH-INTERVAL;", "X-PUBLISHED-TTL:")
-
-
-def this_window(years=10):
-    year = datetime.datetime.now(datetime.timezone.utc).year
-    return year - 1, year + years
-
-
-def cli_file(choices, first, last):
-    """moonsheet-cli's file for the choices and years, as text."""
-    with tempfile.TemporaryDirectory() as folder:
-        events = os.path.join(folder, "rows.txt")
-        with open(events, "w", encoding="utf-8") as rows:
-            rows.write("".join(row + "\n" for row in choices.get("rows", [])))
-        arguments = [CLI, "--calendar=" + choices.get("calendar", "official"), "--events", events,
-                     "--output-file", os.path.join(folder, "out.ics")]
-        for name, option in (("holidays", "--holidays"), ("terms", "--terms"),
-                             ("markLeap", "--mark-leap")):
-            if choices.get(name):
-                arguments.append(option)
-        if "days" in choices:
-            arguments.append("--days=" + choices["days"])
-        if "remind" in choices:
-            arguments.append("--remind=" + choices["remind"])
-        if "remindAt" in choices:
-            arguments.append("--remind-at=" + choices["remindAt"])
-        done = subprocess.run([*arguments, str(first), str(last)], capture_output=True,
-                              text=True, timeout=600, check=False)
-        if done.returncode != 0:
-            raise AssertionError(done.stdout + done.stderr)
-        with open(os.path.join(folder, "out.ics"), encoding="utf-8", newline="") as made:
-            return made.read()
 
 
 class ServerCase(unittest.TestCase):
@@ -78,15 +50,16 @@ class FeedTest(ServerCase):
     ]
 
     def test_feeds_equal_the_command_line_files(self):
-        first, last = this_window()
         for choices in self.CALENDARS:
             with self.subTest(choices=choices):
                 created = self.server.create(choices)
                 status, headers, body = self.server.request("GET", created["feed"])
                 self.assertEqual(status, 200)
                 self.assertEqual(headers["content-type"], "text/calendar; charset=utf-8")
+                first, last = feed_window(headers["etag"])
+                self.assertEqual(last - first, 11, "last year through ten years ahead")
                 feed = unfolded_lines(body.decode("utf-8"))
-                expected = unfolded_lines(cli_file(choices, first, last))
+                expected = unfolded_lines(cli_file(choices, first, last).decode("utf-8"))
                 self.assertEqual([l for l in feed if not l.startswith(FEED_ONLY)],
                                  [l for l in expected if not l.startswith(FEED_ONLY)])
                 self.assertIn("REFRESH-INTERVAL;VALUE=DURATION:P1D", feed)
@@ -99,9 +72,9 @@ class FeedTest(ServerCase):
     def test_uids_stay_when_the_window_moves(self):
         choices = self.CALENDARS[0]
         created = self.server.create(choices)
-        _, _, body = self.server.request("GET", created["feed"])
-        first, last = this_window()
-        wider = unfolded_lines(cli_file(choices, first, last + 1))
+        _, headers, body = self.server.request("GET", created["feed"])
+        first, last = feed_window(headers["etag"])
+        wider = unfolded_lines(cli_file(choices, first, last + 1).decode("utf-8"))
 
         def events(lines):
             found, uid = {}, None
@@ -178,6 +151,25 @@ class HttpTest(ServerCase):
         self.assertIn("error", json.loads(body))
         status, _, body = self.server.request("GET", path, headers=bearer)
         self.assertEqual(json.loads(body)["version"], 2, "the stale replace stored nothing")
+
+    def test_delete_of_another_version_is_refused_and_keeps_the_calendar(self):
+        created = self.server.create(self.CHOICES)
+        path = "/api/calendars/" + created["readId"]
+        bearer = {"Authorization": "Bearer " + created["editSecret"]}
+        status, _, _ = self.server.replace(created, {**self.CHOICES, "terms": True}, 1)
+        self.assertEqual(status, 200)
+        for tag in ('"v1"', '"v3"', '"v0"', "v2", "*"):
+            with self.subTest(tag=tag):
+                status, _, body = self.server.request("DELETE", path,
+                                                      headers={**bearer, "If-Match": tag})
+                self.assertEqual(status, 412, body)
+                status, _, body = self.server.request("GET", path, headers=bearer)
+                self.assertEqual((status, json.loads(body)["version"]), (200, 2))
+                self.assertEqual(self.server.request("GET", created["feed"])[0], 200)
+        status, _, _ = self.server.request("DELETE", path, headers={**bearer, "If-Match": '"v2"'})
+        self.assertEqual(status, 204)
+        self.assertEqual(self.server.request("GET", path, headers=bearer)[0], 410)
+        self.assertEqual(self.server.request("GET", created["feed"])[0], 410)
 
     def test_not_found_and_gone_say_nothing_of_other_links(self):
         created = self.server.create(self.CHOICES)
@@ -331,20 +323,59 @@ class HostileInputTest(ServerCase):
 
 
 class OperationsTest(ServerCase):
+    # Every field a log line may hold, and what its value must be whole.
+    LOG_FIELDS = {
+        "time": re.compile(r"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z"),
+        "event": re.compile(r"listening|request|stopping: finishing the requests in flight|stopped"
+                            r"|model not loaded: feeds of the model calendar answer 503"),
+        "method": re.compile(r"GET|HEAD|POST|PUT|DELETE|OPTIONS|other"),
+        "route": re.compile(r"feed|qr|calendars|calendar|api/info|healthz|readyz|metrics|api|site"),
+        "calendar": re.compile(r"[0-9a-f]{10}"),
+        "port": int, "status": int, "ms": float,
+    }
+
     def test_logs_name_no_secret_row_or_name(self):
-        created = self.server.create({"rows": ["3.15 홍길동 생신"], "name": "홍씨 가족"})
+        # A name and rows made for this run alone: no time stamp, hash or
+        # number of a log line can hold them by chance.
+        marker = uuid.uuid4().hex
+        name = f"홍씨 가족 {marker}"
+        person = f"홍길동 {marker[::-1]}"
+        created = self.server.create({"rows": [f"3.15 {person} 생신"], "name": name})
         self.server.request("GET", created["feed"])
-        self.server.replace(created, {"rows": ["3.16 홍길동 생신"]}, 1)
+        self.server.replace(created, {"rows": [f"3.16 {person} 생신"], "name": name}, 1)
         self.server.request("GET", "/api/calendars/" + created["readId"],
                             headers={"Authorization": "Bearer " + created["editSecret"]})
-        self.server.stop()
-        log = self.server.log()
-        for secret in (created["readId"], created["editSecret"], "홍길동", "홍씨", "3.15"):
-            self.assertNotIn(secret, log)
-        lines = [json.loads(line) for line in log.splitlines() if '"route"' in line]
-        self.assertEqual([l["route"] for l in lines], ["calendars", "feed", "calendar", "calendar"])
-        self.assertEqual({l["calendar"] for l in lines[1:]}, {lines[1]["calendar"]})
-        self.assertEqual(len(lines[1]["calendar"]), 10)
+        self.assertEqual(self.server.stop(), 0)
+        hidden = (created["readId"], created["editSecret"], marker, marker[::-1], name, person)
+        lines = [json.loads(line) for line in self.server.log().splitlines()]
+        for line in lines:
+            self.assertEqual(list(line)[:2], ["time", "event"], line)
+            for field, value in line.items():
+                with self.subTest(field=field, line=line):
+                    kind = self.LOG_FIELDS[field]
+                    if kind is int:
+                        self.assertIs(type(value), int)
+                    elif kind is float:
+                        self.assertIn(type(value), (int, float))
+                        self.assertGreaterEqual(value, 0)
+                    else:
+                        self.assertIsInstance(value, str)
+                        self.assertIsNotNone(kind.fullmatch(value), value)
+                    for text in hidden:
+                        self.assertNotIn(text, str(value))
+        # Where Selenday is missing the server says so first.
+        events = [line["event"] for line in lines if not line["event"].startswith("model not")]
+        self.assertEqual(events, ["listening"] + ["request"] * 4
+                         + ["stopping: finishing the requests in flight", "stopped"])
+        requests = [line for line in lines if line["event"] == "request"]
+        self.assertEqual([(line["method"], line["route"], line["status"]) for line in requests],
+                         [("POST", "calendars", 201), ("GET", "feed", 200),
+                          ("PUT", "calendar", 200), ("GET", "calendar", 200)])
+        self.assertNotIn("calendar", requests[0])
+        # A calendar is named by the short hash of its read id, which cannot
+        # lead back to the link.
+        short_hash = hashlib.sha256(created["readId"].encode()).hexdigest()[:10]
+        self.assertEqual([line["calendar"] for line in requests[1:]], [short_hash] * 3)
 
     def test_health_readiness_and_metrics(self):
         self.assertEqual(self.server.request("GET", "/healthz")[0], 200)
@@ -381,6 +412,45 @@ class OperationsTest(ServerCase):
         self.assertEqual(self.server.process.wait(timeout=30), 0)
         with self.assertRaises(OSError):
             socket.create_connection(("127.0.0.1", self.server.port), timeout=2)
+
+    def test_store_options_come_from_flags_and_their_environment(self):
+        # While another connection holds the write lock, a creation waits out
+        # the busy timeout and gets 503. Set above the default (5 s), the wait
+        # shows which value the server took.
+        cases = [("environment", {"MOONSHEET_BUSY_TIMEOUT": "6000"}, ()),
+                 ("flag before environment", {"MOONSHEET_BUSY_TIMEOUT": "1"},
+                  ("--busy-timeout", "6000"))]
+        for name, environment, flags in cases:
+            with self.subTest(name):
+                self.server.stop()
+                self.server = Server(self.state, *flags, environment=environment).start()
+                lock = sqlite3.connect(os.path.join(self.state, "calendars.sqlite3"),
+                                       isolation_level=None)
+                try:
+                    lock.execute("BEGIN IMMEDIATE")
+                    started = time.monotonic()
+                    status, headers, _ = self.server.request("POST", "/api/calendars",
+                                                             {"rows": []})
+                    waited = time.monotonic() - started
+                    lock.execute("ROLLBACK")
+                finally:
+                    lock.close()
+                self.assertEqual((status, headers.get("retry-after")), (503, "5"))
+                self.assertGreaterEqual(waited, 6.0)
+        # Values that cannot be used stop the server before it starts, naming
+        # the flag or the variable.
+        for arguments, environment, named in (
+                (("--pool-size", "0"), {}, "--pool-size"),
+                (("--busy-timeout", "soon"), {}, "--busy-timeout"),
+                ((), {"MOONSHEET_STATEMENT_TIMEOUT": "-5"}, "MOONSHEET_STATEMENT_TIMEOUT"),
+                (("--reconnect-delay", "3000"), {}, "--reconnect-delay-max")):
+            with self.subTest(arguments=arguments, environment=environment):
+                done = subprocess.run([SERVER, "--listen", "127.0.0.1:0", "--state", self.state,
+                                       *arguments],
+                                      env={**os.environ, **environment}, capture_output=True,
+                                      text=True, timeout=60, check=False)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(named, done.stderr)
 
     def test_create_is_rate_limited_per_address(self):
         self.server.stop()
@@ -505,6 +575,9 @@ class FaultTest(ServerCase):
             self.assertIn(503, statuses)
             self.assertGreater(len(acknowledged), 0)
             self.assertEqual(self.server.request("GET", "/healthz")[0], 200)
+            _, _, metrics = self.server.request("GET", "/metrics")
+            errors = re.search(rb"^moonsheet_database_errors_total ([0-9]+)$", metrics, re.M)
+            self.assertGreaterEqual(int(errors.group(1)), 1, "the store counted its errors")
             self.check_acknowledged(acknowledged)
             self.assertEqual(self.server.stop(), 0)
             self.assertEqual(self.integrity(os.path.join(disk, "calendars.sqlite3")), "ok")

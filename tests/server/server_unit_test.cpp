@@ -1,21 +1,35 @@
 // SPDX-License-Identifier: MIT
 // moonsheet-server's parts without HTTP: the secrets, the choices as the API
-// reads them, the feed's ETag and window, the rate limit, and the SQLite
-// store with its migrations from the first on.
+// reads them, the feed's ETag and window, the rate limit, the stores' SQL in
+// each dialect, the log's lines, gzip, the feed cache, the worker pool, and
+// what only the SQLite store does (WAL, backup, its busy timeout).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <future>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/calendar_choices.h"
+#include "server/clock.h"
 #include "server/feed.h"
+#include "server/feed_cache.h"
+#include "server/gzip.h"
+#include "server/http_date.h"
 #include "server/rate_limiter.h"
 #include "server/secrets.h"
+#include "server/server_log.h"
 #include "server/sqlite_store.h"
+#include "server/store_sql.h"
+#include "server/worker_pool.h"
 
 namespace moonsheet::server {
 namespace {
@@ -160,6 +174,199 @@ TEST(RateLimiterTest, EachAddressHasItsOwnBucketThatRefills) {
   }
 }
 
+TEST(StoreSqlTest, DialectWordsAndParametersAreFilledIn) {
+  struct Case {
+    const char* text;
+    const char* sqlite;
+    const char* postgresql;
+  };
+  const std::vector<Case> cases = {
+      {"WHERE a = {1} AND b = {12}", "WHERE a = ?1 AND b = ?12", "WHERE a = $1 AND b = $12"},
+      {"deleted {flag} DEFAULT {false}", "deleted INTEGER DEFAULT 0",
+       "deleted BOOLEAN DEFAULT false"},
+      {"SET deleted = {true}", "SET deleted = 1", "SET deleted = true"},
+      {"VALUES ({now})", "VALUES (CAST(strftime('%s', 'now') AS INTEGER))",
+       "VALUES (EXTRACT(EPOCH FROM now())::BIGINT)"},
+      // Words the dialects have not stay as written, for the database to refuse.
+      {"{nothing} {} {1", "{nothing} {} {1", "{nothing} {} {1"},
+      {"no words", "no words", "no words"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(SqlIn(test.text, kSqliteDialect), test.sqlite) << test.text;
+    EXPECT_EQ(SqlIn(test.text, kPostgresqlDialect), test.postgresql) << test.text;
+  }
+}
+
+// A released step of the schema is never changed: in SQLite the first step
+// is the text that made every database of the earlier releases.
+TEST(StoreSqlTest, FirstStepIsTheReleasedSchema) {
+  ASSERT_FALSE(StoreMigrations().empty());
+  EXPECT_EQ(StoreMigrations().front().version, 1);
+  EXPECT_EQ(SqlIn(StoreMigrations().front().statement, kSqliteDialect),
+            "CREATE TABLE calendars ( read_id TEXT PRIMARY KEY, edit_hash TEXT NOT NULL,"
+            " version BIGINT NOT NULL, changed_at BIGINT NOT NULL, choices TEXT,"
+            " deleted INTEGER NOT NULL DEFAULT 0 CHECK (deleted IN (0, 1)))");
+  for (std::size_t step = 1; step < StoreMigrations().size(); ++step) {
+    EXPECT_GT(StoreMigrations()[step].version, StoreMigrations()[step - 1].version);
+  }
+}
+
+// A clock that stands where the test puts it.
+class StillClock final : public Clock {
+ public:
+  std::chrono::system_clock::time_point Now() const override { return now; }
+  std::chrono::steady_clock::time_point Monotonic() const override { return {}; }
+  std::chrono::system_clock::time_point now;
+};
+
+// A file the log writes to, read back whole.
+class LogFile {
+ public:
+  LogFile() : file_(std::tmpfile()) {}
+  ~LogFile() { std::fclose(file_); }
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+  std::FILE* get() const { return file_; }
+  std::string Text() const {
+    std::rewind(file_);
+    std::string text;
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+      text += static_cast<char>(c);
+    }
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+TEST(ServerLogTest, LineIsOneJsonObjectWithTheClocksTimeAndTheFieldsInOrder) {
+  StillClock clock;
+  clock.now = std::chrono::sys_days{std::chrono::year{2026} / 12 / 16} + std::chrono::hours(20) +
+              std::chrono::minutes(15) + std::chrono::milliseconds(3123);
+  LogFile file;
+  ASSERT_NE(file.get(), nullptr);
+  const ServerLog log(clock, file.get());
+  const std::string readId = "AAAAAAAAAAAAAAAAAAAAAAAa";
+  ASSERT_TRUE(log.Write(LogLine("request")
+                            .Text("method", "GET")
+                            .Number("status", 200)
+                            .Decimal("ms", 1.5)
+                            .Calendar(readId)));
+  ASSERT_TRUE(log.Write(LogLine("stopped")));
+  EXPECT_EQ(file.Text(),
+            "{\"time\":\"2026-12-16T20:15:03.123Z\",\"event\":\"request\",\"method\":\"GET\","
+            "\"status\":200,\"ms\":1.5,\"calendar\":\"" +
+                LogNameOf(readId) +
+                "\"}\n"
+                "{\"time\":\"2026-12-16T20:15:03.123Z\",\"event\":\"stopped\"}\n");
+}
+
+TEST(ServerLogTest, FullStreamIsToldNotHidden) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  const ServerLog log(SystemClock(), full);
+  EXPECT_FALSE(log.Write(LogLine("listening").Number("port", 8080)));
+  std::fclose(full);
+}
+
+std::string Gunzip(const std::string& packed) {
+  z_stream stream{};
+  EXPECT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
+  std::string out(1 << 20, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  stream.avail_in = static_cast<uInt>(packed.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  inflateEnd(&stream);
+  return out;
+}
+
+TEST(GzipTest, AcceptEncodingAndTheBytesBack) {
+  struct Case {
+    const char* accept;
+    bool gzip;
+  };
+  const std::vector<Case> cases = {
+      {"gzip", true},
+      {"deflate, gzip;q=0.5", true},
+      {"x-gzip", true},
+      {"*", true},
+      {"br, *;q=0.1", true},
+      {"gzip;q=0", false},
+      {"gzip;q=0.000", false},
+      {"deflate, br", false},
+      {"", false},
+      {"gzipx", false},
+      {" gzip ;q=1", true},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(AcceptsGzip(test.accept), test.gzip) << test.accept;
+  }
+  std::string bytes;
+  for (int line = 0; line < 2000; ++line) {
+    bytes += "DTSTART;VALUE=DATE:2025" + std::to_string(line) + "\r\n";
+  }
+  const std::optional<std::string> packed = Gzip(bytes);
+  ASSERT_TRUE(packed);
+  EXPECT_LT(packed->size(), bytes.size() / 4);
+  EXPECT_EQ(Gunzip(*packed), bytes);
+}
+
+MadeFeed FeedOfBytes(int64_t version, const FeedWindow& window, std::size_t bytes) {
+  return {version, window, std::make_shared<const std::string>(bytes, 'p'),
+          std::make_shared<const std::string>(bytes / 2, 'g')};
+}
+
+TEST(FeedCacheTest, GivesOnlyTheVersionAndWindowKeptAndDropsTheOldestWhenFull) {
+  const FeedWindow window{2025, 2036};
+  FeedCache cache(3000);  // two feeds of 1,500 bytes (1,000 plain, 500 gzip)
+  cache.Keep("a", FeedOfBytes(1, window, 1000));
+  ASSERT_TRUE(cache.Find("a", 1, window));
+  EXPECT_FALSE(cache.Find("a", 2, window));
+  EXPECT_FALSE(cache.Find("a", 1, FeedWindow{2026, 2037}));
+  cache.Keep("b", FeedOfBytes(1, window, 1000));
+  cache.Keep("c", FeedOfBytes(1, window, 1000));
+  EXPECT_FALSE(cache.Find("a", 1, window)) << "the oldest went to make room";
+  EXPECT_TRUE(cache.Find("b", 1, window));
+  EXPECT_TRUE(cache.Find("c", 1, window));
+  cache.Keep("b", FeedOfBytes(2, window, 1000));
+  EXPECT_FALSE(cache.Find("b", 1, window));
+  EXPECT_TRUE(cache.Find("b", 2, window));
+  EXPECT_TRUE(cache.Find("c", 1, window));
+  cache.Keep("d", FeedOfBytes(1, window, 2001));
+  EXPECT_FALSE(cache.Find("d", 1, window)) << "larger than the whole cache";
+  EXPECT_TRUE(cache.Find("c", 1, window));
+}
+
+// One worker and room for one job: while the worker is held, a third job
+// waits to be queued; releasing the worker lets every job run.
+TEST(WorkerPoolTest, EnqueueWaitsForRoomAndShutdownRunsWhatWasQueued) {
+  WorkerPool pool(1, 1);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> ran = 0;
+  pool.Enqueue([&ran, released] {
+    released.wait();
+    ++ran;
+  });
+  pool.Enqueue([&ran] { ++ran; });
+  std::atomic<bool> queued = false;
+  std::thread third([&] {
+    pool.Enqueue([&ran] { ++ran; });
+    queued = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(queued) << "the queue was full";
+  release.set_value();
+  third.join();
+  EXPECT_TRUE(queued);
+  pool.Shutdown();
+  EXPECT_EQ(ran, 3);
+}
+
 class SqliteStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -176,43 +383,14 @@ class SqliteStoreTest : public ::testing::Test {
   std::filesystem::path file_;
 };
 
-TEST_F(SqliteStoreTest, CreateFindReplaceDelete) {
-  std::string problem;
-  auto store = SqliteStore::Open(file_, problem);
-  ASSERT_TRUE(store) << problem;
-  StoredCalendar calendar{"AAAAAAAAAAAAAAAAAAAAAAAA", "hash", 1, 100, "{}"};
-  EXPECT_EQ(store->Create(calendar), StoreStatus::Ok);
-  EXPECT_EQ(store->Create(calendar), StoreStatus::Conflict);
-  StoredCalendar found;
-  EXPECT_EQ(store->Find("BBBBBBBBBBBBBBBBBBBBBBBB", found), StoreStatus::NotFound);
-  ASSERT_EQ(store->Find(calendar.readId, found), StoreStatus::Ok);
-  EXPECT_EQ(found.editHash, "hash");
-  EXPECT_EQ(found.version, 1);
-  int64_t version = 0;
-  EXPECT_EQ(store->Replace(calendar.readId, 1, R"({"rows":[]})", 200, version), StoreStatus::Ok);
-  EXPECT_EQ(version, 2);
-  EXPECT_EQ(store->Replace(calendar.readId, 1, "{}", 300, version), StoreStatus::Conflict);
-  EXPECT_EQ(store->Replace("BBBBBBBBBBBBBBBBBBBBBBBB", 1, "{}", 300, version),
-            StoreStatus::NotFound);
-  ASSERT_EQ(store->Find(calendar.readId, found), StoreStatus::Ok);
-  EXPECT_EQ(found.choices, R"({"rows":[]})");
-  EXPECT_EQ(found.changedAt, 200);
-  EXPECT_EQ(store->Delete(calendar.readId), StoreStatus::Ok);
-  EXPECT_EQ(store->Delete(calendar.readId), StoreStatus::Gone);
-  EXPECT_EQ(store->Find(calendar.readId, found), StoreStatus::Gone);
-  EXPECT_EQ(store->Replace(calendar.readId, 3, "{}", 300, version), StoreStatus::Gone);
-  EXPECT_EQ(store->Create(calendar), StoreStatus::Conflict) << "a deleted link is never reused";
-  EXPECT_TRUE(store->Ready());
-}
-
 TEST_F(SqliteStoreTest, OpensInWalWithEveryMigrationOnce) {
   std::string problem;
   {
-    auto store = SqliteStore::Open(file_, problem);
+    auto store = SqliteStore::Open(file_, {}, problem);
     ASSERT_TRUE(store) << problem;
     EXPECT_EQ(store->AppliedMigrations(), (std::vector<int64_t>{1}));
   }
-  auto store = SqliteStore::Open(file_, problem);
+  auto store = SqliteStore::Open(file_, {}, problem);
   ASSERT_TRUE(store) << problem;
   EXPECT_EQ(store->AppliedMigrations(), (std::vector<int64_t>{1}));
   sqlite3* db = nullptr;
@@ -225,46 +403,44 @@ TEST_F(SqliteStoreTest, OpensInWalWithEveryMigrationOnce) {
   sqlite3_close(db);
 }
 
-TEST_F(SqliteStoreTest, LaterMigrationsApplyToAnOlderDatabaseAndAFailedOneChangesNothing) {
-  std::string problem;
-  ASSERT_TRUE(SqliteStore::Open(file_, problem));
-  std::vector<Migration> migrations = SqliteMigrations();
-  migrations.push_back({2, "ALTER TABLE calendars ADD COLUMN note TEXT"});
-  // Its first step works, its second fails: the whole step is undone.
-  migrations.push_back({3,
-                        "ALTER TABLE calendars ADD COLUMN extra TEXT;"
-                        " CREATE TABLE calendars (x)"});
-  EXPECT_FALSE(SqliteStore::Open(file_, problem, migrations));
-  EXPECT_NE(problem.find("migration 3"), std::string::npos) << problem;
-  auto store = SqliteStore::Open(file_, problem, {migrations.begin(), migrations.begin() + 2});
-  ASSERT_TRUE(store) << problem;
-  EXPECT_EQ(store->AppliedMigrations(), (std::vector<int64_t>{1, 2}));
-  StoredCalendar calendar{"AAAAAAAAAAAAAAAAAAAAAAAA", "h", 1, 1, "{}"};
-  EXPECT_EQ(store->Create(calendar), StoreStatus::Ok);
-  store.reset();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "SELECT note FROM calendars", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_NE(sqlite3_exec(db, "SELECT extra FROM calendars", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
-  // A database newer than the program is left alone.
-  EXPECT_FALSE(SqliteStore::Open(file_, problem));
-  EXPECT_NE(problem.find("newer"), std::string::npos) << problem;
-}
-
 TEST_F(SqliteStoreTest, BackupIsAConsistentCopy) {
   std::string problem;
-  auto store = SqliteStore::Open(file_, problem);
+  auto store = SqliteStore::Open(file_, {}, problem);
   ASSERT_TRUE(store) << problem;
   ASSERT_EQ(store->Create({"AAAAAAAAAAAAAAAAAAAAAAAA", "h", 1, 1, "{}"}), StoreStatus::Ok);
   const std::filesystem::path copy = folder_ / "copy.sqlite3";
-  ASSERT_TRUE(BackupSqliteFile(file_, copy, problem)) << problem;
-  auto copied = SqliteStore::Open(copy, problem);
+  ASSERT_TRUE(BackupSqliteFile(file_, copy, {}, problem)) << problem;
+  auto copied = SqliteStore::Open(copy, {}, problem);
   ASSERT_TRUE(copied) << problem;
   StoredCalendar found;
   EXPECT_EQ(copied->Find("AAAAAAAAAAAAAAAAAAAAAAAA", found), StoreStatus::Ok);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "copy.sqlite3.partial"));
-  EXPECT_FALSE(BackupSqliteFile(folder_ / "missing.sqlite3", folder_ / "x", problem));
+  EXPECT_FALSE(BackupSqliteFile(folder_ / "missing.sqlite3", folder_ / "x", {}, problem));
+}
+
+// A write meets a lock that another connection holds (the backup's, another
+// process's): it waits the busy timeout of the options, then answers
+// Unavailable, and the store counts the error for /metrics. The timeout is
+// set above the default, so that waiting it out shows the option was taken.
+TEST_F(SqliteStoreTest, LockedDatabaseWaitsTheBusyTimeoutThenCountsAnError) {
+  SqliteStoreOptions options;
+  options.busyTimeout = SqliteStoreOptions{}.busyTimeout + std::chrono::milliseconds(500);
+  std::string problem;
+  auto store = SqliteStore::Open(file_, options, problem);
+  ASSERT_TRUE(store) << problem;
+  EXPECT_EQ(store->DatabaseErrors(), 0U);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const StoredCalendar calendar{"AAAAAAAAAAAAAAAAAAAAAAAA", "h", 1, 1, "{}"};
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(store->Create(calendar), StoreStatus::Unavailable);
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, options.busyTimeout);
+  EXPECT_EQ(store->DatabaseErrors(), 1U);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(store->Create(calendar), StoreStatus::Ok);
+  EXPECT_EQ(store->DatabaseErrors(), 1U);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@ skip with its reason where PostgreSQL cannot run."""
 import http.client
 import json
 import os
+import pathlib
 import random
+import re
 import shutil
-import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -21,7 +21,9 @@ import threading
 import time
 import unittest
 
-SERVER = os.environ.get("MOONSHEET_SERVER", "")
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from server_support import SERVER, Server  # noqa: E402
+
 SCRATCH = os.environ.get("MOONSHEET_SCRATCH_POSTGRESQL", "")
 CANNOT_RUN_HERE = 77  # the scratch script's exit status when PostgreSQL cannot run
 
@@ -34,12 +36,6 @@ def choices(version):
 
 def marker(version):
     return f"생신 v{version}"
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class Cluster:
@@ -88,19 +84,17 @@ class Cluster:
         return self.address.rsplit("/", 1)[0] + "/" + name
 
 
-class Instance:
-    """One moonsheet-server on its own port, sharing the database."""
+class Instance(Server):
+    """One moonsheet-server with a state folder of its own, sharing the
+    database; launched at once, so that several start together."""
 
     def __init__(self, database, folder):
-        self.port = free_port()
-        self.state = tempfile.mkdtemp(dir=folder)
-        self.log = open(os.path.join(self.state, "server.log"), "wb")
-        self.process = subprocess.Popen(
-            [SERVER, "--listen", f"127.0.0.1:{self.port}", "--database", database,
-             "--state", self.state, "--site", self.state, "--create-limit", "0"],
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+        super().__init__(tempfile.mkdtemp(dir=folder), "--database", database,
+                         "--create-limit", "0")
+        self.launch()
 
     def wait_ready(self, seconds=60):
+        self.wait_listening()
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
@@ -114,35 +108,17 @@ class Instance:
         raise AssertionError("the server did not get ready")
 
     def log_text(self):
-        self.log.flush()
-        with open(self.log.name, "rb") as stream:
-            return stream.read().decode("utf-8", "replace")[-2000:]
+        return self.log()[-2000:]
 
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.log.close()
+    def database_errors(self):
+        """The errors the instance's store met, from its /metrics."""
+        _, _, body = request(self, "GET", "/metrics")
+        return int(re.search(rb"^moonsheet_database_errors_total ([0-9]+)$", body, re.M).group(1))
 
 
 def request(instance, method, path, body=None, headers=None, timeout=20):
     """One request on a new connection: (status, headers, body bytes)."""
-    connection = http.client.HTTPConnection("127.0.0.1", instance.port, timeout=timeout)
-    try:
-        sent = dict(headers or {})
-        data = None
-        if body is not None:
-            data = json.dumps(body).encode("utf-8")
-            sent["Content-Type"] = "application/json"
-        connection.request(method, path, body=data, headers=sent)
-        response = connection.getresponse()
-        return response.status, {k.lower(): v for k, v in response.getheaders()}, response.read()
-    finally:
-        connection.close()
+    return instance.request(method, path, body, headers, timeout)
 
 
 def create(instance, version=1):
@@ -414,6 +390,7 @@ class FaultTest(SharedDatabaseCase):
         self.assertNotIn("no answer", clients.statuses)
         for instance in (a, b):
             self.assertEqual(request(instance, "GET", "/readyz")[0], 200)
+            self.assertGreater(instance.database_errors(), 0, "the store counted its errors")
         clients.assert_all_there(a)
         clients.assert_all_there(b)
 

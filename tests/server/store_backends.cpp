@@ -24,10 +24,11 @@ class SqliteBackend final : public StoreBackend {
       return nullptr;
     }
     folder_ = pattern;
-    return OpenAgain(problem);
+    return OpenAgain(problem, StoreMigrations());
   }
-  std::unique_ptr<CalendarStore> OpenAgain(std::string& problem) override {
-    return OpenStore("", folder_, problem);
+  std::unique_ptr<CalendarStore> OpenAgain(std::string& problem,
+                                           std::span<const Migration> migrations) override {
+    return OpenStore("", folder_, {}, problem, migrations);
   }
 
  private:
@@ -47,10 +48,11 @@ class PostgresqlBackend final : public StoreBackend {
     if (cluster == nullptr) return nullptr;
     database_ = cluster->NewDatabase(problem);
     if (database_.empty()) return nullptr;
-    return OpenAgain(problem);
+    return OpenAgain(problem, StoreMigrations());
   }
-  std::unique_ptr<CalendarStore> OpenAgain(std::string& problem) override {
-    return OpenStore(database_, {}, problem);
+  std::unique_ptr<CalendarStore> OpenAgain(std::string& problem,
+                                           std::span<const Migration> migrations) override {
+    return OpenStore(database_, {}, {}, problem, migrations);
   }
 
  private:

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "server/calendar_store.h"
+#include "server/store_sql.h"
 
 namespace moonsheet::server::testing {
 
@@ -18,8 +20,9 @@ class StoreBackend {
   // backend cannot run here (the test then skips with it).
   virtual std::unique_ptr<CalendarStore> OpenNew(std::string& problem) = 0;
   // Another store on the database of the last OpenNew, as a restarted or a
-  // second instance opens it.
-  virtual std::unique_ptr<CalendarStore> OpenAgain(std::string& problem) = 0;
+  // second instance opens it, with the schema's steps given.
+  virtual std::unique_ptr<CalendarStore> OpenAgain(std::string& problem,
+                                                   std::span<const Migration> migrations) = 0;
 };
 
 class ScratchPostgresql;

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The calendar store's contract, written once and run against every backend:
-// what create, find, replace and delete answer, what survives reopening the
-// database, and that of concurrent replaces of one version exactly one wins.
+// what create, find, replace and delete answer (a delete names the version
+// it deletes and makes the next one, as a replace does), what survives
+// reopening the database, how the schema's steps apply, and that of
+// concurrent changes of one version exactly one wins.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <barrier>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "server/calendar_store.h"
+#include "server/store_sql.h"
 #include "tests/server/store_backends.h"
 
 namespace moonsheet::server::testing {
@@ -37,9 +41,12 @@ enum class Op { Create, Find, Replace, Delete };
 struct Step {
   Op op;
   const char* id;
-  int64_t version;      // Replace: the version expected; Find/Replace: the version after, on Ok
+  // Replace/Delete: the version expected (on Ok the next one is made);
+  // Find: the version found, on Ok or Gone.
+  int64_t version;
   const char* choices;  // Create/Replace: the choices written; Find: those expected, on Ok
-  int64_t changedAt;    // Create/Replace: the time written; Find: the time expected, on Ok
+  // Create/Replace/Delete: the time written; Find: the time found, on Ok or Gone.
+  int64_t changedAt;
   StoreStatus expected;
 };
 
@@ -61,7 +68,7 @@ const std::vector<ContractCase>& ContractCases() {
        {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
         {Op::Find, kIdUnknown, 0, "", 0, StoreStatus::NotFound},
         {Op::Replace, kIdUnknown, 1, kChoicesB, 1700000100, StoreStatus::NotFound},
-        {Op::Delete, kIdUnknown, 0, "", 0, StoreStatus::NotFound}}},
+        {Op::Delete, kIdUnknown, 1, "", 1700000100, StoreStatus::NotFound}}},
       {"replace with the stored version makes the next one",
        {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
         {Op::Replace, kIdA, 1, kChoicesB, 1700000100, StoreStatus::Ok},
@@ -74,18 +81,30 @@ const std::vector<ContractCase>& ContractCases() {
         {Op::Replace, kIdA, 1, kChoicesC, 1700000200, StoreStatus::Conflict},
         {Op::Replace, kIdA, 3, kChoicesC, 1700000200, StoreStatus::Conflict},
         {Op::Find, kIdA, 2, kChoicesB, 1700000100, StoreStatus::Ok}}},
-      {"deleted calendar is gone for every call and its id never taken again",
+      {"delete makes the next version, and the calendar is gone for every call",
        {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
-        {Op::Delete, kIdA, 0, "", 0, StoreStatus::Ok},
-        {Op::Find, kIdA, 0, "", 0, StoreStatus::Gone},
-        {Op::Replace, kIdA, 1, kChoicesB, 1700000100, StoreStatus::Gone},
-        {Op::Delete, kIdA, 0, "", 0, StoreStatus::Gone},
+        {Op::Delete, kIdA, 1, "", 1700000100, StoreStatus::Ok},
+        {Op::Find, kIdA, 2, "", 1700000100, StoreStatus::Gone},
+        {Op::Replace, kIdA, 2, kChoicesB, 1700000200, StoreStatus::Gone},
+        {Op::Delete, kIdA, 2, "", 1700000200, StoreStatus::Gone},
+        {Op::Find, kIdA, 2, "", 1700000100, StoreStatus::Gone}}},
+      {"deleted read id is never taken again",
+       {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
+        {Op::Delete, kIdA, 1, "", 1700000100, StoreStatus::Ok},
         {Op::Create, kIdA, 1, kChoicesB, 1700000200, StoreStatus::Conflict},
-        {Op::Find, kIdA, 0, "", 0, StoreStatus::Gone}}},
+        {Op::Find, kIdA, 2, "", 1700000100, StoreStatus::Gone}}},
+      {"delete with a stale or a future version changes nothing",
+       {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
+        {Op::Replace, kIdA, 1, kChoicesB, 1700000100, StoreStatus::Ok},
+        {Op::Delete, kIdA, 1, "", 1700000200, StoreStatus::Conflict},
+        {Op::Delete, kIdA, 3, "", 1700000200, StoreStatus::Conflict},
+        {Op::Find, kIdA, 2, kChoicesB, 1700000100, StoreStatus::Ok},
+        {Op::Delete, kIdA, 2, "", 1700000300, StoreStatus::Ok},
+        {Op::Find, kIdA, 3, "", 1700000300, StoreStatus::Gone}}},
       {"delete of one calendar leaves the others",
        {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
         {Op::Create, kIdB, 1, kChoicesB, 1700000001, StoreStatus::Ok},
-        {Op::Delete, kIdA, 0, "", 0, StoreStatus::Ok},
+        {Op::Delete, kIdA, 1, "", 1700000100, StoreStatus::Ok},
         {Op::Find, kIdB, 1, kChoicesB, 1700000001, StoreStatus::Ok},
         {Op::Replace, kIdB, 1, kChoicesC, 1700000002, StoreStatus::Ok}}},
   };
@@ -135,17 +154,18 @@ void RunStep(CalendarStore& store, const Step& step, std::size_t index) {
       status = store.Replace(step.id, step.version, step.choices, step.changedAt, newVersion);
       break;
     case Op::Delete:
-      status = store.Delete(step.id);
+      status = store.Delete(step.id, step.version, step.changedAt, newVersion);
       break;
   }
   ASSERT_STREQ(StatusName(status), StatusName(step.expected));
-  if (status != StoreStatus::Ok) return;
-  if (step.op == Op::Replace) {
+  if (status == StoreStatus::Ok && (step.op == Op::Replace || step.op == Op::Delete)) {
     EXPECT_EQ(newVersion, step.version + 1);
   }
-  if (step.op == Op::Find) {
+  // A deleted calendar tells its version and time, and nothing of its choices.
+  if (step.op == Op::Find && (status == StoreStatus::Ok || status == StoreStatus::Gone)) {
+    const bool gone = status == StoreStatus::Gone;
     EXPECT_EQ(found.readId, step.id);
-    EXPECT_EQ(found.editHash, HashOf(step.id));
+    EXPECT_EQ(found.editHash, gone ? "" : HashOf(step.id));
     EXPECT_EQ(found.version, step.version);
     EXPECT_EQ(found.changedAt, step.changedAt);
     EXPECT_EQ(found.choices, step.choices);
@@ -164,7 +184,7 @@ class StoreContractTest : public ::testing::TestWithParam<std::string> {
 
   std::unique_ptr<CalendarStore> OpenAgain() {
     std::string problem;
-    std::unique_ptr<CalendarStore> store = backend_->OpenAgain(problem);
+    std::unique_ptr<CalendarStore> store = backend_->OpenAgain(problem, StoreMigrations());
     EXPECT_NE(store, nullptr) << problem;
     return store;
   }
@@ -187,6 +207,7 @@ TEST_P(StoreContractTest, AnswersAsTheTableSays) {
     for (std::size_t index = 0; index < contractCase.steps.size(); ++index) {
       RunStep(*store_, contractCase.steps[index], index);
     }
+    EXPECT_EQ(store_->DatabaseErrors(), 0U) << "the database answered every call";
   }
 }
 
@@ -196,14 +217,14 @@ TEST_P(StoreContractTest, EveryAcknowledgedChangeSurvivesReopening) {
   ASSERT_EQ(store_->Create(NewCalendar(kIdUnknown, kChoicesC, 1700000002)), StoreStatus::Ok);
   int64_t version = 0;
   ASSERT_EQ(store_->Replace(kIdA, 1, kChoicesC, 1700000100, version), StoreStatus::Ok);
-  ASSERT_EQ(store_->Delete(kIdB), StoreStatus::Ok);
+  ASSERT_EQ(store_->Delete(kIdB, 1, 1700000050, version), StoreStatus::Ok);
   store_.reset();
 
   std::unique_ptr<CalendarStore> reopened = OpenAgain();
   ASSERT_NE(reopened, nullptr);
   const std::vector<Step> expected = {
       {Op::Find, kIdA, 2, kChoicesC, 1700000100, StoreStatus::Ok},
-      {Op::Find, kIdB, 0, "", 0, StoreStatus::Gone},
+      {Op::Find, kIdB, 2, "", 1700000050, StoreStatus::Gone},
       {Op::Find, kIdUnknown, 1, kChoicesC, 1700000002, StoreStatus::Ok},
   };
   for (std::size_t index = 0; index < expected.size(); ++index) {
@@ -288,6 +309,86 @@ TEST_P(StoreContractTest, OfConcurrentCreatesOfOneIdExactlyOneWins) {
     ASSERT_EQ(store_->Find(id, found), StoreStatus::Ok);
     EXPECT_EQ(found.choices, first == StoreStatus::Ok ? kChoicesA : kChoicesB);
   }
+}
+
+// A replace and a delete of one version, or two deletes, on two stores of
+// one database at once, round after round: exactly one wins. A delete that
+// loses to a replace hears of the conflict; whatever loses to a delete finds
+// the calendar gone; and what is stored is the winner's.
+TEST_P(StoreContractTest, OfConcurrentChangesOfOneVersionExactlyOneWins) {
+  std::unique_ptr<CalendarStore> other = OpenAgain();
+  ASSERT_NE(other, nullptr);
+  struct Race {
+    const char* name;
+    Op first;
+    Op second;
+  };
+  const std::vector<Race> races = {{"replace and delete", Op::Replace, Op::Delete},
+                                   {"delete and replace", Op::Delete, Op::Replace},
+                                   {"delete and delete", Op::Delete, Op::Delete}};
+  for (const Race& race : races) {
+    SCOPED_TRACE(race.name);
+    for (int round = 0; round < 10; ++round) {
+      const std::string id = std::string(race.name) + " " + std::to_string(round);
+      ASSERT_EQ(store_->Create(NewCalendar(id, kChoicesA, 1700000000)), StoreStatus::Ok);
+      std::barrier start(2);
+      const auto change = [&](CalendarStore& store, Op op, StoreStatus& status) {
+        int64_t version = 0;
+        start.arrive_and_wait();
+        status = op == Op::Replace ? store.Replace(id, 1, kChoicesB, 1700000100, version)
+                                   : store.Delete(id, 1, 1700000100, version);
+      };
+      StoreStatus first = StoreStatus::Unavailable;
+      StoreStatus second = StoreStatus::Unavailable;
+      std::thread one([&] { change(*store_, race.first, first); });
+      std::thread two([&] { change(*other, race.second, second); });
+      one.join();
+      two.join();
+      SCOPED_TRACE("round " + std::to_string(round) + ": " + StatusName(first) + ", " +
+                   StatusName(second));
+      ASSERT_TRUE((first == StoreStatus::Ok) != (second == StoreStatus::Ok));
+      const Op winner = first == StoreStatus::Ok ? race.first : race.second;
+      const StoreStatus loser = first == StoreStatus::Ok ? second : first;
+      EXPECT_STREQ(StatusName(loser), winner == Op::Delete ? "Gone" : "Conflict");
+      StoredCalendar found;
+      EXPECT_STREQ(StatusName(store_->Find(id, found)), winner == Op::Delete ? "Gone" : "Ok");
+      EXPECT_EQ(found.version, 2);
+      EXPECT_EQ(found.choices, winner == Op::Delete ? "" : kChoicesB);
+    }
+  }
+}
+
+// The schema's steps as both stores run them: a later step applies to a
+// database an earlier program made, a step that fails changes nothing (not
+// even its statements that worked), and a database newer than the program
+// is left alone.
+TEST_P(StoreContractTest, LaterMigrationsApplyAndAFailedOneChangesNothing) {
+  ASSERT_EQ(store_->Create(NewCalendar(kIdA, kChoicesA, 1700000000)), StoreStatus::Ok);
+  store_.reset();
+  const std::span<const Migration> released = StoreMigrations();
+  const int64_t last = released.back().version;
+  const std::string whereA = std::string(" WHERE read_id = '") + kIdA + "'";
+  const std::string later = "UPDATE calendars SET choices = 'later'" + whereA;
+  const std::string failing =
+      "UPDATE calendars SET choices = 'failing'" + whereA + "; CREATE TABLE calendars (x)";
+  std::vector<Migration> migrations(released.begin(), released.end());
+  migrations.push_back({last + 1, later});
+  migrations.push_back({last + 2, failing});
+
+  std::string problem;
+  EXPECT_EQ(backend_->OpenAgain(problem, migrations), nullptr);
+  EXPECT_NE(problem.find("migration " + std::to_string(last + 2) + " failed"), std::string::npos)
+      << problem;
+  std::unique_ptr<CalendarStore> store =
+      backend_->OpenAgain(problem, std::span(migrations).first(migrations.size() - 1));
+  ASSERT_NE(store, nullptr) << problem;
+  StoredCalendar found;
+  ASSERT_EQ(store->Find(kIdA, found), StoreStatus::Ok);
+  EXPECT_EQ(found.choices, "later");
+  store.reset();
+
+  EXPECT_EQ(backend_->OpenAgain(problem, released), nullptr);
+  EXPECT_NE(problem.find("newer than this program"), std::string::npos) << problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::ValuesIn(StoreBackendNames()),

@@ -18,7 +18,7 @@ import unittest
 import urllib.parse
 
 HERE = pathlib.Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent / "support"))
 sys.path.insert(0, str(HERE.parent / "web"))
 import server_support  # noqa: E402
 import web_support as web  # noqa: E402
@@ -65,8 +65,8 @@ def subscribe(driver):
 
 class PageSubscriptionTest(unittest.TestCase):
     def test_feeds_made_on_the_page_equal_the_command_lines(self):
-        first, last = server_support.window()
-        with server_support.running_server(web.site_folder()) as server, web.browser() as driver:
+        with server_support.running_server(site=web.site_folder()) as server, \
+                web.browser() as driver:
             for name, typed, choices in CALENDARS:
                 with self.subTest(name):
                     web.open_page(driver, server.base + "/")
@@ -105,17 +105,18 @@ class PageSubscriptionTest(unittest.TestCase):
                     stored = json.loads(body)
                     for key, wanted in choices.items():
                         self.assertEqual(stored.get(key), wanted, key)
-                    self.assertEqual(server_support.events(server.feed(read_id)),
+                    feed, (first, last) = server.feed(read_id)
+                    self.assertEqual(server_support.events(feed),
                                      server_support.cli_events(choices, first, last))
             self.assertEqual([entry for entry in driver.get_log("browser")
                               if entry["level"] == "SEVERE"],
                              [])
 
     def test_edit_link_loads_saves_refuses_a_stale_change_and_deletes(self):
-        first, last = server_support.window()
         name, _, choices = CALENDARS[1]
-        with server_support.running_server(web.site_folder()) as server, web.browser() as driver:
-            created, _ = server.create(choices)
+        with server_support.running_server(site=web.site_folder()) as server, \
+                web.browser() as driver:
+            created = server.create(choices)
             read_id, secret = created["readId"], created["editSecret"]
             web.open_page(driver, f"{server.base}/#edit={read_id}.{secret}")
             status = web.wait_for(lambda: driver.find_elements(By.ID, "subscription-status"),
@@ -137,16 +138,20 @@ class PageSubscriptionTest(unittest.TestCase):
             web.set_checked(driver, "holidays", True)
             self.assertIn("고쳤습니다", subscribe(driver))
             changed = dict(choices, holidays=True)
-            self.assertEqual(server_support.events(server.feed(read_id)),
+            feed, (first, last) = server.feed(read_id)
+            self.assertEqual(server_support.events(feed),
                              server_support.cli_events(changed, first, last))
 
             # Someone else changes it first: the page's next save is refused and changes nothing.
-            _, headers, _ = server.request("GET", f"/api/calendars/{read_id}",
-                                           headers={"Authorization": f"Bearer {secret}"})
-            server.replace(read_id, secret, headers["etag"], dict(changed, terms=True))
+            _, _, body = server.request("GET", f"/api/calendars/{read_id}",
+                                        headers={"Authorization": f"Bearer {secret}"})
+            replaced, _, answer = server.replace(created, dict(changed, terms=True),
+                                                 json.loads(body)["version"])
+            self.assertEqual(replaced, 200, answer)
             web.set_checked(driver, "holidays", False)
             self.assertIn("다른 곳에서", subscribe(driver))
-            self.assertEqual(server_support.events(server.feed(read_id)),
+            feed, (first, last) = server.feed(read_id)
+            self.assertEqual(server_support.events(feed),
                              server_support.cli_events(dict(changed, terms=True), first, last))
 
             # Deleted from the page: the feed is gone.
@@ -157,8 +162,9 @@ class PageSubscriptionTest(unittest.TestCase):
             self.assertEqual(driver.find_element(By.ID, "subscribe").text, SUBSCRIBE_TEXT)
 
     def test_wrong_edit_link_changes_nothing(self):
-        with server_support.running_server(web.site_folder()) as server, web.browser() as driver:
-            created, _ = server.create(CALENDARS[0][2])
+        with server_support.running_server(site=web.site_folder()) as server, \
+                web.browser() as driver:
+            created = server.create(CALENDARS[0][2])
             wrong = "A" * 24
             web.open_page(driver, f"{server.base}/#edit={created['readId']}.{wrong}")
             status = web.wait_for(lambda: driver.find_elements(By.ID, "subscription-status"),

@@ -16,7 +16,7 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 import server_support  # noqa: E402
 
 FAMILY = {"calendar": "official",
@@ -101,9 +101,8 @@ def without_uid(event):
 
 class SubscribingClientTest(unittest.TestCase):
     def test_vdirsyncer_follows_an_edit_and_khal_reads_it_cleanly(self):
-        first, last = server_support.window()
         with server_support.running_server() as server, tempfile.TemporaryDirectory() as scratch:
-            created, etag = server.create(FAMILY)
+            created = server.create(FAMILY)
             read_id = created["readId"]
             client = Client(scratch, f"{server.base}/c/{read_id}.ics")
 
@@ -115,7 +114,7 @@ class SubscribingClientTest(unittest.TestCase):
                 # each of them once. vdirsyncer's http storage orders an event's
                 # lines its own way and names each event by a hash of its
                 # content (DTSTAMP left out) instead of its UID.
-                feed = server.feed(read_id)
+                feed, (first, last) = server.feed(read_id)
                 self.assertEqual(server_support.events(feed),
                                  server_support.cli_events(choices, first, last))
                 self.assertEqual(sorted(without_uid(event) for _, event in synced),
@@ -131,7 +130,8 @@ class SubscribingClientTest(unittest.TestCase):
 
             client.sync()
             check(FAMILY, ["아버지 생신", "할머니 제사", "설날 (1.1)"], ["아버지 칠순", "입춘"])
-            server.replace(read_id, created["editSecret"], etag, EDITED)
+            status, _, body = server.replace(created, EDITED, created["version"])
+            self.assertEqual(status, 200, body)
             client.sync()
             check(EDITED, ["아버지 칠순", "할머니 제사", "어머니 생신", "입춘"],
                   ["아버지 생신", "할아버지 제사 (기일 전날)"])
@@ -155,12 +155,12 @@ class SubscribingClientTest(unittest.TestCase):
              [r"설날 \(1\.1\)", r"정월대보름 \(1\.15\)", r"단오", r"할아버지 제사 \(\d+주기, 기일 전날\)"],
              [r"단오 \(.*", r"1\.1"]),
         ]
-        first, last = server_support.window()
         with server_support.running_server() as server:
             for choices, present, absent in cases:
                 with self.subTest(choices=choices), tempfile.TemporaryDirectory() as scratch:
-                    created, _ = server.create(choices)
-                    self.assertEqual(server_support.events(server.feed(created["readId"])),
+                    created = server.create(choices)
+                    feed, (first, last) = server.feed(created["readId"])
+                    self.assertEqual(server_support.events(feed),
                                      server_support.cli_events(choices, first, last))
                     client = Client(scratch, f"{server.base}/c/{created['readId']}.ics")
                     client.sync()

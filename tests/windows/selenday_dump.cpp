@@ -15,18 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gregorian/gregorian_days.h"
 #include "library/include/selenday.h"
 
 namespace {
 
 constexpr int kUnset = -99;
-
-bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int32_t year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
 
 void DumpOfficialDay(std::FILE* out, int32_t year, uint16_t month, uint16_t day) {
   int32_t lunarYear = kUnset;
@@ -91,7 +85,7 @@ int main(int argc, char** argv) {
   }
   for (int32_t year = first; year <= last; year += step) {
     for (int month = 1; month <= 12; ++month) {
-      for (int day = 1; day <= DaysInMonth(year, month); ++day) {
+      for (int day = 1; day <= gregorian::DaysInMonth(year, month); ++day) {
         DumpDay(out, year, static_cast<uint16_t>(month), static_cast<uint16_t>(day));
       }
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "library/include/selenday.h"
+#include "platform/floating_point.h"
 
 namespace {
 
@@ -52,25 +53,9 @@ Function LookupOrdinal(HMODULE library, WORD ordinal) {
   return Lookup<Function>(library, reinterpret_cast<const char*>(static_cast<ULONG_PTR>(ordinal)));
 }
 
-// The thread's floating-point control: the x87 control word and the SSE
-// control and status register.
-struct FloatingPointControl {
-  uint16_t x87;
-  uint32_t sse;
-  friend bool operator==(const FloatingPointControl&, const FloatingPointControl&) = default;
-};
-
-FloatingPointControl ReadControl() {
-  FloatingPointControl control{};
-  __asm__ volatile("fnstcw %0" : "=m"(control.x87));
-  __asm__ volatile("stmxcsr %0" : "=m"(control.sse));
-  return control;
-}
-
-void WriteControl(const FloatingPointControl& control) {
-  __asm__ volatile("fldcw %0" : : "m"(control.x87));
-  __asm__ volatile("ldmxcsr %0" : : "m"(control.sse));
-}
+using moonsheet::platform::FloatingPointControl;
+using moonsheet::platform::ReadFloatingPointControl;
+using moonsheet::platform::WriteFloatingPointControl;
 
 // Rounding upward in both units, and the x87 at 53 bits: a setting that no
 // run time start-up would choose, so that a reset shows.
@@ -214,11 +199,11 @@ void CheckOfficial(SolarToLunarOfficialFunction toLunar, LunarToSolarOfficialFun
 int main() {
   const std::wstring path = ProgramDirectory() + L"Selenday.dll";
 
-  const FloatingPointControl before = ReadControl();
-  WriteControl({kX87RoundUp53Bit, kSseRoundUp});
+  const FloatingPointControl before = ReadFloatingPointControl();
+  WriteFloatingPointControl({kX87RoundUp53Bit, kSseRoundUp});
   const HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  const FloatingPointControl afterLoad = ReadControl();
-  WriteControl(before);
+  const FloatingPointControl afterLoad = ReadFloatingPointControl();
+  WriteFloatingPointControl(before);
 
   Check(library != nullptr, "Selenday.dll loads from the program's directory");
   if (library == nullptr) {

@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: MIT
+#include "server/calendar_service.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "server/gzip.h"
+#include "server/secrets.h"
+
+namespace moonsheet::server {
+namespace {
+
+// The feeds kept made, by the bytes of both forms together.
+constexpr std::size_t kFeedCacheBytes = std::size_t{64} << 20;
+// New read ids tried when one is taken.
+constexpr int kCreateAttempts = 3;
+// Times a delete that names no version tries again when the calendar
+// changed between reading its version and deleting it.
+constexpr int kDeleteAttempts = 3;
+
+ServiceStatus FromStore(StoreStatus status) {
+  switch (status) {
+    case StoreStatus::Ok:
+      return ServiceStatus::Ok;
+    case StoreStatus::NotFound:
+      return ServiceStatus::NotFound;
+    case StoreStatus::Gone:
+      return ServiceStatus::Gone;
+    case StoreStatus::Conflict:
+      return ServiceStatus::Stale;
+    case StoreStatus::Unavailable:
+      break;
+  }
+  return ServiceStatus::StoreUnavailable;
+}
+
+// An answer that says its status alone.
+template <typename Answer>
+Answer Only(ServiceStatus status) {
+  Answer answer;
+  answer.status = status;
+  return answer;
+}
+
+// A refusal of the choices, with the problem.
+template <typename Answer>
+Answer Refused(ChoicesProblem problem) {
+  Answer answer;
+  answer.status = ServiceStatus::BadChoices;
+  answer.problem = std::move(problem);
+  return answer;
+}
+
+// True when the secret is the one whose hash is stored.
+bool IsEditSecret(std::string_view secret, const StoredCalendar& calendar) {
+  return IsSecretText(secret) && SameHash(Sha256Hex(secret), calendar.editHash);
+}
+
+}  // namespace
+
+CalendarService::CalendarService(CalendarStore& store, const CalendarServiceConfig& config,
+                                 const Clock& clock, const ServerLog& log, Metrics& metrics)
+    : store_(store),
+      config_(config),
+      clock_(clock),
+      log_(log),
+      metrics_(metrics),
+      limiter_(config.createsPerMinute),
+      feeds_(kFeedCacheBytes) {}
+
+int64_t CalendarService::NowSeconds() const {
+  return std::chrono::floor<std::chrono::seconds>(clock_.Now()).time_since_epoch().count();
+}
+
+ServiceStatus CalendarService::FindOwned(std::string_view readId, std::string_view editSecret,
+                                         StoredCalendar& found) {
+  const StoreStatus status = store_.Find(readId, found);
+  if (status != StoreStatus::Ok) {
+    return FromStore(status);
+  }
+  return IsEditSecret(editSecret, found) ? ServiceStatus::Ok : ServiceStatus::Forbidden;
+}
+
+bool CalendarService::StoredChoices(const StoredCalendar& calendar, CalendarChoices& choices,
+                                    FileChoices& file) {
+  if (ReadChoices(calendar.choices, Language::English, choices, file)) {
+    log_.Write(LogLine("unreadable stored choices").Calendar(calendar.readId));
+    return false;
+  }
+  return true;
+}
+
+CreateAnswer CalendarService::Create(std::string_view body, Language language,
+                                     const std::string& clientAddress) {
+  if (!limiter_.Allow(clientAddress, clock_.Monotonic())) {
+    return Only<CreateAnswer>(ServiceStatus::RateLimited);
+  }
+  CalendarChoices choices;
+  FileChoices file;
+  if (std::optional<ChoicesProblem> problem = ReadChoices(body, language, choices, file)) {
+    return Refused<CreateAnswer>(std::move(*problem));
+  }
+  StoredCalendar calendar;
+  calendar.choices = ChoicesJson(choices);
+  calendar.version = 1;
+  calendar.changedAt = NowSeconds();
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    const std::optional<std::string> readId = NewSecret();
+    const std::optional<std::string> editSecret = NewSecret();
+    if (!readId || !editSecret) {
+      break;
+    }
+    calendar.readId = *readId;
+    calendar.editHash = Sha256Hex(*editSecret);
+    const StoreStatus status = store_.Create(calendar);
+    if (status == StoreStatus::Conflict) {
+      continue;
+    }
+    if (status != StoreStatus::Ok) {
+      return Only<CreateAnswer>(FromStore(status));
+    }
+    CreateAnswer created = Only<CreateAnswer>(ServiceStatus::Ok);
+    created.readId = *readId;
+    created.editSecret = *editSecret;
+    created.version = calendar.version;
+    return created;
+  }
+  return Only<CreateAnswer>(ServiceStatus::Internal);
+}
+
+ReadAnswer CalendarService::Read(std::string_view readId, std::string_view editSecret) {
+  StoredCalendar calendar;
+  if (const ServiceStatus status = FindOwned(readId, editSecret, calendar);
+      status != ServiceStatus::Ok) {
+    return Only<ReadAnswer>(status);
+  }
+  CalendarChoices choices;
+  FileChoices file;
+  if (!StoredChoices(calendar, choices, file)) {
+    return Only<ReadAnswer>(ServiceStatus::Unreadable);
+  }
+  ReadAnswer read = Only<ReadAnswer>(ServiceStatus::Ok);
+  read.choicesJson = ChoicesJson(choices, calendar.version);
+  read.version = calendar.version;
+  return read;
+}
+
+ChangeAnswer CalendarService::Replace(std::string_view readId, std::string_view editSecret,
+                                      std::optional<int64_t> expectedVersion, std::string_view body,
+                                      Language language) {
+  StoredCalendar calendar;
+  if (const ServiceStatus status = FindOwned(readId, editSecret, calendar);
+      status != ServiceStatus::Ok) {
+    return Only<ChangeAnswer>(status);
+  }
+  if (!expectedVersion) {
+    return Only<ChangeAnswer>(ServiceStatus::VersionRequired);
+  }
+  // A stale change is refused before its body is read: the client must
+  // load the calendar again whatever it sent.
+  if (*expectedVersion != calendar.version) {
+    return Only<ChangeAnswer>(ServiceStatus::Stale);
+  }
+  CalendarChoices choices;
+  FileChoices file;
+  if (std::optional<ChoicesProblem> problem = ReadChoices(body, language, choices, file)) {
+    return Refused<ChangeAnswer>(std::move(*problem));
+  }
+  int64_t version = 0;
+  const StoreStatus status = store_.Replace(readId, *expectedVersion, ChoicesJson(choices),
+                                            std::max(NowSeconds(), calendar.changedAt), version);
+  ChangeAnswer changed = Only<ChangeAnswer>(FromStore(status));
+  changed.version = version;
+  return changed;
+}
+
+ChangeAnswer CalendarService::Delete(std::string_view readId, std::string_view editSecret,
+                                     std::optional<int64_t> expectedVersion) {
+  for (int attempt = 0; attempt < kDeleteAttempts; ++attempt) {
+    StoredCalendar calendar;
+    if (const ServiceStatus status = FindOwned(readId, editSecret, calendar);
+        status != ServiceStatus::Ok) {
+      return Only<ChangeAnswer>(status);
+    }
+    int64_t version = 0;
+    const StoreStatus status = store_.Delete(readId, expectedVersion.value_or(calendar.version),
+                                             std::max(NowSeconds(), calendar.changedAt), version);
+    if (status == StoreStatus::Conflict && !expectedVersion) {
+      continue;  // replaced meanwhile: delete the version stored now
+    }
+    ChangeAnswer deleted = Only<ChangeAnswer>(FromStore(status));
+    deleted.version = version;
+    return deleted;
+  }
+  return Only<ChangeAnswer>(ServiceStatus::Stale);
+}
+
+FeedFound CalendarService::FeedOf(std::string_view readId) {
+  FeedFound found;
+  const StoreStatus status = store_.Find(readId, found.calendar);
+  found.status = FromStore(status);
+  if (status != StoreStatus::Ok) {
+    return found;
+  }
+  found.version = found.calendar.version;
+  found.changedAt = found.calendar.changedAt;
+  found.window =
+      WindowAt(std::chrono::floor<std::chrono::seconds>(clock_.Now()), config_.windowYears);
+  return found;
+}
+
+FeedBody CalendarService::BodyOf(const FeedFound& found, bool gzip) {
+  const std::string& readId = found.calendar.readId;
+  // One call makes a calendar's feed; the others that come meanwhile wait
+  // for it and take it from the cache.
+  const std::lock_guard making(
+      makingLocks_[std::hash<std::string>{}(readId) % makingLocks_.size()]);
+  std::optional<MadeFeed> made = feeds_.Find(readId, found.version, found.window);
+  if (!made) {
+    CalendarChoices choices;
+    FileChoices file;
+    if (!StoredChoices(found.calendar, choices, file)) {
+      return Only<FeedBody>(ServiceStatus::Unreadable);
+    }
+    const std::chrono::steady_clock::time_point start = clock_.Monotonic();
+    std::optional<std::string> bytes =
+        MakeFeed(choices, file, found.changedAt, found.window, config_.model);
+    std::optional<std::string> packed = bytes ? Gzip(*bytes) : std::nullopt;
+    metrics_.CountGeneration(std::chrono::duration<double>(clock_.Monotonic() - start).count());
+    if (!bytes || !packed) {
+      return Only<FeedBody>(ServiceStatus::FeedUnavailable);
+    }
+    made = MadeFeed{found.version, found.window,
+                    std::make_shared<const std::string>(std::move(*bytes)),
+                    std::make_shared<const std::string>(std::move(*packed))};
+    feeds_.Keep(readId, *made);
+  }
+  FeedBody body = Only<FeedBody>(ServiceStatus::Ok);
+  body.bytes = gzip ? made->gzip : made->plain;
+  return body;
+}
+
+bool CalendarService::Ready() { return store_.Ready(); }
+
+std::string CalendarService::MetricsText() { return metrics_.Text(store_.DatabaseErrors()); }
+
+}  // namespace moonsheet::server

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+// What moonsheet-server does with the families' calendars, below any HTTP
+// layer: create, read, replace and delete a calendar, and make its feed.
+// The rules live here: the secrets (made, hashed and compared here), the
+// version a change must be made from, the one clock, the creations an
+// address may make, the feed cache, and that a calendar's feed is made by
+// one request at a time while the others wait for it. The calls take and
+// give plain values; the HTTP layer only turns requests into calls and
+// answers into responses.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calendar/library_binding.h"
+#include "server/calendar_choices.h"
+#include "server/calendar_store.h"
+#include "server/clock.h"
+#include "server/feed.h"
+#include "server/feed_cache.h"
+#include "server/metrics.h"
+#include "server/rate_limiter.h"
+#include "server/server_log.h"
+#include "text/language.h"
+
+namespace moonsheet::server {
+
+// Calendars one client address may create per minute unless --create-limit
+// says otherwise.
+inline constexpr uint32_t kDefaultCreatesPerMinute = 30;
+
+struct CalendarServiceConfig {
+  int32_t windowYears = kDefaultWindowYears;             // --window-years
+  uint32_t createsPerMinute = kDefaultCreatesPerMinute;  // --create-limit; 0: no limit
+  SolarToLunarFunction model = nullptr;                  // Selenday's, when loaded
+};
+
+enum class ServiceStatus {
+  Ok,
+  BadChoices,        // the choices are refused: the answer's problem says why and where
+  NotFound,          // no calendar has this read id
+  Gone,              // the calendar was deleted
+  Forbidden,         // the edit secret is missing or wrong
+  VersionRequired,   // a replace that names no version to change
+  Stale,             // the version named is not the one stored
+  RateLimited,       // the address has made its creations of the minute
+  StoreUnavailable,  // the store cannot answer or write now; nothing changed
+  FeedUnavailable,   // the feed cannot be made now (a model calendar without the model)
+  Unreadable,        // the stored choices cannot be read back
+  Internal,          // no secret could be made
+};
+
+// A version that names none of ours (they start at 1), for a client's tag
+// that is no version: it never matches the stored one.
+inline constexpr int64_t kNoVersion = 0;
+
+struct CreateAnswer {
+  ServiceStatus status = ServiceStatus::Internal;
+  ChoicesProblem problem;  // BadChoices
+  std::string readId;      // Ok: the new calendar's secrets and version
+  std::string editSecret;
+  int64_t version = 0;
+};
+
+struct ReadAnswer {
+  ServiceStatus status = ServiceStatus::Internal;
+  std::string choicesJson;  // Ok: the choices and the version, as the API gives them
+  int64_t version = 0;
+};
+
+struct ChangeAnswer {
+  ServiceStatus status = ServiceStatus::Internal;
+  ChoicesProblem problem;  // BadChoices
+  int64_t version = 0;     // Ok: the version the change made
+};
+
+// A calendar's feed as found: what a cache is told of it, before its bytes.
+struct FeedFound {
+  ServiceStatus status = ServiceStatus::Internal;  // Ok, NotFound, Gone or StoreUnavailable
+  int64_t version = 0;
+  int64_t changedAt = 0;  // Unix seconds
+  FeedWindow window;
+  StoredCalendar calendar;  // what the bytes are made of
+};
+
+struct FeedBody {
+  ServiceStatus status = ServiceStatus::Internal;  // Ok, Unreadable or FeedUnavailable
+  std::shared_ptr<const std::string> bytes;
+};
+
+class CalendarService {
+ public:
+  // The store, the clock, the log and the metrics must outlive the service.
+  CalendarService(CalendarStore& store, const CalendarServiceConfig& config, const Clock& clock,
+                  const ServerLog& log, Metrics& metrics);
+
+  // A new calendar of the body's choices, when the client address may make
+  // one now.
+  CreateAnswer Create(std::string_view body, Language language, const std::string& clientAddress);
+
+  // The calendar's choices, for the holder of its edit secret.
+  ReadAnswer Read(std::string_view readId, std::string_view editSecret);
+
+  // Replaces the choices. expectedVersion: the version the client changed;
+  // nothing when it named none (VersionRequired).
+  ChangeAnswer Replace(std::string_view readId, std::string_view editSecret,
+                       std::optional<int64_t> expectedVersion, std::string_view body,
+                       Language language);
+
+  // Deletes the calendar: the version named, or when none is named whatever
+  // version is stored.
+  ChangeAnswer Delete(std::string_view readId, std::string_view editSecret,
+                      std::optional<int64_t> expectedVersion);
+
+  // The feed of the read id as it stands now: its version, change time and
+  // years (from the clock).
+  FeedFound FeedOf(std::string_view readId);
+
+  // The bytes of the feed found, plain or gzip: from the cache, or made now
+  // by this call while calls for the same calendar wait and then take them.
+  FeedBody BodyOf(const FeedFound& found, bool gzip);
+
+  // True when the store answers now.
+  bool Ready();
+  int32_t WindowYears() const { return config_.windowYears; }
+  bool HasModel() const { return config_.model != nullptr; }
+  // The metrics with the store's database errors, in the exposition format.
+  std::string MetricsText();
+
+ private:
+  // The calendar of the read id, when the edit secret is its own.
+  ServiceStatus FindOwned(std::string_view readId, std::string_view editSecret,
+                          StoredCalendar& found);
+  // The stored choices read back; false, logged, when they cannot be.
+  bool StoredChoices(const StoredCalendar& calendar, CalendarChoices& choices, FileChoices& file);
+  int64_t NowSeconds() const;
+
+  CalendarStore& store_;
+  const CalendarServiceConfig config_;
+  const Clock& clock_;
+  const ServerLog& log_;
+  Metrics& metrics_;
+  RateLimiter limiter_;
+  FeedCache feeds_;
+  // Locks that keep two calls from making one feed at once, each taken by
+  // the calendars whose read id hashes to it.
+  static constexpr std::size_t kMakingLocks = 64;
+  std::array<std::mutex, kMakingLocks> makingLocks_;
+};
+
+}  // namespace moonsheet::server
