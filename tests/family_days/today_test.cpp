@@ -164,35 +164,37 @@ TEST(UpcomingDays, OneSeriesIsOneFamilyDayWhateverItsTitles) {
   EXPECT_EQ(upcoming[0].daysLeft, 10);
 }
 
-// The day of the week by Zeller's congruence for the Gregorian calendar,
-// from the date's fields alone: 0 for Saturday to 6 for Friday.
-int64_t ZellerWeekday(int64_t year, int64_t month, int64_t day) {
-  if (month < 3) {
-    month += 12;
-    year -= 1;
+TEST(Weekdays, NamedInTheirOrderFromDaysEveryoneCanLookUp) {
+  // gregorian::WeekdayFromDays is held to Zeller's congruence on every day
+  // of twenty thousand years; here its names, in both languages.
+  const std::vector<std::string> korean = {"일", "월", "화", "수", "목", "금", "토"};
+  const std::vector<std::string> english = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const auto indexOf = [](const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  const struct {
+    SolarDate date;
+    const char* korean;
+    const char* english;
+  } known[] = {
+      {{1, 1, 1}, "월", "Mon"},
+      {{1970, 1, 1}, "목", "Thu"},
+      {{2000, 1, 1}, "토", "Sat"},
+      {{2026, 2, 17}, "화", "Tue"},
+  };
+  for (const auto& day : known) {
+    EXPECT_EQ(WeekdayName(DayNumber(day.date)), day.korean) << FormatSolarDate(day.date);
+    EXPECT_EQ(WeekdayName(DayNumber(day.date), Language::English), day.english)
+        << FormatSolarDate(day.date);
   }
-  const auto floorDivide = [](int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); };
-  const int64_t century = floorDivide(year, 100);
-  const int64_t ofCentury = year - century * 100;
-  const int64_t h = day + floorDivide(13 * (month + 1), 5) + ofCentury + floorDivide(ofCentury, 4) +
-                    floorDivide(century, 4) + 5 * century;
-  return ((h % 7) + 7) % 7;
-}
-
-TEST(Weekdays, AgreeWithZellersCongruenceOnEveryDay) {
-  // Zeller counts from Saturday; the names from Sunday.
-  const char* korean[] = {"토", "일", "월", "화", "수", "목", "금"};
-  const char* english[] = {"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"};
-  for (int64_t day = DaysFromCivil(-100, 1, 1); day <= DaysFromCivil(2400, 12, 31); ++day) {
-    const SolarDate date = CivilFromDays(day);
-    const int64_t zeller = ZellerWeekday(date.year, date.month, date.day);
-    ASSERT_EQ(WeekdayName(day), korean[zeller]) << FormatSolarDate(date);
-    ASSERT_EQ(WeekdayName(day, Language::English), english[zeller]) << FormatSolarDate(date);
+  // Each day's name follows the day before's, the same in both languages.
+  for (int64_t day = DaysFromCivil(1900, 1, 1); day <= DaysFromCivil(2300, 12, 31); ++day) {
+    const auto index = indexOf(korean, WeekdayName(day));
+    ASSERT_EQ(index, (indexOf(korean, WeekdayName(day - 1)) + 1) % 7) << day;
+    ASSERT_EQ(indexOf(english, WeekdayName(day, Language::English)), index) << day;
   }
-  // Days whose weekday everyone can look up.
   EXPECT_EQ(DateWithWeekday({1970, 1, 1}), "1970-01-01 (목)");
   EXPECT_EQ(DateWithWeekday({2000, 1, 1}, Language::English), "2000-01-01 (Sat)");
-  EXPECT_EQ(DateWithWeekday({2026, 2, 17}), "2026-02-17 (화)");
 }
 
 TEST(RoundBirthdays, SixtiethAndThe70th80th90thYearsOfTheKoreanCount) {
