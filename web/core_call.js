@@ -4,7 +4,8 @@
 
 // request: {type: 'check', options} (a run checked before it starts: its
 // options and its files' estimated size), {type: 'generate', options},
-// {type: 'today', options},
+// {type: 'today', options}, {type: 'readDate', options} (a date as convert
+// reads it: options.text, and options.today for 오늘),
 // {type: 'readEvents', name, bytes, size} (an imported file: its name, its
 // bytes as read, a Uint8Array, and its whole size) or {type: 'writeEvents', rows};
 // report(done, total) receives the progress of a generate request.
@@ -17,6 +18,9 @@ function callCore(core, request, report) {
   }
   if (request.type === 'today') {
     return core.today(request.options);
+  }
+  if (request.type === 'readDate') {
+    return core.readDate(request.options);
   }
   if (request.type === 'readEvents') {
     return core.readEvents(request.name, request.bytes, request.size);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "calendar/date_conversion.h"
+#include "calendar/date_reading.h"
 #include "calendar/model_calendar.h"
 #include "calendar/official_source.h"
 #include "calendar_tables/calendar_limits.h"
@@ -485,10 +486,22 @@ val WriteEvents(const val& rows) {
   return result;
 }
 
-// What moonsheet-cli today prints for the day. options: today
-// ("YYYY-MM-DD"), calendar, rows (as for Generate; rows that are not right
-// yet are left out) and holidays. Returns {ok, lines}, or {ok: false,
-// message} for a day that is not a date or that the calendar does not serve.
+// A solar day as the page shows it: {date ("YYYY-MM-DD"), weekday ("화")}.
+val DayFields(int64_t day) {
+  val fields = val::object();
+  fields.set("date", moonsheet::FormatSolarDate(moonsheet::CivilFromDays(day)));
+  fields.set("weekday", std::string(moonsheet::WeekdayName(day)));
+  return fields;
+}
+
+// What moonsheet-cli today prints for the day, and the same as fields for a
+// view of its own. options: today ("YYYY-MM-DD"), calendar, rows (as for
+// Generate; rows that are not right yet are left out) and holidays. Returns
+// {ok, lines, date, weekday, lunar ("음력 2026년 1월 1일"), year ("병오년
+// 말띠"), upcoming: [{date, weekday, daysLeft (a number, 0 today), dDay
+// ("D-14", "D-DAY"), title, roundBirthday ("환갑", "" for none)}]}, or {ok:
+// false, message} for a day that is not a date or that the calendar does not
+// serve.
 val Today(const val& options) {
   val result = val::object();
   const std::optional<moonsheet::SolarDate> today =
@@ -516,18 +529,54 @@ val Today(const val& options) {
   moonsheet::DateConverter converter(
       *calendar,
       std::string(model ? moonsheet::kModelConversionName : moonsheet::kOfficialConversionName));
-  const auto lines = moonsheet::TodayLines(*calendar, converter, *today, family);
-  if (const auto* refusal = std::get_if<std::string>(&lines)) {
+  const auto read = moonsheet::TodayOf(*calendar, converter, *today, family);
+  if (const auto* refusal = std::get_if<std::string>(&read)) {
     result.set("ok", false);
     result.set("message", *refusal);
     return result;
   }
+  const moonsheet::TodayView& view = std::get<moonsheet::TodayView>(read);
   val shown = val::array();
-  for (const std::string& line : std::get<std::vector<std::string>>(lines)) {
+  for (const std::string& line : moonsheet::TodayLines(view)) {
     shown.call<void>("push", line);
+  }
+  val upcoming = val::array();
+  for (const moonsheet::UpcomingDay& day : view.upcoming) {
+    val next = DayFields(day.day);
+    next.set("daysLeft", static_cast<double>(day.daysLeft));
+    next.set("dDay", moonsheet::DaysLeftText(day.daysLeft));
+    next.set("title", day.title);
+    next.set("roundBirthday", std::string(moonsheet::RoundBirthdayName(day.birthdayAge)));
+    upcoming.call<void>("push", next);
   }
   result.set("ok", true);
   result.set("lines", shown);
+  const val todayFields = DayFields(moonsheet::DayNumber(view.today));
+  result.set("date", todayFields["date"]);
+  result.set("weekday", todayFields["weekday"]);
+  result.set("lunar", moonsheet::FormatLunarDate(view.lunar));
+  result.set("year", moonsheet::GanjiYearName(view.lunar.year) + " " +
+                         moonsheet::ZodiacName(view.lunar.year));
+  result.set("upcoming", upcoming);
+  return result;
+}
+
+// Reads a solar date as convert reads it: options: text (2026-12-17,
+// 2026.12.17, 2026/12/17, 2026년 12월 17일 or 오늘) and today ("YYYY-MM-DD",
+// what 오늘 names). Returns {ok, date, weekday} or {ok: false, message}, the
+// command line's refusal, which names the forms.
+val ReadDate(const val& options) {
+  const std::string text = TextField(options, "text");
+  const std::optional<moonsheet::SolarDate> date =
+      moonsheet::ReadSolarDate(text, moonsheet::ParseSolarDate(TextField(options, "today")));
+  if (!date) {
+    val result = val::object();
+    result.set("ok", false);
+    result.set("message", moonsheet::NotADateText(text, moonsheet::Language::Korean));
+    return result;
+  }
+  val result = DayFields(moonsheet::DayNumber(*date));
+  result.set("ok", true);
   return result;
 }
 
@@ -539,4 +588,5 @@ EMSCRIPTEN_BINDINGS(moonsheet) {
   emscripten::function("readEvents", &ReadEvents);
   emscripten::function("writeEvents", &WriteEvents);
   emscripten::function("today", &Today);
+  emscripten::function("readDate", &ReadDate);
 }
