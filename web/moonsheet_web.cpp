@@ -2,12 +2,12 @@
 // The web page's one entry into the core: the generate command with its files
 // kept in memory, the family days read from and written as the events file's
 // text, and what today shows. Built with emscripten; the page's JavaScript
-// only reads the form and offers the bytes for download.
+// only lays out the form's fields, hands them over as typed (page_choices.h
+// reads them) and offers the bytes for download.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +16,6 @@
 #include <optional>
 #include <streambuf>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -25,7 +24,6 @@
 #include "calendar/model_calendar.h"
 #include "calendar/official_source.h"
 #include "calendar_tables/calendar_limits.h"
-#include "family_days/event_texts.h"
 #include "family_days/family_days.h"
 #include "family_days/today.h"
 #include "generate/file_choices.h"
@@ -79,12 +77,20 @@ std::vector<moonsheet::FamilyRowFields> RowsOf(const val& rows) {
 
 // The form as JavaScript hands it over, every field as typed.
 moonsheet::web::PageForm FormOf(const val& options) {
-  return {TextField(options, "first"),       TextField(options, "last"),
-          TextField(options, "calendar"),    RowsOf(options["rows"]),
-          BoolField(options, "holidays"),    BoolField(options, "terms"),
-          BoolField(options, "markLeap"),    TextField(options, "remind"),
-          TextField(options, "remindAt"),    TextField(options, "days"),
-          TextField(options, "yearsPerFile")};
+  moonsheet::web::PageForm form;
+  form.first = TextField(options, "first");
+  form.last = TextField(options, "last");
+  form.yearsPerFile = TextField(options, "yearsPerFile");
+  moonsheet::ChoiceTexts& choices = form.choices;
+  choices.calendar = TextField(options, "calendar");
+  choices.family = moonsheet::web::EntriesOfRows(RowsOf(options["rows"]));
+  choices.holidays = BoolField(options, "holidays");
+  choices.terms = BoolField(options, "terms");
+  choices.markLeap = BoolField(options, "markLeap");
+  choices.reminders = TextField(options, "remind");
+  choices.reminderTime = TextField(options, "remindAt");
+  choices.days = TextField(options, "days");
+  return form;
 }
 
 // The field a refused range belongs to: the first year unless only the last
@@ -414,11 +420,7 @@ val Today(const val& options) {
     result.set("message", std::string("오늘 날짜를 알 수 없습니다."));
     return result;
   }
-  moonsheet::web::PageForm form;
-  form.calendar = TextField(options, "calendar");
-  form.rows = RowsOf(options["rows"]);
-  form.holidays = BoolField(options, "holidays");
-  const moonsheet::web::PageToday chosen = moonsheet::web::ReadTodayForm(form);
+  const moonsheet::web::PageToday chosen = moonsheet::web::ReadTodayForm(FormOf(options).choices);
   const bool model = chosen.calendar == moonsheet::CalendarKind::Model;
   std::unique_ptr<moonsheet::LunarCalendar> calendar;
   if (model) {

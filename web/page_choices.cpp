@@ -44,7 +44,14 @@ PageProblem ProblemOf(const ChoiceProblem& problem) {
   return {std::string(ChoiceFieldName(problem.field, FieldNaming::Json)), -1, problem.message};
 }
 
-std::vector<FamilyEntry> EntriesOf(const std::vector<FamilyRowFields>& rows) {
+// A whole number of 32 bits, blanks around it dropped.
+std::optional<int32_t> WholeNumber(std::string_view text) {
+  return ParseWholeNumber<int32_t>(TrimBlanks(text));
+}
+
+}  // namespace
+
+std::vector<FamilyEntry> EntriesOfRows(const std::vector<FamilyRowFields>& rows) {
   std::vector<FamilyEntry> entries;
   entries.reserve(rows.size());
   for (const FamilyRowFields& row : rows) {
@@ -52,13 +59,6 @@ std::vector<FamilyEntry> EntriesOf(const std::vector<FamilyRowFields>& rows) {
   }
   return entries;
 }
-
-// A whole number of 32 bits, blanks around it dropped.
-std::optional<int32_t> WholeNumber(std::string_view text) {
-  return ParseWholeNumber<int32_t>(TrimBlanks(text));
-}
-
-}  // namespace
 
 std::variant<PageRun, PageProblem> ReadPageForm(const PageForm& form) {
   PageRun run;
@@ -78,16 +78,7 @@ std::variant<PageRun, PageProblem> ReadPageForm(const PageForm& form) {
     }
     run.yearsPerFile = *perFile;
   }
-  ChoiceTexts texts;
-  texts.calendar = form.calendar;
-  texts.family = EntriesOf(form.rows);
-  texts.holidays = form.holidays;
-  texts.terms = form.terms;
-  texts.markLeap = form.markLeap;
-  texts.reminders = form.remind;
-  texts.reminderTime = form.remindAt;
-  texts.days = form.days;
-  auto read = ReadChoiceTexts(texts, FieldNaming::Json, kPageLanguage);
+  auto read = ReadChoiceTexts(form.choices, FieldNaming::Json, kPageLanguage);
   if (const auto* problem = std::get_if<ChoiceProblem>(&read)) {
     return ProblemOf(*problem);
   }
@@ -99,20 +90,20 @@ std::variant<std::vector<Anniversary>, PageProblem> ReadPageRows(
     const std::vector<FamilyRowFields>& rows) {
   FamilyDayOptions family;
   if (const std::optional<ChoiceProblem> problem =
-          ReadFamilyEntries(EntriesOf(rows), FieldNaming::Json, kPageLanguage, family)) {
+          ReadFamilyEntries(EntriesOfRows(rows), FieldNaming::Json, kPageLanguage, family)) {
     return ProblemOf(*problem);
   }
   return std::move(family.anniversaries);
 }
 
-PageToday ReadTodayForm(const PageForm& form) {
+PageToday ReadTodayForm(const ChoiceTexts& choices) {
   PageToday today;
   FileChoices calendar;
-  if (!ReadChoiceText(ChoiceField::Calendar, form.calendar, FieldNaming::Json, kPageLanguage,
+  if (!ReadChoiceText(ChoiceField::Calendar, choices.calendar, FieldNaming::Json, kPageLanguage,
                       calendar)) {
     today.calendar = calendar.calendar;
   }
-  for (const FamilyEntry& entry : EntriesOf(form.rows)) {
+  for (const FamilyEntry& entry : choices.family) {
     if (today.family.anniversaries.size() >= kMaxFamilyRows) {
       break;  // a calendar holds no more
     }
@@ -122,7 +113,7 @@ PageToday ReadTodayForm(const PageForm& form) {
                                         row.anniversaries.end());
     }
   }
-  today.family.holidays = form.holidays;
+  today.family.holidays = choices.holidays;
   return today;
 }
 

@@ -17,19 +17,15 @@
 
 namespace moonsheet::web {
 
-// The form, each field as typed; the rows as the family table holds them.
+// The form, each field as typed.
 struct PageForm {
   std::string first;  // the first and the last year
   std::string last;
-  std::string calendar;
-  std::vector<FamilyRowFields> rows;
-  bool holidays = false;
-  bool terms = false;
-  bool markLeap = false;
-  std::string remind;    // the whole family's reminders
-  std::string remindAt;  // their time of day
-  std::string days;      // the day markers
   std::string yearsPerFile;
+  // The choices: the calendar, the family table's rows (FamilyEntryForm::Row),
+  // holidays, terms, leap marks, the whole family's reminders and their time,
+  // and the day markers.
+  ChoiceTexts choices;
 };
 
 // What is wrong with the form: the field as the page's answers name it (the
@@ -55,18 +51,22 @@ struct PageRun {
 // empty: one file), then what the reader of choices refuses.
 std::variant<PageRun, PageProblem> ReadPageForm(const PageForm& form);
 
+// The family table's rows as the reader of choices takes them.
+std::vector<FamilyEntry> EntriesOfRows(const std::vector<FamilyRowFields>& rows);
+
 // The anniversaries of the family table's rows, or the first row's problem
 // as ReadPageForm names it.
 std::variant<std::vector<Anniversary>, PageProblem> ReadPageRows(
     const std::vector<FamilyRowFields>& rows);
 
-// What the page's today line follows: the calendar (the official one where
-// the form names none the reader takes), the holidays and the rows that are
-// right; a row not right yet, while it is typed, is left out.
+// What the page's today line follows, of the form's choices: the calendar
+// (the official one where the form names none the reader takes), the
+// holidays and the rows that are right; a row not right yet, while it is
+// typed, is left out.
 struct PageToday {
   CalendarKind calendar = CalendarKind::Official;
   FamilyDayOptions family;
 };
-PageToday ReadTodayForm(const PageForm& form);
+PageToday ReadTodayForm(const ChoiceTexts& choices);
 
 }  // namespace moonsheet::web

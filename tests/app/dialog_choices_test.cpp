@@ -64,6 +64,29 @@ TEST(RowOfAnniversary, ReadsBackTheRowsOfTheEventsFile) {
   }
 }
 
+// The Win32 dialog's month and day are edit fields, read as a year field
+// is; a field without a number is 0, which the reader refuses by its row.
+TEST(RowOfTypedFields, ScansTheMonthAndTheDayAsTheYearFieldsAre) {
+  struct Case {
+    std::string month;
+    std::string day;
+    int16_t readMonth;
+    int16_t readDay;
+  };
+  const Case cases[] = {
+      {"3", "15", 3, 15}, {" 07", "1일", 7, 1}, {"", "x", 0, 0}, {"99", "70000", 99, 0}};
+  for (const Case& c : cases) {
+    const FamilyRow row =
+        RowOfTypedFields({"아버지", c.month, c.day, true, true, "7,1", "1950", ""});
+    EXPECT_EQ(row, (FamilyRow{"아버지", c.readMonth, c.readDay, true, true, "7,1", "1950", ""}))
+        << c.month << "." << c.day;
+  }
+  const auto read = AnniversariesOfRows({RowOfTypedFields({"아버지", "", "1"})}, Language::Korean);
+  ASSERT_TRUE(std::holds_alternative<ChoicesProblem>(read));
+  EXPECT_EQ(std::get<ChoicesProblem>(read).message,
+            "가족 목록:1:1: 월은 1부터 12까지입니다: 0.1 아버지");
+}
+
 // Each bad row is refused with the events file's message for its line, the
 // line it has in the saved list, and nothing else is read into it.
 TEST(AnniversariesOfRows, RefusesABadRowNamingIt) {

@@ -307,18 +307,8 @@ std::optional<Outcome> ThroughWin32Logic(const Typed& typed) {
 
 // ---- The page's core, on its form as the page's JavaScript hands it over.
 Outcome ThroughPage(const Typed& typed) {
-  web::PageForm form;
-  form.first = "2024";
-  form.last = "2025";
-  form.calendar = typed.calendar;
-  form.rows = typed.rows;
-  form.holidays = typed.holidays;
-  form.terms = typed.terms;
-  form.markLeap = typed.markLeap;
-  form.remind = typed.reminders;
-  form.remindAt = typed.reminderTime;
-  form.days = typed.days;
-  auto read = web::ReadPageForm(form);
+  // The page's form holds the choices' fields as typed, beside its years.
+  auto read = web::ReadPageForm({"2024", "2025", "", TextsOf(typed)});
   if (auto* problem = std::get_if<web::PageProblem>(&read)) {
     return {std::nullopt, problem->message,
             problem->row >= 0 ? std::optional<std::size_t>(problem->row) : std::nullopt,
