@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <variant>
 
 #include "calendar/library_binding.h"
 #include "calendar/model_calendar.h"
@@ -44,17 +46,13 @@ std::string Utf8(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-bool ReadAnniversaries(const CommandLine& line, std::vector<Anniversary>& anniversaries) {
-  for (const EventSource& source : line.events) {
-    const std::optional<AnniversaryProblem> problem =
-        source.file ? ReadEventsFile(PathFromUtf8(source.value), anniversaries, RunLanguage())
-                    : ParseEventOption(source.value, anniversaries, RunLanguage());
-    if (problem) {
-      ReportError(problem->message);
-      return false;
-    }
+std::optional<FileChoices> ReadFileChoices(const CommandLine& line) {
+  auto read = FileChoicesOf(line, RunLanguage());
+  if (const auto* problem = std::get_if<ChoiceProblem>(&read)) {
+    ReportError(problem->message);
+    return std::nullopt;
   }
-  return true;
+  return std::get<FileChoices>(std::move(read));
 }
 
 std::unique_ptr<LunarCalendar> OpenCalendar(CalendarKind calendar, unsigned threads,

@@ -144,14 +144,14 @@ int RunConvert(const CommandLine& line) {
   std::unique_ptr<LunarCalendar> calendar;
   if (std::find(readable.begin(), readable.end(), true) != readable.end()) {
     int exitStatus = kExitUsage;
-    calendar = OpenCalendar(line.calendar, 1, exitStatus);
+    calendar = OpenCalendar(line.choices.calendar, 1, exitStatus);
     if (!calendar) {
       return exitStatus;
     }
   }
   std::optional<DateConverter> converter;
   if (calendar) {
-    converter.emplace(Converter(*calendar, line.calendar));
+    converter.emplace(Converter(*calendar, line.choices.calendar));
   }
   for (std::size_t i = 0; i < line.dates.size(); ++i) {
     const std::string& text = line.dates[i];

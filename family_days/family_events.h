@@ -41,6 +41,7 @@ struct FamilyDayOptions {
   // --event or --events was given, even when they added no anniversary (an
   // events file of comments only): the file is a family file all the same.
   bool anniversariesGiven = false;
+  friend bool operator==(const FamilyDayOptions&, const FamilyDayOptions&) = default;
 };
 
 // The first of the years of birth and death outside firstYear to lastYear

@@ -232,9 +232,9 @@ class HostileInputTest(ServerCase):
             ('{"name":"우리\u2067집"}'.encode(), "name", "U+2067"),
             ('{"name":"a\\u001bb"}'.encode(), "name", "\\x1b"),
             ('{"name":"' .encode() + b"x" * 101 + b'"}', "name", "100"),
-            (b'{"days":"1,31"}', "days", "--days"),
-            (b'{"remind":"100"}', "remind", "--remind"),
-            (b'{"remindAt":"24:00"}', "remindAt", "--remind-at"),
+            (b'{"days":"1,31"}', "days", "days takes lunar days"),
+            (b'{"remind":"100"}', "remind", "remind takes days"),
+            (b'{"remindAt":"24:00"}', "remindAt", "remindAt takes a time"),
             (b'{"holidays":"yes"}', "holidays", None),
             (b'{"colour":"red"}', "colour", None),
             (json.dumps({"rows": ["1.1 x"] * 10000}).encode(), "rows", "1000"),
@@ -247,6 +247,8 @@ class HostileInputTest(ServerCase):
                 if words:
                     self.assertIn(words.replace("U+", "\\u").lower() if words.startswith("U+")
                                   else words, answer["error"])
+                # The API names its JSON fields, never the command line's options.
+                self.assertNotIn("--", answer["error"])
         self.assertEqual(self.count_calendars(), 0)
 
     def count_calendars(self):

@@ -67,12 +67,13 @@ TEST(ChoicesTest, ReadsEveryFieldAndWritesThemBack) {
       Language::Korean, choices, file);
   ASSERT_FALSE(problem) << problem->message;
   EXPECT_EQ(file.calendar, CalendarKind::Model);
-  ASSERT_EQ(file.anniversaries.size(), 2U);
-  EXPECT_TRUE(file.anniversaries[1].leap);
-  EXPECT_TRUE(file.anniversaries[1].eve);
-  EXPECT_TRUE(file.anniversariesGiven && file.holidays && file.terms && file.markLeap);
-  EXPECT_EQ(file.reminders, (std::vector<int32_t>{7, 1}));  // earliest first
-  EXPECT_FALSE(file.dayMarkers.IsDefault());
+  const FamilyDayOptions& family = file.family;
+  ASSERT_EQ(family.anniversaries.size(), 2U);
+  EXPECT_TRUE(family.anniversaries[1].leap);
+  EXPECT_TRUE(family.anniversaries[1].eve);
+  EXPECT_TRUE(family.anniversariesGiven && family.holidays && family.terms && family.markLeap);
+  EXPECT_EQ(family.reminders, (std::vector<int32_t>{7, 1}));  // earliest first
+  EXPECT_FALSE(family.dayMarkers.IsDefault());
   CalendarChoices again;
   FileChoices fileAgain;
   ASSERT_FALSE(ReadChoices(ChoicesJson(choices), Language::Korean, again, fileAgain));
@@ -85,9 +86,9 @@ TEST(ChoicesTest, DefaultsAreTheCommandLines) {
   FileChoices file;
   ASSERT_FALSE(ReadChoices("{}", Language::Korean, choices, file));
   EXPECT_EQ(file.calendar, CalendarKind::Official);
-  EXPECT_TRUE(file.anniversariesGiven);
-  EXPECT_TRUE(file.dayMarkers.IsDefault());
-  EXPECT_TRUE(file.reminders.empty());
+  EXPECT_TRUE(file.family.anniversariesGiven);
+  EXPECT_TRUE(file.family.dayMarkers.IsDefault());
+  EXPECT_TRUE(file.family.reminders.empty());
   EXPECT_FALSE(choices.name);
 }
 
@@ -118,6 +119,52 @@ TEST(ChoicesTest, RefusalsNameTheirField) {
     ASSERT_TRUE(problem) << test.body;
     EXPECT_EQ(problem->field, test.field) << test.body;
     EXPECT_FALSE(problem->message.empty());
+  }
+}
+
+// An empty field, or one of blanks alone, is not given, as on the page and
+// in the dialogs: the choice keeps its default, and the calendar keeps no
+// such field.
+TEST(ChoicesTest, AnEmptyFieldIsNotGiven) {
+  CalendarChoices choices;
+  FileChoices file;
+  const auto problem =
+      ReadChoices(R"({"calendar":"","rows":[],"days":"","remind":" ","remindAt":"\t","name":"  "})",
+                  Language::Korean, choices, file);
+  ASSERT_FALSE(problem) << problem->message;
+  CalendarChoices none;
+  FileChoices noneFile;
+  ASSERT_FALSE(ReadChoices(R"({"rows":[]})", Language::Korean, none, noneFile));
+  EXPECT_EQ(file, noneFile);
+  EXPECT_EQ(ChoicesJson(choices), ChoicesJson(none));
+  EXPECT_EQ(ChoicesJson(choices).find("remind"), std::string::npos) << ChoicesJson(choices);
+}
+
+// The API's messages name its JSON fields, never the command line's options.
+TEST(ChoicesTest, MessagesNameTheJsonFields) {
+  struct Case {
+    std::string body;
+    std::string field;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {R"({"remind":"100"})", "remind",
+       "remind takes days before the event, 0 to 90, at most 5 (for example 7,1), or none: 100"},
+      {R"({"remindAt":"24:00"})", "remindAt",
+       "remindAt takes a time of day, 00:00 to 23:59 (for example 18:00): 24:00"},
+      {R"({"days":"1,31"})", "days",
+       "days takes lunar days 1 to 30 and last, comma-separated (for example 1,15,last), or "
+       "none: 1,31"},
+      {R"({"calendar":"lunar"})", "calendar", "calendar takes model or official: lunar"},
+      {R"({"rows":["1.1 a","0.1 b"]})", "rows[1]", "rows:2:1: the month must be 1 to 12: 0.1 b"},
+  };
+  for (const Case& test : cases) {
+    CalendarChoices choices;
+    FileChoices file;
+    const auto problem = ReadChoices(test.body, Language::English, choices, file);
+    ASSERT_TRUE(problem) << test.body;
+    EXPECT_EQ(problem->field, test.field);
+    EXPECT_EQ(problem->message, test.message);
   }
 }
 

@@ -109,11 +109,15 @@ TITLES_WRITTEN = {
         ("할아버지 제사 (14주기\\, 기일 전날)", "설날 (1.1)", "추석 (8.15)"),
 }
 
-# The messages of the reminder and day-marker fields.
-REMINDERS_TEXT = ("알림은 며칠 전인지를 0~90 사이의 정수로, 쉼표로 나누어 5개까지 쓰거나(예: 7,1) "
-                  "‘없음’으로 씁니다.")
-DAYS_TEXT = ("날짜 표시는 음력 날 1~30과 말일(그달 마지막 날)을 쉼표로 나누어 쓰거나(예: 1,15,말일) "
-             "‘없음’으로 씁니다.")
+# The messages of the reminder and day-marker fields, which name them as the
+# API's JSON does and show what was typed.
+def reminders_text(typed):
+    return f"remind에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 씁니다: {typed}"
+
+
+def days_text(typed):
+    return ("days에는 음력 날 1~30과 말일(last)을 쉼표로 나누어(예: 1,15,말일), 또는 없음(none)을 "
+            f"씁니다: {typed}")
 
 # Bad input: the form, the place (a CSS selector) its message must show, and its text.
 BAD_INPUTS = [
@@ -127,21 +131,23 @@ BAD_INPUTS = [
      "시작 해가 마지막 해보다 클 수 없습니다."),
     ("year not a number", dict(first="", last=2026), "#first-error", "정수를 입력하십시오."),
     ("whole family's reminder past 90 days", dict(first=2025, last=2026, remind="7,91"),
-     "#remind-error", REMINDERS_TEXT),
+     "#remind-error", reminders_text("7,91")),
     ("whole family's six reminders", dict(first=2025, last=2026, remind="0,1,2,3,4,5"),
-     "#remind-error", REMINDERS_TEXT),
+     "#remind-error", reminders_text("0,1,2,3,4,5")),
     ("whole family's reminders not a list", dict(first=2025, last=2026, remind="7;1"),
-     "#remind-error", REMINDERS_TEXT),
+     "#remind-error", reminders_text("7;1")),
     # A slash would start another option (the eve): the row is refused as itself.
     ("a row's reminders with an option after them",
      dict(first=2025, last=2026, family=(("아버지", 3, 15, False, False, "1/전날"),)),
      "#rows > li:nth-child(1) [data-error]",
      "가족 목록:1:1: 알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): "
      "3.15/알림:1;전날 아버지"),
-    ("day marker 31", dict(first=2025, last=2026, days="1,31"), "#days-error", DAYS_TEXT),
-    ("day markers in words", dict(first=2025, last=2026, days="보름"), "#days-error", DAYS_TEXT),
+    ("day marker 31", dict(first=2025, last=2026, days="1,31"), "#days-error",
+     days_text("1,31")),
+    ("day markers in words", dict(first=2025, last=2026, days="보름"), "#days-error",
+     days_text("보름")),
     ("day markers none with others", dict(first=2025, last=2026, days="none,1"), "#days-error",
-     DAYS_TEXT),
+     days_text("none,1")),
     ("year beyond 32 bits", dict(first=2025, last=99999999999), "#last-error",
      "정수를 입력하십시오."),
     ("a year of birth the official calendar does not serve",
@@ -404,7 +410,8 @@ class WebPageTest(unittest.TestCase):
             # The time of every reminder, on the page.
             web.fill_form(driver, first=2025, last=2026, remind="1", remind_at="9시")
             web.generate(driver)
-            self.assertIn("00:00~23:59", driver.find_element(By.ID, "remind-at-error").text)
+            self.assertEqual(driver.find_element(By.ID, "remind-at-error").text,
+                             "remindAt에는 알림 시각을 00:00부터 23:59까지(예: 18:00) 씁니다: 9시")
             self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "remind-at")
 
     def test_bad_events_file_is_refused_and_the_list_kept(self):
