@@ -19,25 +19,18 @@
 
 namespace moonsheet {
 
-creatMoonCal::creatMoonCal(DialogWindow& window, GenerateCommand generate, std::time_t now)
-    : creatMoonCal(window, std::move(generate), nullptr, {}, DefaultYears(LocalYear(now)),
-                   kIntroText) {}
-
 creatMoonCal::creatMoonCal(DialogWindow& window, ChoicesCommand generate, ChoicesSetup setup,
                            std::time_t now)
-    : creatMoonCal(window, nullptr, std::move(generate), std::move(setup),
-                   DefaultYears(LocalYear(now)), kChoicesIntroText) {}
+    : creatMoonCal(window, std::move(generate), std::move(setup), DefaultYears(LocalYear(now))) {}
 
-creatMoonCal::creatMoonCal(DialogWindow& window, GenerateCommand generate,
-                           ChoicesCommand generateWithChoices, ChoicesSetup setup, YearRange years,
-                           std::string_view intro)
-    : m_message(intro),
+creatMoonCal::creatMoonCal(DialogWindow& window, ChoicesCommand generate, ChoicesSetup setup,
+                           YearRange years)
+    : m_message(kChoicesIntroText),
       m_startYear(years.first),
       m_endYear(years.last),
       m_choices(std::move(setup.kept)),
       m_window(window),
       m_generate(std::move(generate)),
-      m_generateWithChoices(std::move(generateWithChoices)),
       m_defaultFolder(std::move(setup.defaultFolder)),
       m_keptProblem(std::move(setup.keptProblem)),
       m_keepsChoices(!setup.leaveKept) {}
@@ -49,13 +42,11 @@ ChoicesSetup SetupOfKeptChoices(KeptChoices kept, std::string defaultFolder) {
 
 void creatMoonCal::OnInitDialog() {
   DoDataExchange(Exchange::Out);
-  if (m_generateWithChoices) {
-    m_choices = ChoicesInFolder();
-    m_window.ShowChoices(m_choices);
-    m_window.ShowTargetFile(TargetFileText());
-    if (!m_keptProblem.empty()) {
-      ShowMessage(m_keptProblem);
-    }
+  m_choices = ChoicesInFolder();
+  m_window.ShowChoices(m_choices);
+  m_window.ShowTargetFile(TargetFileText());
+  if (!m_keptProblem.empty()) {
+    ShowMessage(m_keptProblem);
   }
 }
 
@@ -64,10 +55,6 @@ void creatMoonCal::OnGenerate() {
   // the command runs on with the years the members held before.
   DoDataExchange(Exchange::In);
   const MessageSink show = [this](const std::string& text) { ShowMessage(text); };
-  if (!m_generateWithChoices) {
-    m_generate(m_startYear, m_endYear, show);
-    return;
-  }
   m_choices = m_window.ReadChoices();
   auto made = OptionsForChoices(ChoicesInFolder(), kDialogLanguage);
   if (const auto* problem = std::get_if<ChoicesProblem>(&made)) {
@@ -81,7 +68,7 @@ void creatMoonCal::OnGenerate() {
   options.language = kDialogLanguage;
   options.fullPathInMessages = true;
   m_window.ShowTargetFile(FullFilePathFor(options, m_startYear, m_endYear));
-  m_generateWithChoices(m_startYear, m_endYear, options, show);
+  m_generate(m_startYear, m_endYear, options, show);
 }
 
 void creatMoonCal::OnHelpButton() { ShowMessage(HelpText()); }

@@ -19,7 +19,8 @@
 
 namespace moonsheet {
 
-// Runs the generate command for a year range, reporting through showMessage.
+// Runs a command for a year range, reporting through showMessage (what a
+// front end runs while it waits for the generate command).
 using GenerateCommand =
     std::function<void(int32_t startYear, int32_t endYear, const MessageSink& showMessage)>;
 
@@ -56,11 +57,9 @@ enum class Exchange {
 
 class creatMoonCal {
  public:
-  // The years start at the local year of `now` and the year after it.
-  creatMoonCal(DialogWindow& window, GenerateCommand generate,
-               std::time_t now = std::time(nullptr));
-  // A dialog that offers the choices beside the years: it opens with the
-  // kept choices and runs `generate` with the options they make.
+  // The dialog with the choices beside the years: it opens with the kept
+  // choices and runs `generate` with the options they make. The years start
+  // at the local year of `now` and the year after it.
   creatMoonCal(DialogWindow& window, ChoicesCommand generate, ChoicesSetup setup,
                std::time_t now = std::time(nullptr));
 
@@ -111,8 +110,7 @@ class creatMoonCal {
   DialogChoices m_choices;  // as the window showed them last
 
  private:
-  creatMoonCal(DialogWindow& window, GenerateCommand generate, ChoicesCommand generateWithChoices,
-               ChoicesSetup setup, YearRange years, std::string_view intro);
+  creatMoonCal(DialogWindow& window, ChoicesCommand generate, ChoicesSetup setup, YearRange years);
   bool ExchangeYearIn(int32_t controlId, int32_t& year);
   // The choices with the default folder where none is chosen.
   DialogChoices ChoicesInFolder() const;
@@ -120,8 +118,7 @@ class creatMoonCal {
   void ShowProblem(const ChoicesProblem& problem);
 
   DialogWindow& m_window;
-  GenerateCommand m_generate;
-  ChoicesCommand m_generateWithChoices;  // set when the dialog offers the choices
+  ChoicesCommand m_generate;
   std::string m_defaultFolder;
   std::string m_keptProblem;
   bool m_keepsChoices = true;

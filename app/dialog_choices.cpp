@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "app/dialog_texts.h"
+#include "app/integer_scan.h"
+#include "generate/choice_texts.h"
 #include "generate/file_choices.h"
 #include "text/text_reading.h"
 
@@ -58,7 +61,22 @@ void ReadInteger(const SettingLookup& lookup, std::string_view key, Integer& num
   }
 }
 
-// The row's fields as the events file's rows take them.
+// The family list as the reader of choices takes it: one row of a table each.
+std::vector<FamilyEntry> EntriesOfRows(const std::vector<FamilyRow>& rows) {
+  std::vector<FamilyEntry> entries;
+  entries.reserve(rows.size());
+  for (const FamilyRow& row : rows) {
+    entries.push_back({FamilyEntryForm::Row, FieldsOfRow(row), {}});
+  }
+  return entries;
+}
+
+ChoicesProblem ProblemOf(ChoiceProblem problem) {
+  return ChoicesProblem{std::move(problem.message), problem.row};
+}
+
+}  // namespace
+
 FamilyRowFields FieldsOfRow(const FamilyRow& row) {
   return FamilyRowFields{row.name,
                          std::to_string(row.month),
@@ -70,7 +88,17 @@ FamilyRowFields FieldsOfRow(const FamilyRow& row) {
                          row.died};
 }
 
-}  // namespace
+FamilyRow RowOfTypedFields(const FamilyRowFields& typed) {
+  const auto scanned = [](const std::string& text) {
+    const std::optional<int32_t> number = ScanInt32(text);
+    return number && *number >= std::numeric_limits<int16_t>::min() &&
+                   *number <= std::numeric_limits<int16_t>::max()
+               ? static_cast<int16_t>(*number)
+               : int16_t{0};
+  };
+  return FamilyRow{typed.name, scanned(typed.month), scanned(typed.day), typed.leap,
+                   typed.eve,  typed.reminders,      typed.born,         typed.died};
+}
 
 std::string EventsLine(const FamilyRow& row) { return FormatFamilyRow(FieldsOfRow(row)); }
 
@@ -85,15 +113,12 @@ std::string EventsFileText(const std::vector<FamilyRow>& rows) {
 
 std::variant<std::vector<Anniversary>, ChoicesProblem> AnniversariesOfRows(
     const std::vector<FamilyRow>& rows, Language language) {
-  std::vector<Anniversary> anniversaries;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    // Its message names the line the row has in the saved file.
-    if (std::optional<FamilyRowProblem> problem = ReadFamilyRow(
-            FieldsOfRow(rows[i]), FamilyListSource(language), i + 1, anniversaries, language)) {
-      return ChoicesProblem{std::move(problem->message), i};
-    }
+  FamilyDayOptions family;
+  if (std::optional<ChoiceProblem> problem =
+          ReadFamilyEntries(EntriesOfRows(rows), FieldNaming::Option, language, family)) {
+    return ProblemOf(std::move(*problem));
   }
-  return anniversaries;
+  return std::move(family.anniversaries);
 }
 
 FamilyRow RowOfAnniversary(const Anniversary& anniversary) {
@@ -103,58 +128,23 @@ FamilyRow RowOfAnniversary(const Anniversary& anniversary) {
                    std::move(fields.born), std::move(fields.died)};
 }
 
-std::variant<std::vector<FamilyRow>, ChoicesProblem> ParseFamilyRows(std::string_view text,
-                                                                     std::string_view source,
-                                                                     Language language) {
-  std::vector<Anniversary> anniversaries;
-  if (const std::optional<AnniversaryProblem> problem =
-          ParseEventsText(text, source, anniversaries, language)) {
-    return ChoicesProblem{problem->message, std::nullopt};
-  }
-  std::vector<FamilyRow> rows;
-  rows.reserve(anniversaries.size());
-  std::transform(anniversaries.begin(), anniversaries.end(), std::back_inserter(rows),
-                 RowOfAnniversary);
-  return rows;
-}
-
 std::variant<GenerateOptions, ChoicesProblem> OptionsForChoices(const DialogChoices& choices,
                                                                 Language language) {
-  auto anniversaries = AnniversariesOfRows(choices.family, language);
-  if (auto* problem = std::get_if<ChoicesProblem>(&anniversaries)) {
-    return std::move(*problem);
+  ChoiceTexts texts;
+  texts.calendar = CalendarName(choices.calendar);
+  texts.family = EntriesOfRows(choices.family);
+  texts.holidays = choices.holidays;
+  texts.terms = choices.terms;
+  texts.markLeap = choices.markLeap;
+  texts.reminders = choices.reminders;
+  texts.reminderTime = choices.remindAt;
+  texts.days = choices.dayMarkers;
+  texts.outputFolder = choices.folder;
+  auto read = ReadChoiceTexts(texts, FieldNaming::Option, language);
+  if (auto* problem = std::get_if<ChoiceProblem>(&read)) {
+    return ProblemOf(std::move(*problem));
   }
-  FileChoices file;
-  file.calendar = choices.calendar;
-  file.anniversaries = std::get<std::vector<Anniversary>>(std::move(anniversaries));
-  // A family list of rows is an events file given; none is no events at all.
-  file.anniversariesGiven = !choices.family.empty();
-  file.holidays = choices.holidays;
-  file.terms = choices.terms;
-  file.markLeap = choices.markLeap;
-  if (const std::string_view list = TrimBlanks(choices.reminders); !list.empty()) {
-    std::optional<std::vector<int32_t>> reminders = ParseReminderList(list);
-    if (!reminders) {
-      return ChoicesProblem{ReminderListProblem(list, language), std::nullopt};
-    }
-    file.reminders = std::move(*reminders);
-  }
-  if (const std::string_view time = TrimBlanks(choices.remindAt); !time.empty()) {
-    const std::optional<int32_t> minute = ParseTimeOfDay(time);
-    if (!minute) {
-      return ChoicesProblem{ReminderTimeProblem(time, language), std::nullopt};
-    }
-    file.reminderMinute = *minute;
-  }
-  if (const std::string_view list = TrimBlanks(choices.dayMarkers); !list.empty()) {
-    const std::optional<DayMarkerChoice> days = ParseDayMarkerList(list);
-    if (!days) {
-      return ChoicesProblem{DayListProblem(list, language), std::nullopt};
-    }
-    file.dayMarkers = *days;
-  }
-  file.outputDirectory = PathFromUtf8(choices.folder);
-  return OptionsForFileChoices(std::move(file));
+  return OptionsForFileChoices(std::get<FileChoices>(std::move(read)));
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsOfChoices(const DialogChoices& choices) {

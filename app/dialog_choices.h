@@ -43,20 +43,30 @@ struct FamilyRow {
   friend bool operator==(const FamilyRow&, const FamilyRow&) = default;
 };
 
-// Everything the dialog lets the user choose beside the years. The defaults
-// are the command line's.
+// Everything the dialog lets the user choose beside the years, as its
+// controls hold them. A text left empty is not given (see ChoiceTexts): the
+// defaults are the command line's.
 struct DialogChoices {
   CalendarKind calendar = CalendarKind::Official;
   std::vector<FamilyRow> family;
   bool holidays = false;   // --holidays
   bool terms = false;      // --terms
   bool markLeap = false;   // --mark-leap
-  std::string dayMarkers;  // --days LIST; empty: the default set
-  std::string reminders;   // --remind LIST; empty: none
-  std::string remindAt;    // --remind-at HH:MM; empty: 09:00
+  std::string dayMarkers;  // --days LIST
+  std::string reminders;   // --remind LIST
+  std::string remindAt;    // --remind-at HH:MM
   std::string folder;      // UTF-8; empty: the front end's default folder
   friend bool operator==(const DialogChoices&, const DialogChoices&) = default;
 };
+
+// The row's fields as the reader of choices takes a row of a table.
+FamilyRowFields FieldsOfRow(const FamilyRow& row);
+
+// The row of the fields as typed where a table has no spin boxes (the Win32
+// dialog's edit fields): the month and the day scanned as a year field is
+// (ScanInt32), 0 where none is typed (or too large to be one), which the
+// reader of choices refuses, naming the row.
+FamilyRow RowOfTypedFields(const FamilyRowFields& typed);
 
 // The events-file line of a row, as FormatFamilyRow writes it:
 // [윤]M.D[/전날][/생년:YEAR][/별세:YEAR][/알림:LIST] NAME.
@@ -72,13 +82,7 @@ struct ChoicesProblem {
   std::optional<std::size_t> row;
 };
 
-// The rows of an events file's text (comments and blank lines dropped);
-// source names the file in the message of a malformed line.
-std::variant<std::vector<FamilyRow>, ChoicesProblem> ParseFamilyRows(std::string_view text,
-                                                                     std::string_view source,
-                                                                     Language language);
-
-// The anniversaries of the rows, each row read by ReadFamilyRow as its line
+// The anniversaries of the rows, read by the reader of choices as the lines
 // of the events file of the rows (FamilyListSource), with the command line's
 // messages; or the first problem, naming its row.
 std::variant<std::vector<Anniversary>, ChoicesProblem> AnniversariesOfRows(
@@ -87,9 +91,11 @@ std::variant<std::vector<Anniversary>, ChoicesProblem> AnniversariesOfRows(
 // The row of an anniversary as the table shows it.
 FamilyRow RowOfAnniversary(const Anniversary& anniversary);
 
-// The generate command's options for the choices, as moonsheet-cli builds
-// them from the same options (libraryPath, progress and the like are the
-// caller's), or the first problem: a malformed row, day list or reminder list.
+// The generate command's options for the choices, read by the reader of
+// choices as moonsheet-cli reads the same options and named as its options
+// (libraryPath, progress and the like are the caller's), or the first
+// problem: a malformed row, day list, reminder list or time. Like the
+// command line, the dialogs convert days on every core.
 std::variant<GenerateOptions, ChoicesProblem> OptionsForChoices(const DialogChoices& choices,
                                                                 Language language);
 

@@ -15,13 +15,6 @@ namespace moonsheet {
 // Caption of the dialog and of every message box.
 inline constexpr std::string_view kProgramTitle = "Moonsheet";
 
-// Shown in the message area when the dialog opens.
-inline constexpr std::string_view kIntroText =
-    "음력 달력 생성을 원하는 시작 해와 마지막 해를 입력하고 생성버튼을 누르세요.\n\n"
-    "2298년까지 정확하게 변환 가능합니다.";
-static_assert(NamesLastYearOf(kIntroText, CalendarKind::Official, "년까지") &&
-              NamesLastYearOf(kIntroText, CalendarKind::Model, "년까지"));
-
 // The integer prompt: a year field that holds no integer.
 inline constexpr std::string_view kIntegerPrompt = "정수를 입력하십시오.";
 
@@ -31,7 +24,7 @@ inline constexpr std::string_view kHelpButtonText = "도움말";
 inline constexpr std::string_view kStartYearLabel = "양력 시작 해(yyyy)";
 inline constexpr std::string_view kEndYearLabel = "양력 마지막 해(yyyy)";
 
-// Shown in the message area when the dialog that offers the choices opens.
+// Shown in the message area when the dialog opens.
 inline constexpr std::string_view kChoicesIntroText =
     "음력 달력 생성을 원하는 시작 해와 마지막 해를 입력하고 생성버튼을 누르세요.\n\n"
     "공식 음력(1900~2298년)이 기본입니다. 그 밖의 해는 아래에서 계산 모델을 고르십시오.";

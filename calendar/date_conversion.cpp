@@ -10,7 +10,6 @@
 namespace moonsheet {
 namespace {
 
-constexpr std::string_view kLeapMark = "윤";
 constexpr std::size_t kMinYearDigits = 4;
 constexpr std::size_t kMonthDayDigits = 2;
 constexpr int kMonthsInYear = 12;
@@ -89,20 +88,21 @@ struct ConversionTexts {
   std::string_view notFound;     // the calendar has no month for the day
   std::string_view noLeapMonth;  // Arguments: the lunar year, the month
   std::string_view shortMonth;   // Arguments: the month's label, its days
+  // A day 30 kept on day 29. Arguments: the month's label, its days, the
+  // month and day asked, those kept.
+  std::string_view dayMoved;
 };
 
 constexpr ConversionTexts kKoreanConversionTexts = {
-    "%s은 양력 %s~%s만 변환합니다.",
-    "음력 날짜를 찾을 수 없습니다.",
-    "음력 %s년에는 윤%s월이 없습니다.",
-    "%s은 %s일까지 있습니다.",
+    "%s은 양력 %s~%s만 변환합니다.",           "음력 날짜를 찾을 수 없습니다.",
+    "음력 %s년에는 윤%s월이 없습니다.",        "%s은 %s일까지 있습니다.",
+    "참고: %s은 %s일까지라 %s을 %s에 둡니다.",
 };
 
 constexpr ConversionTexts kEnglishConversionTexts = {
-    "%s converts the solar days %s to %s only.",
-    "no lunar date was found.",
-    "the lunar year %s has no leap month %s.",
-    "%s has %s days only.",
+    "%s converts the solar days %s to %s only.",  "no lunar date was found.",
+    "the lunar year %s has no leap month %s.",    "%s has %s days only.",
+    "Note: %s has %s days only: %s falls on %s.",
 };
 
 // A lunar date or month as English messages name it, in the form convert
@@ -227,9 +227,7 @@ std::variant<LunarDate, std::string> DateConverter::ToLunar(const SolarDate& dat
   return *lunar;
 }
 
-std::variant<SolarDate, std::string> DateConverter::ToSolar(const LunarDate& date) {
-  const ConversionTexts& texts = ConversionTextsFor(language_);
-  const std::string label = LunarDateText(date, language_);
+const LunarMonthSpan* DateConverter::MonthOf(const LunarDate& date) {
   // A lunar year's months lie in its own solar year and the next, so the
   // lunar year before the first solar year still has days in the range.
   const int32_t firstYear = std::max(date.year, calendar_.FirstYear());
@@ -237,12 +235,49 @@ std::variant<SolarDate, std::string> DateConverter::ToSolar(const LunarDate& dat
       static_cast<int32_t>(std::min(int64_t{date.year} + 1, int64_t{calendar_.LastYear()}));
   if (int64_t{date.year} + 1 < calendar_.FirstYear() || date.year > calendar_.LastYear() ||
       firstYear > lastYear) {
-    return label + ": " + RangeText();
+    return nullptr;
   }
-  const std::vector<LunarMonthSpan>& months = Months(firstYear, lastYear);
-  const LunarMonthSpan* month = FindMonth(months, date.year, date.month, date.leap);
+  return FindMonth(Months(firstYear, lastYear), date.year, date.month, date.leap);
+}
+
+LunarDate DateConverter::DayKept(const LunarDate& date) {
+  const LunarMonthSpan* month = MonthOf(date);
+  if (month == nullptr || date.day <= month->length) {
+    return date;
+  }
+  LunarDate kept = date;
+  kept.day = month->length;
+  return kept;
+}
+
+std::string DateConverter::DayMovedText(const LunarDate& asked, const LunarDate& kept) const {
+  const bool english = language_ == Language::English;
+  const auto monthDay = [english](const LunarDate& date) {
+    if (english) {
+      return (date.leap ? std::string(kLeapMark) : std::string()) + std::to_string(date.month) +
+             "." + std::to_string(date.day);
+    }
+    return (date.leap ? std::string(kLeapMark) : std::string()) + std::to_string(date.month) +
+           "월 " + std::to_string(date.day) + "일";
+  };
+  // The day kept is the month's last.
+  const LunarMonthSpan month{kept.year, kept.month, kept.leap, {}, kept.day};
+  const std::string monthLabel =
+      english ? FormatText(kEnglishLunarLabel,
+                           {LunarMonthInputForm(month.lunarYear, month.month, month.leap)})
+              : FormatLunarMonth(month);
+  return FormatText(ConversionTextsFor(language_).dayMoved,
+                    {monthLabel, std::to_string(kept.day), monthDay(asked), monthDay(kept)});
+}
+
+std::variant<SolarDate, std::string> DateConverter::ToSolar(const LunarDate& date) {
+  const ConversionTexts& texts = ConversionTextsFor(language_);
+  const std::string label = LunarDateText(date, language_);
+  const LunarMonthSpan* month = MonthOf(date);
   if (month == nullptr) {
-    if (date.leap) {
+    const bool yearServed =
+        int64_t{date.year} + 1 >= calendar_.FirstYear() && date.year <= calendar_.LastYear();
+    if (date.leap && yearServed) {
       return label + ": " +
              FormatText(texts.noLeapMonth, {PaddedYear(date.year), std::to_string(date.month)});
     }

@@ -37,9 +37,12 @@ std::string LunarDateText(const LunarDate& date, Language language);
 // The month's label in the same words: 음력 YYYY년 [윤]M월.
 std::string FormatLunarMonth(const LunarMonthSpan& month);
 
-// The calendars' names in the texts of convert, compare and today.
+// The calendars' names in the texts of convert, compare and today, and in
+// their English texts.
 inline constexpr std::string_view kModelConversionName = "모델 음력";
 inline constexpr std::string_view kOfficialConversionName = "공식 음력";
+inline constexpr std::string_view kEnglishModelConversionName = "the model calendar";
+inline constexpr std::string_view kEnglishOfficialConversionName = "the official calendar";
 
 // Converts dates one by one in a calendar, computing each range of months once.
 class DateConverter {
@@ -61,8 +64,20 @@ class DateConverter {
   // day 30 of a month of 29 days. Nothing is rolled over.
   std::variant<SolarDate, std::string> ToSolar(const LunarDate& date);
 
+  // The day the calendar keeps for a lunar month and day of a year, as the
+  // family days place it: day 30 of a month that has 29 days that year falls
+  // on day 29. The date itself otherwise, and when the calendar lacks the
+  // month (ToSolar then says why).
+  LunarDate DayKept(const LunarDate& date);
+
+  // What a line says of a date that DayKept moved, in the converter's
+  // language: "음력 2025년 12월은 29일까지라 12월 30일을 12월 29일에 둡니다."
+  std::string DayMovedText(const LunarDate& asked, const LunarDate& kept) const;
+
  private:
   const std::vector<LunarMonthSpan>& Months(int32_t firstYear, int32_t lastYear);
+  // The month of the lunar date, when the calendar serves its year and has it.
+  const LunarMonthSpan* MonthOf(const LunarDate& date);
   std::string RangeText() const;
   bool InRange(int64_t dayNumber) const;
 

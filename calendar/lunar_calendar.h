@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gregorian/gregorian_days.h"
@@ -79,6 +80,10 @@ inline constexpr int16_t kWinterSolsticeTerm = 21;
 
 // The Korean names of the 24 terms, by index.
 std::string_view TermName(int16_t index);
+
+// Marks a leap month before its number, wherever a date is read or written:
+// 윤6.10, 2023-윤02-01, 음력 2023년 윤2월 1일.
+inline constexpr std::string_view kLeapMark = "윤";
 
 // A lunar date: year, month, leap flag, day.
 struct LunarDate {

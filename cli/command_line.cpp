@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "generate/file_choices.h"
 #include "text/option_table.h"
 #include "text/safe_text.h"
 #include "text/text_reading.h"
@@ -64,29 +63,8 @@ std::optional<Number> ParseBoundedNumber(std::string_view text, Number lowest, N
   return number;
 }
 
-// More threads than this only wait on each other.
-constexpr unsigned kMaxThreads = 256;
 // More years per file than the whole accepted range cannot make a difference.
 constexpr int32_t kMaxYearsPerFile = 10000;
-
-// The Korean word --calendar also takes for each calendar, beside its name.
-struct KoreanCalendarWord {
-  CalendarKind calendar;
-  std::string_view word;
-};
-constexpr std::array<KoreanCalendarWord, 2> kKoreanCalendarWords = {{
-    {CalendarKind::Official, "공식"},
-    {CalendarKind::Model, "모델"},
-}};
-
-std::optional<CalendarKind> ParseCalendar(std::string_view text) {
-  for (const KoreanCalendarWord& entry : kKoreanCalendarWords) {
-    if (entry.word == text) {
-      return entry.calendar;
-    }
-  }
-  return CalendarNamed(text);
-}
 
 // The commands, each picked by its word as the first argument; the generate
 // command has none.
@@ -102,6 +80,23 @@ constexpr Commands kConvert = In(Command::Convert);
 constexpr Commands kCompare = In(Command::Compare);
 constexpr Commands kToday = In(Command::Today);
 constexpr Commands kEveryCommand = kGenerate | kConvert | kCompare | kToday;
+
+// An option of the file's choices: its value read by the one reader of
+// choices. An option given is never "not given": one given without a value
+// is refused with the field's message, as a value it cannot read is.
+Message ReadChoiceOption(ChoiceField field, std::string_view value, CommandLine& line) {
+  const auto refused = [&] {
+    return Message{ChoiceProblemText(field, value, FieldNaming::Option, Language::English),
+                   ChoiceProblemText(field, value, FieldNaming::Option, Language::Korean)};
+  };
+  if (IsEmptyChoice(value)) {
+    return refused();
+  }
+  if (ReadChoiceText(field, value, FieldNaming::Option, Language::English, line.choices)) {
+    return refused();
+  }
+  return {};
+}
 
 // One option of the command line: its names, whether it takes a value, the
 // commands that take it, and what it does to the line with its value.
@@ -129,17 +124,17 @@ constexpr OptionRule kOptions[] = {
      }},
     {"--holidays", "", false, kGenerate | kToday,
      [](std::string_view, CommandLine& line) {
-       line.holidays = true;
+       line.choices.family.holidays = true;
        return Message{};
      }},
     {"--terms", "", false, kGenerate,
      [](std::string_view, CommandLine& line) {
-       line.terms = true;
+       line.choices.family.terms = true;
        return Message{};
      }},
     {"--mark-leap", "", false, kGenerate,
      [](std::string_view, CommandLine& line) {
-       line.markLeap = true;
+       line.choices.family.markLeap = true;
        return Message{};
      }},
     {"--lunar", "", false, kConvert,
@@ -149,29 +144,15 @@ constexpr OptionRule kOptions[] = {
      }},
     {"--threads", "", true, kGenerate | kCompare,
      [](std::string_view value, CommandLine& line) {
-       const std::optional<unsigned> threads = ParseBoundedNumber(value, 0U, kMaxThreads);
-       if (!threads) {
-         return Message{
-             "--threads takes a whole number from 0 to " + std::to_string(kMaxThreads),
-             "--threads에는 0부터 " + std::to_string(kMaxThreads) + "까지의 정수를 씁니다"};
-       }
-       line.threads = *threads;
-       return Message{};
+       return ReadChoiceOption(ChoiceField::Threads, value, line);
      }},
     {"--calendar", "", true, kGenerate | kConvert | kToday,
      [](std::string_view value, CommandLine& line) {
-       const std::optional<CalendarKind> calendar = ParseCalendar(value);
-       if (!calendar) {
-         return Message{
-             "--calendar takes model or official: " + SafeText(value),
-             "--calendar에는 model(모델)이나 official(공식)을 씁니다: " + SafeText(value)};
-       }
-       line.calendar = *calendar;
-       return Message{};
+       return ReadChoiceOption(ChoiceField::Calendar, value, line);
      }},
     {"--event", "", true, kGenerate | kToday,
      [](std::string_view value, CommandLine& line) {
-       line.events.push_back({false, std::string(value)});
+       line.family.push_back({FamilyEntryForm::Event, {}, std::string(value)});
        return Message{};
      }},
     {"--events", "", true, kGenerate | kToday,
@@ -179,16 +160,12 @@ constexpr OptionRule kOptions[] = {
        if (value.empty()) {
          return Message{"--events takes a file name", "--events에는 파일 이름을 씁니다"};
        }
-       line.events.push_back({true, std::string(value)});
+       line.family.push_back({FamilyEntryForm::File, {}, std::string(value)});
        return Message{};
      }},
     {"--output", "", true, kGenerate,
      [](std::string_view value, CommandLine& line) {
-       if (value.empty()) {
-         return Message{"--output takes a folder", "--output에는 폴더를 씁니다"};
-       }
-       line.outputDirectory = std::string(value);
-       return Message{};
+       return ReadChoiceOption(ChoiceField::OutputFolder, value, line);
      }},
     {"--output-file", "-o", true, kGenerate,
      [](std::string_view value, CommandLine& line) {
@@ -212,33 +189,15 @@ constexpr OptionRule kOptions[] = {
      }},
     {"--remind", "", true, kGenerate,
      [](std::string_view value, CommandLine& line) {
-       const std::optional<std::vector<int32_t>> reminders = ParseReminderList(value);
-       if (!reminders) {
-         return Message{ReminderListProblem(value, Language::English),
-                        ReminderListProblem(value, Language::Korean)};
-       }
-       line.reminders = *reminders;
-       return Message{};
+       return ReadChoiceOption(ChoiceField::Reminders, value, line);
      }},
     {"--remind-at", "", true, kGenerate,
      [](std::string_view value, CommandLine& line) {
-       const std::optional<int32_t> minute = ParseTimeOfDay(value);
-       if (!minute) {
-         return Message{ReminderTimeProblem(value, Language::English),
-                        ReminderTimeProblem(value, Language::Korean)};
-       }
-       line.reminderMinute = *minute;
-       return Message{};
+       return ReadChoiceOption(ChoiceField::ReminderTime, value, line);
      }},
     {"--days", "", true, kGenerate,
      [](std::string_view value, CommandLine& line) {
-       const std::optional<DayMarkerChoice> days = ParseDayMarkerList(value);
-       if (!days) {
-         return Message{DayListProblem(value, Language::English),
-                        DayListProblem(value, Language::Korean)};
-       }
-       line.dayMarkers = *days;
-       return Message{};
+       return ReadChoiceOption(ChoiceField::Days, value, line);
      }},
     {"--today", "", true, kConvert | kToday,
      [](std::string_view value, CommandLine& line) {
@@ -287,7 +246,7 @@ Message FinishGenerate(std::span<const std::string_view> years, CommandLine& lin
     return {"--output-file names one file and cannot go with --years-per-file",
             "--output-file은 파일 하나라 --years-per-file과 함께 쓸 수 없습니다"};
   }
-  if (!line.outputFile.empty() && !line.outputDirectory.empty()) {
+  if (!line.outputFile.empty() && !line.choices.outputDirectory.empty()) {
     return {"--output-file names the whole path and cannot go with --output",
             "--output-file은 경로 전체라 --output과 함께 쓸 수 없습니다"};
   }
@@ -378,15 +337,13 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   return line;
 }
 
-std::string_view CalendarWord(CalendarKind calendar, Language language) {
-  if (language == Language::Korean) {
-    for (const KoreanCalendarWord& entry : kKoreanCalendarWords) {
-      if (entry.calendar == calendar) {
-        return entry.word;
-      }
-    }
+std::variant<FileChoices, ChoiceProblem> FileChoicesOf(const CommandLine& line, Language language) {
+  FileChoices choices = line.choices;
+  if (std::optional<ChoiceProblem> problem =
+          ReadFamilyEntries(line.family, FieldNaming::Option, language, choices.family)) {
+    return std::move(*problem);
   }
-  return CalendarName(calendar);
+  return choices;
 }
 
 const std::string& ErrorText(const CommandLine& line, Language language) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <variant>
 
 #include "calendar/library_binding.h"
 #include "calendar/model_calendar.h"
@@ -15,14 +17,6 @@
 #include "text/text_reading.h"
 
 namespace moonsheet::cli {
-namespace {
-
-// The calendars' names in the English texts of convert, compare and today;
-// the Korean texts name them by their labels.
-constexpr std::string_view kEnglishModelName = "the model calendar";
-constexpr std::string_view kEnglishOfficialName = "the official calendar";
-
-}  // namespace
 
 Language RunLanguage() {
   static const bool terminalsTakeUtf8 = platform::TerminalsTakeUtf8();
@@ -52,17 +46,13 @@ std::string Utf8(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-bool ReadAnniversaries(const CommandLine& line, std::vector<Anniversary>& anniversaries) {
-  for (const EventSource& source : line.events) {
-    const std::optional<AnniversaryProblem> problem =
-        source.file ? ReadEventsFile(PathFromUtf8(source.value), anniversaries, RunLanguage())
-                    : ParseEventOption(source.value, anniversaries, RunLanguage());
-    if (problem) {
-      ReportError(problem->message);
-      return false;
-    }
+std::optional<FileChoices> ReadFileChoices(const CommandLine& line) {
+  auto read = FileChoicesOf(line, RunLanguage());
+  if (const auto* problem = std::get_if<ChoiceProblem>(&read)) {
+    ReportError(problem->message);
+    return std::nullopt;
   }
-  return true;
+  return std::get<FileChoices>(std::move(read));
 }
 
 std::unique_ptr<LunarCalendar> OpenCalendar(CalendarKind calendar, unsigned threads,
@@ -84,10 +74,12 @@ std::unique_ptr<LunarCalendar> OpenCalendar(CalendarKind calendar, unsigned thre
 }
 
 DateConverter Converter(const LunarCalendar& calendar, CalendarKind kind) {
+  // The Korean texts name the calendars by their labels.
   const bool official = kind == CalendarKind::Official;
   return DateConverter(
       calendar,
-      std::string(Say(official ? kEnglishOfficialName : kEnglishModelName, CalendarLabel(kind))),
+      std::string(Say(official ? kEnglishOfficialConversionName : kEnglishModelConversionName,
+                      CalendarLabel(kind))),
       RunLanguage());
 }
 

@@ -42,9 +42,9 @@ void ReportError(const std::string& text);
 // A path as UTF-8 text, for the messages.
 std::string Utf8(const std::filesystem::path& path);
 
-// The anniversaries of --event and --events, in the order given; false, after
-// the message naming the file and line, when any is wrong.
-bool ReadAnniversaries(const CommandLine& line, std::vector<Anniversary>& anniversaries);
+// The file's choices of the line (FileChoicesOf); nothing, after the message
+// naming the file and line, when an anniversary is wrong.
+std::optional<FileChoices> ReadFileChoices(const CommandLine& line);
 
 // The calendar that convert, compare and today use; null, after a message,
 // when it cannot be had, with the exit status then in exitStatus. The model

@@ -7,6 +7,7 @@
 #include "calendar/official_source.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "generate/file_choices.h"
 #include "generate/year_range.h"
 
 namespace moonsheet::cli {
@@ -20,11 +21,11 @@ int RunCompare(const CommandLine& line) {
     return kExitUsage;
   }
   int exitStatus = kExitUsage;
-  const auto official = OpenCalendar(CalendarKind::Official, line.threads, exitStatus);
+  const auto official = OpenCalendar(CalendarKind::Official, line.choices.threads, exitStatus);
   if (!official) {
     return exitStatus;
   }
-  const auto model = OpenCalendar(CalendarKind::Model, line.threads, exitStatus);
+  const auto model = OpenCalendar(CalendarKind::Model, line.choices.threads, exitStatus);
   if (!model) {
     return exitStatus;
   }

@@ -14,7 +14,6 @@
 #include "cli/progress_bar.h"
 #include "generate/file_choices.h"
 #include "generate/generate_calendar.h"
-#include "generate/year_range.h"
 #include "text/text_reading.h"
 
 namespace moonsheet::cli {
@@ -28,7 +27,7 @@ constexpr int64_t kProgressBarMinYears = 50;
 // differ, when the build carries the official calendar. Nothing when none do.
 void NoteWhereTheModelDiffers(const CommandLine& line) {
   int exitStatus = kExitWritten;
-  const std::unique_ptr<LunarCalendar> official = MakeOfficialCalendar(line.threads);
+  const std::unique_ptr<LunarCalendar> official = MakeOfficialCalendar(line.choices.threads);
   if (!official) {
     return;
   }
@@ -37,7 +36,7 @@ void NoteWhereTheModelDiffers(const CommandLine& line) {
   if (first > last) {
     return;
   }
-  const auto model = OpenCalendar(CalendarKind::Model, line.threads, exitStatus);
+  const auto model = OpenCalendar(CalendarKind::Model, line.choices.threads, exitStatus);
   if (!model) {
     return;
   }
@@ -51,52 +50,27 @@ void NoteWhereTheModelDiffers(const CommandLine& line) {
   std::fprintf(stderr, "%s\n", note.c_str());
 }
 
-// True, after the one line that names the model's option, when the official
-// calendar is asked for (as it is by default) and does not serve the years.
-// The calendar is never switched without being asked. Other years the range
-// check refuses (in the wrong order, outside the model's) are left to the
-// generate command, which refuses them with its own outcome after the
-// family days are read.
-bool RefuseYearsOutsideOfficial(const CommandLine& line) {
-  const std::optional<YearRangeProblem> problem = CheckYearRange(
-      line.calendar, line.startYear, line.endYear, RunLanguage(), RangeWording::CommandLine);
-  if (!problem || problem->outcome != GenerateOutcome::OutsideCalendar) {
-    return false;
-  }
-  PrintLine(problem->message);
-  return true;
-}
-
 }  // namespace
 
 int RunGenerate(const CommandLine& line) {
-  if (RefuseYearsOutsideOfficial(line)) {
+  std::optional<FileChoices> choices = ReadFileChoices(line);
+  if (!choices) {
     return kExitUsage;
   }
-  FileChoices choices;
-  choices.calendar = line.calendar;
-  if (!ReadAnniversaries(line, choices.anniversaries)) {
-    return kExitUsage;
-  }
-  choices.anniversariesGiven = !line.events.empty();
-  choices.holidays = line.holidays;
-  choices.terms = line.terms;
-  choices.markLeap = line.markLeap;
-  choices.reminders = line.reminders;
-  choices.reminderMinute = line.reminderMinute;
-  choices.dayMarkers = line.dayMarkers;
-  choices.outputDirectory = PathFromUtf8(line.outputDirectory);
-  GenerateOptions options = OptionsForFileChoices(std::move(choices));
+  GenerateOptions options = OptionsForFileChoices(std::move(*choices));
   options.language = RunLanguage();
+  // The calendar is never switched without being asked: years the official
+  // calendar (the default) does not serve are refused with one line that
+  // names the model's option.
+  options.rangeWording = RangeWording::CommandLine;
   // Chosen here, so that the messages below can name the file that was tried.
   options.libraryPath = DefaultLibraryPath();
   options.strict = line.strict;
-  options.threads = line.threads;
   options.yearsPerFile = line.yearsPerFile;
   options.outputFile = PathFromUtf8(line.outputFile);
-  for (const EventSource& source : line.events) {
-    if (source.file) {
-      options.inputFiles.push_back(PathFromUtf8(source.value));
+  for (const FamilyEntry& entry : line.family) {
+    if (entry.form == FamilyEntryForm::File) {
+      options.inputFiles.push_back(PathFromUtf8(entry.text));
     }
   }
 
@@ -139,7 +113,7 @@ int RunGenerate(const CommandLine& line) {
         std::string(Say("the conversion library", "변환 라이브러리")).c_str(), library.c_str(),
         std::string(Say("does not export SolarToLunar", "에 SolarToLunar가 없습니다")).c_str());
   }
-  if (outcome == GenerateOutcome::Written && options.calendar == CalendarKind::Model) {
+  if (outcome == GenerateOutcome::Written && options.choices.calendar == CalendarKind::Model) {
     NoteWhereTheModelDiffers(line);
   }
   switch (outcome) {

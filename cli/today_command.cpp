@@ -14,21 +14,21 @@ namespace moonsheet::cli {
 // today: today's solar and lunar date with the year's 간지 name and 띠, then
 // the next day of each anniversary and holiday within a year.
 int RunToday(const CommandLine& line) {
-  FamilyDayOptions family;
-  if (!ReadAnniversaries(line, family.anniversaries)) {
+  const std::optional<FileChoices> choices = ReadFileChoices(line);
+  if (!choices) {
     return kExitUsage;
   }
-  family.holidays = line.holidays;
+  const FamilyDayOptions& family = choices->family;
   const std::optional<SolarDate> today = Today(line);
   if (!today) {
     return kExitUsage;
   }
   int exitStatus = kExitUsage;
-  const auto calendar = OpenCalendar(line.calendar, 1, exitStatus);
+  const auto calendar = OpenCalendar(line.choices.calendar, 1, exitStatus);
   if (!calendar) {
     return exitStatus;
   }
-  DateConverter converter = Converter(*calendar, line.calendar);
+  DateConverter converter = Converter(*calendar, line.choices.calendar);
   const auto lines = TodayLines(*calendar, converter, *today, family, RunLanguage());
   if (const auto* refusal = std::get_if<std::string>(&lines)) {
     ReportError(*refusal);

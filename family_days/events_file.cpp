@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "calendar/lunar_calendar.h"
 #include "family_days/event_texts.h"
 #include "family_days/option_lists.h"
 #include "platform/small_file_reading.h"
@@ -15,8 +16,6 @@
 namespace moonsheet {
 namespace {
 
-// Marks a leap month before its number, in input and in titles.
-constexpr std::string_view kLeapMark = "윤";
 // Splits the name from the date in a --event value; the last one counts.
 constexpr char kOptionSeparator = '=';
 // Starts a comment line of an events file.

@@ -41,6 +41,7 @@ struct FamilyDayOptions {
   // --event or --events was given, even when they added no anniversary (an
   // events file of comments only): the file is a family file all the same.
   bool anniversariesGiven = false;
+  friend bool operator==(const FamilyDayOptions&, const FamilyDayOptions&) = default;
 };
 
 // The first of the years of birth and death outside firstYear to lastYear
@@ -48,16 +49,22 @@ struct FamilyDayOptions {
 std::optional<int32_t> FirstYearOutside(const std::vector<Anniversary>& anniversaries,
                                         int32_t firstYear, int32_t lastYear);
 
-// The title of an anniversary in a lunar year: its name, the age or count
-// when its year is given ("어머니 생신 (만 70세)", "할아버지 제사 (7주기)"),
-// then the eve's suffix. Nothing in a year up to its year of birth or death.
+// A title with what it says of its day, in one pair of parentheses after
+// it, the notes parted by commas: "할아버지 제사 (12주기, 기일 전날)", "설날
+// (1.1)"; the title alone without notes.
+std::string TitleWithNotes(std::string_view title, const std::vector<std::string>& notes);
+
+// The title of an anniversary in a lunar year: its name, then, in one pair
+// of parentheses, the age or count when its year is given ("만 70세",
+// "7주기", both in that order when both are) and "기일 전날" for a rite kept
+// on the eve: "어머니 생신 (만 70세)", "할아버지 제사 (12주기, 기일 전날)".
+// Nothing in a year up to its year of birth or death.
 std::optional<std::string> AnniversaryTitle(const Anniversary& anniversary, int32_t lunarYear);
 
-// The title suffix of an anniversary kept on the eve.
-inline constexpr std::string_view kEveTitleSuffix = " (기일 전날)";
-
 // The events of the solar years firstYear to lastYear, in date order: on each
-// day the day marker first, then holidays, terms and anniversaries. Each
+// day the day marker first, then holidays, terms and anniversaries; a
+// holiday on a marked day is one event with the marker, the holiday's with
+// the marker's date in its title ("설날 (1.1)") and the holiday's UID. Each
 // event is written once: one UID per file, one 동지 when both holidays and
 // terms are asked, and one event for the same anniversary title on the same
 // day, the first given. months

@@ -45,7 +45,7 @@ double MarkersPerMonth(const DayMarkerChoice& markers) {
 
 YearlyBytes BytesPerYear(const GenerateOptions& options) {
   const EventWeights& w = kEventWeights;
-  const FamilyDayOptions& family = options.family;
+  const FamilyDayOptions& family = options.choices.family;
   YearlyBytes year;
   year.markers = w.monthsPerYear * MarkersPerMonth(family.dayMarkers) *
                  (WantsValidFile(options) ? w.validMarker : w.plainMarker);
@@ -82,16 +82,16 @@ std::optional<FeedBudgetProblem> FeedOverBudget(const GenerateOptions& options, 
   if (bytes <= kFeedBudgetBytes) {
     return std::nullopt;
   }
-  const FamilyDayOptions& family = options.family;
+  const FamilyDayOptions& family = options.choices.family;
   std::size_t reminders = 0;
   for (const Anniversary& anniversary : family.anniversaries) {
     reminders += anniversary.reminders ? anniversary.reminders->size() : family.reminders.size();
   }
   const double markersPerMonth = MarkersPerMonth(family.dayMarkers);
   // The choice that weighs most is the one to name.
-  std::string_view field = "days";
+  ChoiceField field = ChoiceField::Days;
   if (year.anniversaries >= year.markers) {
-    field = year.reminders * 2 >= year.anniversaries ? "remind" : "rows";
+    field = year.reminders * 2 >= year.anniversaries ? ChoiceField::Reminders : ChoiceField::Family;
   }
   const std::string perMonth = std::to_string(static_cast<int64_t>(std::ceil(markersPerMonth)));
   std::string message = FormatText(

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "generate/choice_texts.h"
 #include "generate/generate_calendar.h"
 #include "text/language.h"
 
@@ -29,11 +30,12 @@ inline constexpr double kFeedBudgetBytes = 4.0 * 1024 * 1024;
 
 // Why a feed of the options over the years would be too large: the message
 // in the language, naming what makes it large (the rows, the reminders each
-// has, the day markers) and what to drop, and the choice it concerns most,
-// named as the API's JSON field ("rows", "remind" or "days").
+// has, the day markers) and what to drop, and the choice that weighs most
+// (the family list, the reminders or the day markers), which a front end
+// names as ChoiceFieldName does.
 struct FeedBudgetProblem {
   std::string message;
-  std::string_view field;
+  ChoiceField field;
 };
 std::optional<FeedBudgetProblem> FeedOverBudget(const GenerateOptions& options, int32_t first,
                                                 int32_t last, Language language);

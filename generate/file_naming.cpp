@@ -29,7 +29,7 @@ FileTarget TargetOf(const GenerateOptions& options, int32_t first, int32_t last)
                                                            : ShownPathText(options.outputFile)};
   }
   std::string name = FileNameFor(options, first, last);
-  std::filesystem::path path = options.outputDirectory / PathFromUtf8(name);
+  std::filesystem::path path = options.choices.outputDirectory / PathFromUtf8(name);
   if (options.fullPathInMessages) {
     name = FullPathText(path);
   }
@@ -38,7 +38,7 @@ FileTarget TargetOf(const GenerateOptions& options, int32_t first, int32_t last)
 
 std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32_t lastYear) {
   std::string name = FormatYearsText(kFileNamePattern, firstYear, lastYear);
-  const FamilyDayOptions& family = options.family;
+  const FamilyDayOptions& family = options.choices.family;
   std::string parts;
   if (family.anniversariesGiven || !family.anniversaries.empty()) {
     parts += kFamilyNamePart;
@@ -71,7 +71,7 @@ std::string FileNameFor(const GenerateOptions& options, int32_t firstYear, int32
 }
 
 std::string CalendarNameFor(const GenerateOptions& options) {
-  const FamilyDayOptions& family = options.family;
+  const FamilyDayOptions& family = options.choices.family;
   std::vector<std::string_view> parts;
   if (family.anniversariesGiven || !family.anniversaries.empty()) {
     parts.push_back(kFamilyCalendarPart);
@@ -98,7 +98,7 @@ std::string CalendarNameFor(const GenerateOptions& options) {
       name += part;
     }
   }
-  if (options.calendar == CalendarKind::Model) {
+  if (options.choices.calendar == CalendarKind::Model) {
     name += kModelCalendarSuffix;
   }
   return name;

@@ -19,8 +19,8 @@
 namespace moonsheet {
 
 bool WantsValidFile(const GenerateOptions& options) {
-  const FamilyDayOptions& family = options.family;
-  return options.calendar == CalendarKind::Official || options.strict ||
+  const FamilyDayOptions& family = options.choices.family;
+  return options.choices.calendar == CalendarKind::Official || options.strict ||
          family.anniversariesGiven || !family.anniversaries.empty() || family.holidays ||
          family.terms || family.markLeap || !family.dayMarkers.IsDefault();
 }
@@ -57,23 +57,24 @@ std::unique_ptr<OutputFile> OpenOutput(const GenerateHost& host, const GenerateO
 GenerateOutcome GenerateCalendarWith(const GenerateHost& host, int32_t startYear, int32_t endYear,
                                      const MessageSink& showMessage,
                                      const GenerateOptions& options) {
-  if (const std::optional<YearRangeProblem> problem =
-          CheckYearRange(options.calendar, startYear, endYear, options.language)) {
+  if (const std::optional<YearRangeProblem> problem = CheckYearRange(
+          options.choices.calendar, startYear, endYear, options.language, options.rangeWording)) {
     showMessage(problem->message);
     return problem->outcome;
   }
-  if (options.calendar == CalendarKind::Model && WantsValidFile(options) &&
+  if (options.choices.calendar == CalendarKind::Model && WantsValidFile(options) &&
       startYear < ModelCalendar::kFirstYear) {
     // iCalendar dates have four-digit years from 1 on.
     showMessage(FormatYearsText(TextsFor(options.language).beforeYearOne, startYear, endYear));
     return GenerateOutcome::BeforeYearOne;
   }
   // A year of birth or death counts in the calendar's own years.
-  const calendar_tables::CalendarLimits limits = calendar_tables::LimitsOf(options.calendar);
+  const calendar_tables::CalendarLimits limits =
+      calendar_tables::LimitsOf(options.choices.calendar);
   const int32_t calendarFirst = limits.firstYear;
   const int32_t calendarLast = limits.lastYear;
   if (const std::optional<int32_t> outside =
-          FirstYearOutside(options.family.anniversaries, calendarFirst, calendarLast)) {
+          FirstYearOutside(options.choices.family.anniversaries, calendarFirst, calendarLast)) {
     showMessage(FormatText(
         TextsFor(options.language).yearOutsideCalendar,
         {std::to_string(*outside), std::to_string(calendarFirst), std::to_string(calendarLast)}));
@@ -109,7 +110,7 @@ GenerateOutcome GenerateCalendarWith(const GenerateHost& host, int32_t startYear
     }
   }
 
-  if (options.calendar == CalendarKind::Official) {
+  if (options.choices.calendar == CalendarKind::Official) {
     return WriteOfficialFiles(host, startYear, endYear, showMessage, options);
   }
   SelendayBinding binding{BindingResult::Bound, options.solarToLunar};

@@ -24,8 +24,32 @@ namespace moonsheet {
 // time, or the official calendar from the table of its engine's results.
 using calendar_tables::CalendarKind;
 
+// How a refusal of years the official calendar does not serve is worded.
+enum class RangeWording : uint8_t {
+  Generate,     // the generate command's text (the dialog's, the page's, the server's)
+  CommandLine,  // one line that names the model's option (--calendar=model)
+};
+
 // Receives every text the command shows (UTF-8); each replaces the last.
 using MessageSink = std::function<void(const std::string& text)>;
+
+// What a user chooses for a file beside its years, as every front end offers
+// it; ReadChoiceTexts (choice_texts.h) reads them from what the user typed.
+struct FileChoices {
+  // The calendar of the file. The official calendar serves 1900 to 2298, and
+  // its file is always the valid one.
+  CalendarKind calendar = CalendarKind::Official;
+  // Anniversaries, holidays, terms, leap-month marks, reminders and day
+  // markers. Any of them but the reminders, or GenerateOptions::strict,
+  // makes the model's file a valid file too, which needs years from 1 on;
+  // without them the model writes the plain file it always wrote.
+  FamilyDayOptions family;
+  // Where the file is written. Empty: the process's current directory.
+  std::filesystem::path outputDirectory;
+  // Threads that convert days; 0 uses every core. The file does not depend on it.
+  unsigned threads = 0;
+  friend bool operator==(const FileChoices&, const FileChoices&) = default;
+};
 
 struct GenerateOptions {
   // The Selenday library to load, an absolute path. Empty: DefaultLibraryPath().
@@ -33,33 +57,26 @@ struct GenerateOptions {
   // The model's SolarToLunar where it is linked in (the web page): when set,
   // no library is loaded.
   SolarToLunarFunction solarToLunar = nullptr;
-  // Where the file is written. Empty: the process's current directory.
-  std::filesystem::path outputDirectory;
-  // Opens each file instead of a file in outputDirectory (MemoryFiles keeps
-  // them in memory). Empty: files on the disk, replaced safely.
+  // The calendar, the family days, the folder and the threads.
+  FileChoices choices;
+  // Opens each file instead of a file in choices.outputDirectory (MemoryFiles
+  // keeps them in memory). Empty: files on the disk, replaced safely.
   OutputOpener openFile;
   // Asks for the valid file (see lunar_file.h) on the model too.
   bool strict = false;
-  // The calendar of the file. The official calendar serves 1900 to 2298, and
-  // its file is always the valid one.
-  CalendarKind calendar = CalendarKind::Official;
-  // Anniversaries, holidays, terms and leap-month marks. Any of them, or
-  // strict, makes the model's file a valid file too, which needs years from
-  // 1 on; without them the model writes the plain file it always wrote.
-  FamilyDayOptions family;
   // One file per this many solar years, each named after its own years; 0:
   // one file for the whole range.
   int32_t yearsPerFile = 0;
   // The one file to write, exactly this path (not with yearsPerFile); empty:
-  // the file named by FileNameFor in outputDirectory.
+  // the file named by FileNameFor in choices.outputDirectory.
   std::filesystem::path outputFile;
   // The files the run reads (the events files). No file of the run may be
   // one of them; the program and the Selenday library are inputs too.
   std::vector<std::filesystem::path> inputFiles;
   // The language of the texts shown. The file itself does not depend on it.
   Language language = Language::Korean;
-  // Threads that convert days; 0 uses every core. The file does not depend on it.
-  unsigned threads = 1;
+  // How a refusal of years the official calendar does not serve is worded.
+  RangeWording rangeWording = RangeWording::Generate;
   // Called now and then with the years done and the years in the range.
   std::function<void(int64_t yearsDone, int64_t yearsTotal)> progress;
   // Asked now and then, on the thread that runs the command: once it returns

@@ -49,14 +49,14 @@ GenerateOutcome WriteLunarFiles(const GenerateHost& host, const LunarCalendar& c
                                 int32_t endYear, const MessageSink& showMessage,
                                 const GenerateOptions& options) {
   std::vector<SolarTermDay> terms;
-  if (options.family.holidays || options.family.terms) {
+  if (options.choices.family.holidays || options.choices.family.terms) {
     for (int32_t year = startYear; year <= endYear; ++year) {
       const std::vector<SolarTermDay> ofYear = calendar.TermsOfYear(year);
       terms.insert(terms.end(), ofYear.begin(), ofYear.end());
     }
   }
-  FamilyDayOptions family = options.family;
-  family.calendarLabel = CalendarLabel(options.calendar);
+  FamilyDayOptions family = options.choices.family;
+  family.calendarLabel = CalendarLabel(options.choices.calendar);
   // Taken piece by piece below; the order within a day stays as given.
   if (!std::is_sorted(dayMarkers.begin(), dayMarkers.end(), EarlierDay)) {
     std::stable_sort(dayMarkers.begin(), dayMarkers.end(), EarlierDay);

@@ -14,7 +14,7 @@ GenerateOutcome WriteValidModelFiles(const GenerateHost& host, SolarToLunarFunct
                                      int32_t startYear, int32_t endYear,
                                      const MessageSink& showMessage,
                                      const GenerateOptions& options) {
-  const ModelCalendar model(solarToLunar, options.threads);
+  const ModelCalendar model(solarToLunar, options.choices.threads);
   // The files are made one at a time, each from the months of its own years,
   // so that memory holds one file's events at most, however long the range.
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
@@ -40,10 +40,10 @@ GenerateOutcome WriteValidModelFiles(const GenerateHost& host, SolarToLunarFunct
     // Other days than the default set come from the months, which are the
     // library's answers too.
     std::vector<DayEvent> dayMarkers =
-        options.family.dayMarkers.IsDefault()
-            ? DayMarkersOfDays(markedDays, options.family.markLeap)
-            : DayMarkersOfMonths(months, first, last, options.family.markLeap,
-                                 options.family.dayMarkers);
+        options.choices.family.dayMarkers.IsDefault()
+            ? DayMarkersOfDays(markedDays, options.choices.family.markLeap)
+            : DayMarkersOfMonths(months, first, last, options.choices.family.markLeap,
+                                 options.choices.family.dayMarkers);
     const GenerateOutcome outcome = WriteLunarFiles(host, model, months, std::move(dayMarkers),
                                                     first, last, showMessage, pieceOptions);
     if (outcome != GenerateOutcome::Written) {

@@ -12,7 +12,8 @@ namespace moonsheet {
 
 GenerateOutcome WriteOfficialFiles(const GenerateHost& host, int32_t startYear, int32_t endYear,
                                    const MessageSink& showMessage, const GenerateOptions& options) {
-  const std::unique_ptr<LunarCalendar> officialCalendar = MakeOfficialCalendar(options.threads);
+  const std::unique_ptr<LunarCalendar> officialCalendar =
+      MakeOfficialCalendar(options.choices.threads);
   // The files are made one at a time, each from the months of its own years,
   // so that memory holds one file's events at most, however long the range.
   const int64_t yearsTotal = int64_t{endYear} - startYear + 1;
@@ -26,10 +27,11 @@ GenerateOutcome WriteOfficialFiles(const GenerateHost& host, int32_t startYear, 
       }
     };
     const std::vector<LunarMonthSpan> months = officialCalendar->MonthsCovering(first, last);
-    const GenerateOutcome outcome = WriteLunarFiles(
-        host, *officialCalendar, months,
-        DayMarkersOfMonths(months, first, last, options.family.markLeap, options.family.dayMarkers),
-        first, last, showMessage, pieceOptions);
+    const GenerateOutcome outcome =
+        WriteLunarFiles(host, *officialCalendar, months,
+                        DayMarkersOfMonths(months, first, last, options.choices.family.markLeap,
+                                           options.choices.family.dayMarkers),
+                        first, last, showMessage, pieceOptions);
     if (outcome != GenerateOutcome::Written) {
       return outcome;
     }

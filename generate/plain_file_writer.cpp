@@ -56,7 +56,7 @@ GenerateOutcome WritePlainFile(const GenerateHost& host, SolarToLunarFunction so
   IcalWriter writer(file->Stream());
   WriteCalendarBegin(writer);
   CalendarYearWriter years(writer);
-  const bool converted = ConvertYears(solarToLunar, startYear, endYear, options.threads,
+  const bool converted = ConvertYears(solarToLunar, startYear, endYear, options.choices.threads,
                                       [&](const ConvertedYear& year) {
                                         years.Write(year);
                                         yearDone(year.year);

@@ -17,12 +17,6 @@
 
 namespace moonsheet {
 
-// How a refusal of years the official calendar does not serve is worded.
-enum class RangeWording : uint8_t {
-  Generate,     // the generate command's text (the dialog's, the page's, the server's)
-  CommandLine,  // one line that names the model's option (--calendar=model)
-};
-
 // Years refused: the generate command's outcome and the text it shows.
 struct YearRangeProblem {
   GenerateOutcome outcome;  // FirstAfterLast, OutOfRange or OutsideCalendar

@@ -46,6 +46,14 @@ constexpr int64_t DaysInMonth(int64_t year, int64_t month) {
          DaysFromCivil(year, month, 1);
 }
 
+// The day of the week of a day count from 1970-01-01, a Thursday: 0 for
+// Sunday to 6 for Saturday. Valid for every count (floor modulo).
+constexpr int64_t WeekdayFromDays(int64_t days) {
+  constexpr int64_t kThursday = 4;
+  const int64_t weekday = (days + kThursday) % 7;
+  return weekday < 0 ? weekday + 7 : weekday;
+}
+
 static_assert(DaysFromCivil(1970, 1, 1) == 0);
 static_assert(DaysFromCivil(2000, 3, 1) - DaysFromCivil(2000, 2, 28) == 2);  // 2000 is a leap year
 static_assert(DaysFromCivil(1900, 3, 1) - DaysFromCivil(1900, 2, 28) == 1);  // 1900 is not

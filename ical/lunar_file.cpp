@@ -62,8 +62,6 @@ std::string FourDigitDateValue(const SolarDate& date) {
   return text;
 }
 
-std::string_view ProductId() { return kProductId; }
-
 std::string UtcTimestamp(std::chrono::sys_seconds time) {
   const int64_t seconds = time.time_since_epoch().count();
   const int64_t day = seconds / kSecondsPerDay - (seconds % kSecondsPerDay < 0 ? 1 : 0);

@@ -29,9 +29,6 @@ std::string DateValue(const SolarDate& date);
 // requires; for years 1 to 9999.
 std::string FourDigitDateValue(const SolarDate& date);
 
-// The PRODID value of the files that carry one.
-std::string_view ProductId();
-
 // UTC time as YYYYMMDDTHHMMSSZ.
 std::string UtcTimestamp(std::chrono::sys_seconds time);
 
@@ -103,6 +100,10 @@ struct DayEvent {
   // Shown in that list at all: the days around a holiday are not, the
   // holiday itself is.
   bool upcoming = true;
+  // The birthday of someone living whose year of birth is given: the age its
+  // title counts (만 N세), by which that list names a round birthday; 0 for
+  // any other event.
+  int32_t birthdayAge = 0;
 };
 
 // What a valid file carries beyond the plain one: VERSION, PRODID and the

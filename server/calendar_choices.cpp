@@ -6,6 +6,7 @@
 
 #include "family_days/event_texts.h"
 #include "family_days/family_days.h"
+#include "generate/choice_texts.h"
 #include "server/server_texts.h"
 #include "text/safe_text.h"
 #include "text/text_characters.h"
@@ -57,6 +58,11 @@ ChoicesProblem Problem(std::string message, std::string_view field) {
   return {std::move(message), std::string(field)};
 }
 
+// The field of a row: "rows[2]".
+std::string RowField(std::size_t row) {
+  return std::string(kRowsField) + "[" + std::to_string(row) + "]";
+}
+
 // The problem of a name: too long, not UTF-8, or a character names may not
 // hold, in the events file's words.
 std::optional<std::string> NameProblem(std::string_view name, Language language) {
@@ -81,45 +87,50 @@ std::optional<std::string> NameProblem(std::string_view name, Language language)
   return std::nullopt;
 }
 
+// Reads the rows, each an events-file line as given, into the texts.
 std::optional<ChoicesProblem> ReadRows(const Json& value, Language language,
-                                       CalendarChoices& choices, FileChoices& file) {
-  const ServerTexts& texts = ServerTextsFor(language);
+                                       CalendarChoices& choices, ChoiceTexts& texts) {
+  const ServerTexts& serverTexts = ServerTextsFor(language);
   if (!value.is_array()) {
-    return Problem(std::string(texts.notList), kRowsField);
+    return Problem(std::string(serverTexts.notList), kRowsField);
   }
   if (value.size() > kMaxFamilyRows) {
-    return Problem(FormatText(texts.tooManyRows, {std::to_string(kMaxFamilyRows)}), kRowsField);
+    return Problem(FormatText(serverTexts.tooManyRows, {std::to_string(kMaxFamilyRows)}),
+                   kRowsField);
   }
   for (std::size_t i = 0; i < value.size(); ++i) {
-    const std::string field = std::string(kRowsField) + "[" + std::to_string(i) + "]";
     if (!value[i].is_string()) {
-      return Problem(std::string(texts.notText), field);
+      return Problem(std::string(serverTexts.notText), RowField(i));
     }
     const std::string& row = value[i].get_ref<const std::string&>();
     if (row.find_first_of("\r\n") != std::string::npos) {
-      return Problem(std::string(texts.oneLine), field);
+      return Problem(std::string(serverTexts.oneLine), RowField(i));
     }
-    if (const std::optional<AnniversaryProblem> problem =
-            ParseEventsText(row, kRowsField, file.anniversaries, language)) {
-      // Told again at the row's own line of the list, as the events file
-      // with these rows would tell it: "rows:3: …".
-      std::vector<Anniversary> ignored;
-      const std::optional<AnniversaryProblem> atLine =
-          ParseEventsText(std::string(i, '\n') + row, kRowsField, ignored, language);
-      return Problem(atLine ? atLine->message : problem->message, field);
-    }
+    texts.family.push_back({FamilyEntryForm::Line, {}, row});
     choices.rows.push_back(row);
   }
   return std::nullopt;
 }
 
+// A text field as given; nothing when it is empty, which the choices do not give.
 std::optional<ChoicesProblem> ReadText(const Json& value, std::string_view field, Language language,
                                        std::optional<std::string>& text) {
   if (!value.is_string()) {
     return Problem(std::string(ServerTextsFor(language).notText), field);
   }
   text = value.get<std::string>();
+  if (IsEmptyChoice(*text)) {
+    text.reset();
+  }
   return std::nullopt;
+}
+
+// The field a problem of the reader of choices names, as the API names it.
+std::string FieldOf(const ChoiceProblem& problem) {
+  if (problem.field == ChoiceField::Family && problem.row) {
+    return RowField(*problem.row);
+  }
+  return std::string(ChoiceFieldName(problem.field, FieldNaming::Json));
 }
 
 }  // namespace
@@ -136,21 +147,17 @@ std::optional<ChoicesProblem> ReadChoices(std::string_view body, Language langua
   }
   choices = {};
   file = {};
+  ChoiceTexts typed;
   // Every family calendar is a family file, rows or none.
-  file.anniversariesGiven = true;
+  typed.familyGiven = true;
+  std::optional<std::string> calendar;
   for (const auto& [key, value] : json.items()) {
     if (key == kCalendarField) {
-      if (!value.is_string()) {
-        return Problem(std::string(texts.notText), key);
+      if (auto problem = ReadText(value, key, language, calendar)) {
+        return problem;
       }
-      const std::string& name = value.get_ref<const std::string&>();
-      const std::optional<CalendarKind> calendar = CalendarNamed(name);
-      if (!calendar) {
-        return Problem(FormatText(texts.calendar, {SafeText(name)}), key);
-      }
-      choices.calendar = *calendar;
     } else if (key == kRowsField) {
-      if (auto problem = ReadRows(value, language, choices, file)) {
+      if (auto problem = ReadRows(value, language, choices, typed)) {
         return problem;
       }
     } else if (key == kHolidaysField || key == kTermsField || key == kMarkLeapField) {
@@ -165,47 +172,40 @@ std::optional<ChoicesProblem> ReadChoices(std::string_view body, Language langua
       if (auto problem = ReadText(value, key, language, choices.days)) {
         return problem;
       }
-      const std::optional<DayMarkerChoice> days = ParseDayMarkerList(*choices.days);
-      if (!days) {
-        return Problem(DayListProblem(*choices.days, language), key);
-      }
-      file.dayMarkers = *days;
     } else if (key == kRemindField) {
       if (auto problem = ReadText(value, key, language, choices.remind)) {
         return problem;
       }
-      const std::optional<std::vector<int32_t>> reminders = ParseReminderList(*choices.remind);
-      if (!reminders) {
-        return Problem(ReminderListProblem(*choices.remind, language), key);
-      }
-      file.reminders = *reminders;
     } else if (key == kRemindAtField) {
       if (auto problem = ReadText(value, key, language, choices.remindAt)) {
         return problem;
       }
-      const std::optional<int32_t> minute = ParseTimeOfDay(*choices.remindAt);
-      if (!minute) {
-        return Problem(ReminderTimeProblem(*choices.remindAt, language), key);
-      }
-      file.reminderMinute = *minute;
     } else if (key == kNameField) {
       if (auto problem = ReadText(value, key, language, choices.name)) {
         return problem;
       }
-      if (auto problem = NameProblem(*choices.name, language)) {
-        return Problem(std::move(*problem), key);
-      }
-      if (choices.name->empty()) {
-        choices.name.reset();
+      if (choices.name) {
+        if (auto problem = NameProblem(*choices.name, language)) {
+          return Problem(std::move(*problem), key);
+        }
       }
     } else {
       return Problem(std::string(texts.unknownField), SafeText(key));
     }
   }
-  file.calendar = choices.calendar;
-  file.holidays = choices.holidays;
-  file.terms = choices.terms;
-  file.markLeap = choices.markLeap;
+  typed.calendar = calendar.value_or("");
+  typed.holidays = choices.holidays;
+  typed.terms = choices.terms;
+  typed.markLeap = choices.markLeap;
+  typed.days = choices.days.value_or("");
+  typed.reminders = choices.remind.value_or("");
+  typed.reminderTime = choices.remindAt.value_or("");
+  auto read = ReadChoiceTexts(typed, FieldNaming::Json, language);
+  if (const auto* problem = std::get_if<ChoiceProblem>(&read)) {
+    return Problem(problem->message, FieldOf(*problem));
+  }
+  file = std::get<FileChoices>(std::move(read));
+  choices.calendar = file.calendar;
   return std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A stored calendar's choices as the API takes them: one JSON object with
-// the family rows in the events file's syntax and the command line's
-// options, checked with the command line's own parsers and refused with its
-// own messages, and turned into the generate command's options.
+// the family rows in the events file's syntax and the fields of the command
+// line's options, read by the one reader of choices (generate/choice_texts.h)
+// and refused with its messages, which name the JSON fields.
 #pragma once
 
 #include <cstddef>
@@ -29,9 +29,10 @@ struct CalendarChoices {
   bool holidays = false;
   bool terms = false;
   bool markLeap = false;
-  std::optional<std::string> days;      // --days; absent: the default markers
-  std::optional<std::string> remind;    // --remind; absent: none
-  std::optional<std::string> remindAt;  // --remind-at HH:MM; absent: 09:00
+  // Each as given; absent when it is not given, left empty too.
+  std::optional<std::string> days;      // the day markers; absent: the default markers
+  std::optional<std::string> remind;    // the reminders; absent: none
+  std::optional<std::string> remindAt;  // HH:MM; absent: 09:00
   std::optional<std::string> name;      // the calendar's name; absent: the calendar's own
 };
 
@@ -41,8 +42,8 @@ struct ChoicesProblem {
   std::string field;
 };
 
-// Reads and checks the body. On success fills choices and file (the
-// command's choices of the same rows and options).
+// Reads and checks the body. On success fills choices, and file with the
+// reader's choices of them.
 std::optional<ChoicesProblem> ReadChoices(std::string_view body, Language language,
                                           CalendarChoices& choices, FileChoices& file);
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "generate/choice_texts.h"
 #include "generate/file_choices.h"
 #include "generate/file_estimate.h"
 #include "server/gzip.h"
@@ -107,7 +108,8 @@ std::optional<ChoicesProblem> CalendarService::OverBudget(const FileChoices& fil
   if (!over) {
     return std::nullopt;
   }
-  return ChoicesProblem{std::move(over->message), std::string(over->field)};
+  return ChoicesProblem{std::move(over->message),
+                        std::string(ChoiceFieldName(over->field, FieldNaming::Json))};
 }
 
 CreateAnswer CalendarService::Create(std::string_view body, Language language,

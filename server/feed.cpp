@@ -72,7 +72,7 @@ std::optional<std::string> MakeFeed(const CalendarChoices& choices, const FileCh
   }
   GenerateOptions options = OptionsForFileChoices(file);
   options.solarToLunar = model;
-  options.threads = 1;
+  options.choices.threads = 1;
   options.timestamp = std::chrono::sys_seconds{std::chrono::seconds{changedAt}};
   options.calendarName = choices.name.value_or("");
   options.refreshInterval = std::string(kRefreshInterval);

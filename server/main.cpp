@@ -3,7 +3,6 @@
 // apps subscribe to, with the JSON API that makes and changes it, and the
 // web page. `moonsheet-server backup FILE` copies the SQLite store while a
 // server runs on it.
-#include <httplib.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "calendar/library_binding.h"
 #include "server/calendar_service.h"
 #include "server/clock.h"
+#include "server/http_server.h"
 #include "server/http_service.h"
 #include "server/metrics.h"
 #include "server/server_log.h"
@@ -58,6 +58,7 @@ struct Arguments {
   std::filesystem::path state;
   moonsheet::server::CalendarServiceConfig service;
   moonsheet::server::HttpConfig http = DefaultHttp();
+  int drainSeconds = moonsheet::server::kDefaultDrainSeconds;
   StoreOptions store;
   bool help = false;
   bool version = false;
@@ -111,6 +112,28 @@ std::string ShowNumber(const Arguments& arguments) {
   }
 }
 
+// The settings the options set, each read and shown through one accessor.
+constexpr auto kWindowYears = [](auto& a) -> auto& { return a.service.windowYears; };
+constexpr auto kCreatesPerMinute = [](auto& a) -> auto& { return a.service.createsPerMinute; };
+constexpr auto kCreatesPerDay = [](auto& a) -> auto& { return a.service.createsPerDay; };
+constexpr auto kStoredBytesPerDay = [](auto& a) -> auto& { return a.service.storedBytesPerDay; };
+constexpr auto kHeaderSeconds = [](auto& a) -> auto& { return a.http.limits.headerSeconds; };
+constexpr auto kDrainSeconds = [](auto& a) -> auto& { return a.drainSeconds; };
+constexpr auto kConnectionsPerAddress = [](auto& a) -> auto& {
+  return a.http.limits.connectionsPerAddress;
+};
+constexpr auto kConnections = [](auto& a) -> auto& { return a.http.limits.connections; };
+constexpr auto kBusyTimeout = [](auto& a) -> auto& { return a.store.sqlite.busyTimeout; };
+constexpr auto kPoolSize = [](auto& a) -> auto& { return a.store.postgresql.poolSize; };
+constexpr auto kPoolWait = [](auto& a) -> auto& { return a.store.postgresql.poolWait; };
+constexpr auto kConnectTimeout = [](auto& a) -> auto& { return a.store.postgresql.connectTimeout; };
+constexpr auto kStatementTimeout = [](auto& a) -> auto& {
+  return a.store.postgresql.statementTimeout;
+};
+constexpr auto kFirstBackoff = [](auto& a) -> auto& { return a.store.postgresql.firstBackoff; };
+constexpr auto kLongestBackoff = [](auto& a) -> auto& { return a.store.postgresql.longestBackoff; };
+constexpr auto kOpenPatience = [](auto& a) -> auto& { return a.store.postgresql.openPatience; };
+
 // Every option of moonsheet-server, serving and backup alike; the ones with
 // an environment variable read it first, and the flag wins. Add an option
 // here and it is read, refused, and shown in the usage text.
@@ -154,56 +177,34 @@ const Option kOptions[] = {
      },
      false, "", "DIR", "the web page's files",
      [](const Arguments& a) { return a.http.site.string(); }},
-    {"--window-years", "", true, kServer,
-     SetNumber < [](auto& a) -> auto& {return a.service.windowYears;
-}  // namespace
-, 1, kMaxWindowYears >, false, "", "N", "feeds cover last year through N years ahead",
-    ShowNumber < [](auto& a) -> auto& {
-  return a.service.windowYears;
-}
->
-}
-, {"--create-limit", "", true, kServer,
-   SetNumber < [](auto& a) -> auto& {return a.service.createsPerMinute;
-}
-, 0, 1000000 >, false, "", "N", "creations per minute per client address; 0: no limit",
-    ShowNumber < [](auto& a) -> auto& {
-  return a.service.createsPerMinute;
-}
->
-}
-, {"--create-daily-limit", "", true, kServer,
-   SetNumber < [](auto& a) -> auto& {return a.service.createsPerDay;
-}
-, 0, 100000000 >, false, "", "N", "creations per day per client address; 0: no limit",
-    ShowNumber < [](auto& a) -> auto& {
-  return a.service.createsPerDay;
-}
->
-}
-, {"--store-daily-bytes", "", true, kServer,
-   SetNumber < [](auto& a) -> auto& {return a.service.storedBytesPerDay;
-}
-, 0, uint64_t{1} << 50 >, false, "", "N", "choices' bytes stored per day per address; 0: no limit",
-    ShowNumber < [](auto& a) -> auto& {
-  return a.service.storedBytesPerDay;
-}
->
-}
-, {"--read-timeout", "", true, kServer,
-   SetNumber < [](auto& a) -> auto& {return a.http.readTimeoutSeconds;
-}
-, 1, 3600 >, false, "", "S", "seconds a client may take for each part of a request",
-    ShowNumber < [](auto& a) -> auto& {
-  return a.http.readTimeoutSeconds;
-}
->
-}
-,
-    {"--public-url",
-     "",
-     true,
-     kServer,
+    {"--window-years", "", true, kServer, SetNumber<kWindowYears, 1, kMaxWindowYears>, false, "",
+     "N", "feeds cover last year through N years ahead", ShowNumber<kWindowYears>},
+    {"--create-limit", "", true, kServer, SetNumber<kCreatesPerMinute, 0, 1000000>, false, "", "N",
+     "creations per minute per client address; 0: no limit", ShowNumber<kCreatesPerMinute>},
+    {"--create-daily-limit", "", true, kServer, SetNumber<kCreatesPerDay, 0, 100000000>, false, "",
+     "N", "creations per day per client address; 0: no limit", ShowNumber<kCreatesPerDay>},
+    {"--store-daily-bytes", "", true, kServer, SetNumber<kStoredBytesPerDay, 0, uint64_t{1} << 50>,
+     false, "", "N", "choices' bytes stored per day per address; 0: no limit",
+     ShowNumber<kStoredBytesPerDay>},
+    {"--read-timeout", "", true, kServer, SetDuration<kHeaderSeconds, 1, 3600>, false, "", "S",
+     "seconds a client may take to send a request's head", ShowNumber<kHeaderSeconds>},
+    {"--drain-seconds", "", true, kServer, SetNumber<kDrainSeconds, 0, 3600>, false, "", "S",
+     "after SIGTERM, seconds the requests in flight may take", ShowNumber<kDrainSeconds>},
+    {"--metrics-from", "", true, kServer,
+     [](std::string_view value, Arguments& a) {
+       if (value.empty()) {
+         return kUnusable;
+       }
+       a.http.metricsFrom.emplace_back(value);
+       return OptionMessage{};
+     },
+     false, "", "ADDR", "an address besides loopback that /metrics answers (repeatable)"},
+    {"--connections-per-address", "", true, kServer, SetNumber<kConnectionsPerAddress, 1, 1000000>,
+     false, "", "N", "connections one client address may hold at once",
+     ShowNumber<kConnectionsPerAddress>},
+    {"--max-connections", "", true, kServer, SetNumber<kConnections, 1, 1000000>, false, "", "N",
+     "connections held at once in all", ShowNumber<kConnections>},
+    {"--public-url", "", true, kServer,
      [](std::string_view value, Arguments& a) {
        std::string url(value);
        while (url.ends_with('/')) {
@@ -215,85 +216,31 @@ const Option kOptions[] = {
        a.http.publicUrl = std::move(url);
        return OptionMessage{};
      },
-     false,
-     "",
-     "URL",
-     "the address clients see (https://...), for the QR code"},
-    {"--busy-timeout", "", true, kServer,
-     SetDuration < [](auto& a) -> auto& {return a.store.sqlite.busyTimeout;
-}
-, 1, 600000 >, false, "MOONSHEET_BUSY_TIMEOUT", "MS",
-    "SQLite: how long a write waits for another's lock", ShowNumber < [](auto& a) -> auto& {
-  return a.store.sqlite.busyTimeout;
-}
->
-}
-, {"--pool-size", "", true, kServer,
-   SetNumber < [](auto& a) -> auto& {return a.store.postgresql.poolSize;
-}
-, 1, 1000 >, false, "MOONSHEET_POOL_SIZE", "N", "PostgreSQL: connections to the database at most",
-    ShowNumber < [](auto& a) -> auto& {
-  return a.store.postgresql.poolSize;
-}
->
-}
-, {"--pool-wait", "", true, kServer,
-   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.poolWait;
-}
-, 0, 600000 >, false, "MOONSHEET_POOL_WAIT", "MS",
-    "PostgreSQL: how long a request waits for a connection", ShowNumber < [](auto& a) -> auto& {
-  return a.store.postgresql.poolWait;
-}
->
-}
-, {"--connect-timeout", "", true, kServer,
-   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.connectTimeout;
-}
-, 1, 600 >, false, "MOONSHEET_CONNECT_TIMEOUT", "S",
-    "PostgreSQL: how long a connection may take to open", ShowNumber < [](auto& a) -> auto& {
-  return a.store.postgresql.connectTimeout;
-}
->
-}
-, {"--statement-timeout", "", true, kServer,
-   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.statementTimeout;
-}
-, 1, 3600000 >, false, "MOONSHEET_STATEMENT_TIMEOUT", "MS",
-    "PostgreSQL: how long one statement may run", ShowNumber < [](auto& a) -> auto& {
-  return a.store.postgresql.statementTimeout;
-}
->
-}
-, {"--reconnect-delay", "", true, kServer,
-   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.firstBackoff;
-}
-, 1, 600000 >, false, "MOONSHEET_RECONNECT_DELAY", "MS",
-    "PostgreSQL: first wait for a database that went away", ShowNumber < [](auto& a) -> auto& {
-  return a.store.postgresql.firstBackoff;
-}
->
-}
-, {"--reconnect-delay-max", "", true, kServer,
-   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.longestBackoff;
-}
-, 1, 600000 >, false, "MOONSHEET_RECONNECT_DELAY_MAX", "MS",
-    "PostgreSQL: the longest such wait (each try doubles)", ShowNumber < [](auto& a) -> auto& {
-  return a.store.postgresql.longestBackoff;
-}
->
-}
-, {"--open-timeout", "", true, kServer,
-   SetDuration < [](auto& a) -> auto& {return a.store.postgresql.openPatience;
-}
-, 0, 3600000 >, false, "MOONSHEET_OPEN_TIMEOUT", "MS",
-    "PostgreSQL: how long start-up tries to reach it", ShowNumber < [](auto& a) -> auto& {
-  return a.store.postgresql.openPatience;
-}
->
-}
-,
-}
-;
+     false, "", "URL", "the address clients see (https://...), for the QR code"},
+    {"--busy-timeout", "", true, kServer, SetDuration<kBusyTimeout, 1, 600000>, false,
+     "MOONSHEET_BUSY_TIMEOUT", "MS", "SQLite: how long a write waits for another's lock",
+     ShowNumber<kBusyTimeout>},
+    {"--pool-size", "", true, kServer, SetNumber<kPoolSize, 1, 1000>, false, "MOONSHEET_POOL_SIZE",
+     "N", "PostgreSQL: connections to the database at most", ShowNumber<kPoolSize>},
+    {"--pool-wait", "", true, kServer, SetDuration<kPoolWait, 0, 600000>, false,
+     "MOONSHEET_POOL_WAIT", "MS", "PostgreSQL: how long a request waits for a connection",
+     ShowNumber<kPoolWait>},
+    {"--connect-timeout", "", true, kServer, SetDuration<kConnectTimeout, 1, 600>, false,
+     "MOONSHEET_CONNECT_TIMEOUT", "S", "PostgreSQL: how long a connection may take to open",
+     ShowNumber<kConnectTimeout>},
+    {"--statement-timeout", "", true, kServer, SetDuration<kStatementTimeout, 1, 3600000>, false,
+     "MOONSHEET_STATEMENT_TIMEOUT", "MS", "PostgreSQL: how long one statement may run",
+     ShowNumber<kStatementTimeout>},
+    {"--reconnect-delay", "", true, kServer, SetDuration<kFirstBackoff, 1, 600000>, false,
+     "MOONSHEET_RECONNECT_DELAY", "MS", "PostgreSQL: first wait for a database that went away",
+     ShowNumber<kFirstBackoff>},
+    {"--reconnect-delay-max", "", true, kServer, SetDuration<kLongestBackoff, 1, 600000>, false,
+     "MOONSHEET_RECONNECT_DELAY_MAX", "MS", "PostgreSQL: the longest such wait (each try doubles)",
+     ShowNumber<kLongestBackoff>},
+    {"--open-timeout", "", true, kServer, SetDuration<kOpenPatience, 0, 3600000>, false,
+     "MOONSHEET_OPEN_TIMEOUT", "MS", "PostgreSQL: how long start-up tries to reach it",
+     ShowNumber<kOpenPatience>},
+};
 
 // The usage text: the forms, then every option of the table with its
 // default and environment variable.
@@ -443,36 +390,46 @@ int Serve(Arguments& arguments) {
 
   moonsheet::server::Metrics metrics;
   moonsheet::server::CalendarService service(*store, arguments.service, clock, log, metrics);
-  httplib::Server server;
-  const std::unique_ptr<moonsheet::server::HttpService> http =
-      moonsheet::server::InstallHttpService(server, service, metrics, arguments.http, clock, log);
-  if (port == 0) {
-    port = server.bind_to_any_port(host);
-  } else if (!server.bind_to_port(host, port)) {
-    port = -1;
+  moonsheet::server::HttpService http(service, metrics, arguments.http, clock, log);
+  if (!http.HasSite()) {
+    log.Write(moonsheet::server::LogLine("no site folder: the page is not served (--site)"));
   }
-  if (port <= 0) {
-    std::fprintf(stderr, "moonsheet-server: cannot listen on %s\n", arguments.listen.c_str());
+  moonsheet::server::HttpServer server(http.LayerConfig(),
+                                       [&http](const moonsheet::server::HttpRequest& request,
+                                               moonsheet::server::HttpResponder responder) {
+                                         http.Handle(request, std::move(responder));
+                                       });
+  if (!server.Listen(host, static_cast<uint16_t>(port), problem)) {
+    std::fprintf(stderr, "moonsheet-server: cannot listen on %s: %s\n", arguments.listen.c_str(),
+                 problem.c_str());
     return kExitFailed;
   }
-  log.Write(moonsheet::server::LogLine("listening").Number("port", port));
+  log.Write(moonsheet::server::LogLine("listening").Number("port", server.Port()));
 
-  std::thread stopper([&server, &stopSignals, &log] {
+  // SIGTERM: stop accepting, let the requests in flight finish within the
+  // drain, close the rest.
+  const std::chrono::seconds drain(arguments.drainSeconds);
+  std::chrono::steady_clock::time_point drainEnd;
+  std::thread stopper([&server, &stopSignals, &log, &drainEnd, drain] {
     int received = 0;
     sigwait(&stopSignals, &received);
     log.Write(moonsheet::server::LogLine("stopping: finishing the requests in flight"));
-    server.stop();
+    drainEnd = std::chrono::steady_clock::now() + drain;
+    server.Stop(drain);
   });
-  const bool served = server.listen_after_bind();
-  if (stopper.joinable()) {
-    // The server ended on its own: wake the waiting thread.
-    if (server.is_running() || !served) {
-      pthread_kill(stopper.native_handle(), SIGTERM);
-    }
-    stopper.join();
-  }
+  server.Run();
+  stopper.join();
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      drainEnd - std::chrono::steady_clock::now());
+  const bool idle = http.StopWork(std::max(left, std::chrono::milliseconds{0}));
   log.Write(moonsheet::server::LogLine("stopped"));
-  return served ? kExitOk : kExitFailed;
+  if (!idle) {
+    // A request outlived the drain: end without waiting for it. Every write
+    // acknowledged so far is on the disk already.
+    std::fflush(stderr);
+    std::_Exit(kExitOk);
+  }
+  return kExitOk;
 }
 
 }  // namespace

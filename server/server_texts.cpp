@@ -10,7 +10,6 @@ constexpr ServerTexts kKoreanServerTexts = {
     "문자열이어야 합니다",
     "true나 false여야 합니다",
     "문자열의 목록이어야 합니다",
-    "--calendar에는 model이나 official을 씁니다: %s",
     "가족 기념일은 %d줄까지입니다",
     "한 줄에 하나씩 씁니다",
     "이름은 %d글자까지입니다",
@@ -27,6 +26,9 @@ constexpr ServerTexts kKoreanServerTexts = {
     "지금은 저장소를 쓸 수 없습니다. 잠시 뒤에 다시 하세요",
     "요청을 읽을 수 없습니다",
     "서버 오류입니다",
+    "요청 헤더가 너무 큽니다",
+    "지금은 요청이 너무 많습니다. 잠시 뒤에 다시 하세요",
+    "찾는 페이지가 없습니다",
 };
 
 constexpr ServerTexts kEnglishServerTexts = {
@@ -35,7 +37,6 @@ constexpr ServerTexts kEnglishServerTexts = {
     "must be a string",
     "must be true or false",
     "must be a list of strings",
-    "--calendar takes model or official: %s",
     "at most %d family rows",
     "one row per line",
     "the name is longer than %d characters",
@@ -52,6 +53,9 @@ constexpr ServerTexts kEnglishServerTexts = {
     "the store is unavailable now: try again shortly",
     "the request cannot be read",
     "server error",
+    "the request's headers are too large",
+    "the server is busy: try again shortly",
+    "page not found",
 };
 
 }  // namespace

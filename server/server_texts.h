@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the server says in its JSON errors, in both languages, beside the
-// messages it shares with the command line (the events file's, --days' and
-// --remind's). %d stands for a number, %s for a text (see FormatText).
+// messages it shares with the other front ends (the events file's and the
+// reader of choices', generate/choice_texts.h). %d stands for a number, %s
+// for a text (see FormatText).
 #pragma once
 
 #include <string_view>
@@ -16,7 +17,6 @@ struct ServerTexts {
   std::string_view notText;               // the field must be a string
   std::string_view notBoolean;            // the field must be true or false
   std::string_view notList;               // rows must be a list of strings
-  std::string_view calendar;              // Argument: the value, shown safely (the command line's)
   std::string_view tooManyRows;           // Argument: the most rows
   std::string_view oneLine;               // a row holds a line break
   std::string_view nameTooLong;           // Argument: the most characters
@@ -33,6 +33,9 @@ struct ServerTexts {
   std::string_view unavailable;           // the store cannot answer or write now
   std::string_view badRequest;            // a request HTTP cannot read
   std::string_view internal;              // anything else
+  std::string_view headerTooLarge;        // the request's head is over its limit
+  std::string_view busy;                  // the server's queue of work is full
+  std::string_view pageNotFound;          // no such page on the site
 };
 
 const ServerTexts& ServerTextsFor(Language language);

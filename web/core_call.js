@@ -6,7 +6,8 @@
 // options and its files' estimated size), {type: 'checkFeed', options} (a
 // subscribed calendar's choices against the server's feed budget, first and
 // last being the feed's years), {type: 'generate', options},
-// {type: 'today', options},
+// {type: 'today', options}, {type: 'readDate', options} (a date as convert
+// reads it: options.text, and options.today for 오늘),
 // {type: 'readEvents', name, bytes, size} (an imported file: its name, its
 // bytes as read, a Uint8Array, and its whole size) or {type: 'writeEvents', rows};
 // report(done, total) receives the progress of a generate request.
@@ -22,6 +23,9 @@ function callCore(core, request, report) {
   }
   if (request.type === 'today') {
     return core.today(request.options);
+  }
+  if (request.type === 'readDate') {
+    return core.readDate(request.options);
   }
   if (request.type === 'readEvents') {
     return core.readEvents(request.name, request.bytes, request.size);

@@ -2,12 +2,12 @@
 // The web page's one entry into the core: the generate command with its files
 // kept in memory, the family days read from and written as the events file's
 // text, and what today shows. Built with emscripten; the page's JavaScript
-// only reads the form and offers the bytes for download.
+// only lays out the form's fields, hands them over as typed (page_choices.h
+// reads them) and offers the bytes for download.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -15,18 +15,18 @@
 #include <optional>
 #include <streambuf>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "calendar/date_conversion.h"
+#include "calendar/date_reading.h"
 #include "calendar/model_calendar.h"
 #include "calendar/official_source.h"
 #include "calendar_tables/calendar_limits.h"
-#include "family_days/event_texts.h"
 #include "family_days/family_days.h"
 #include "family_days/today.h"
+#include "generate/choice_texts.h"
 #include "generate/file_choices.h"
 #include "generate/file_estimate.h"
 #include "generate/generate_calendar.h"
@@ -34,32 +34,20 @@
 #include "generate/year_range.h"
 #include "library/include/selenday.h"
 #include "text/language.h"
-#include "text/safe_text.h"
-#include "text/text_reading.h"
+#include "web/page_choices.h"
 
 namespace {
 
 using emscripten::val;
 
-// The messages of the reminder and day-marker fields of the whole family
-// (the command line's --remind and --days).
-constexpr std::string_view kRemindersText =
-    "알림은 며칠 전인지를 0~90 사이의 정수로, 쉼표로 나누어 5개까지 쓰거나(예: 7,1) "
-    "‘없음’으로 씁니다.";
-constexpr std::string_view kDaysText =
-    "날짜 표시는 음력 날 1~30과 말일(그달 마지막 날)을 쉼표로 나누어 쓰거나(예: 1,15,말일) "
-    "‘없음’으로 씁니다.";
-constexpr std::string_view kReminderTimeText = "알림 시각은 00:00~23:59로 씁니다 (예: 18:00).";
-static_assert(moonsheet::kMaxReminderDays == 90 && moonsheet::kMaxReminders == 5,
-              "the reminders' message names these limits");
-
-// A field of the form that is wrong: {field, row (-1: not a family day), message}.
-val Problem(std::string_view field, int32_t row, std::string_view message) {
+// A field of the form that is wrong: {ok: false, field, row (-1: not a
+// family day), message}.
+val Problem(const moonsheet::web::PageProblem& problem) {
   val result = val::object();
   result.set("ok", false);
-  result.set("field", std::string(field));
-  result.set("row", row);
-  result.set("message", std::string(message));
+  result.set("field", problem.field);
+  result.set("row", problem.row);
+  result.set("message", problem.message);
   return result;
 }
 
@@ -74,106 +62,37 @@ bool BoolField(const val& object, const char* name) {
   return value.typeOf().as<std::string>() == "boolean" && value.as<bool>();
 }
 
-// The name of a row's field in the page, as its inputs' data-field.
-std::string_view FieldName(moonsheet::FamilyRowField field) {
-  switch (field) {
-    case moonsheet::FamilyRowField::Month:
-      return "month";
-    case moonsheet::FamilyRowField::Day:
-      return "day";
-    case moonsheet::FamilyRowField::Reminders:
-      return "reminders";
-    case moonsheet::FamilyRowField::Born:
-      return "born";
-    case moonsheet::FamilyRowField::Died:
-      return "died";
-    case moonsheet::FamilyRowField::Name:
-      break;
-  }
-  return "name";
-}
-
-// Reads one row of the family table, {name, month, day, leap, eve,
-// reminders, born, died}, as the events file reads the row's line, with the
-// command line's message naming the row as a line of the family list; a
-// problem names the row's field too. On success, appends to anniversaries.
-std::optional<val> ReadRow(int32_t row, const val& fields,
-                           std::vector<moonsheet::Anniversary>& anniversaries) {
-  const moonsheet::FamilyRowFields read{TextField(fields, "name"), TextField(fields, "month"),
-                                        TextField(fields, "day"),  BoolField(fields, "leap"),
-                                        BoolField(fields, "eve"),  TextField(fields, "reminders"),
-                                        TextField(fields, "born"), TextField(fields, "died")};
-  const moonsheet::Language language = moonsheet::Language::Korean;
-  if (auto problem =
-          moonsheet::ReadFamilyRow(read, moonsheet::FamilyListSource(language),
-                                   static_cast<std::size_t>(row) + 1, anniversaries, language)) {
-    return Problem(FieldName(problem->field), row, problem->message);
-  }
-  return std::nullopt;
-}
-
-// Reads the family table's rows; the first problem, naming its row, when any
-// is wrong.
-std::optional<val> ReadRows(const val& rows, std::vector<moonsheet::Anniversary>& anniversaries) {
+// The family table's rows, {name, month, day, leap, eve, reminders, born,
+// died}, each field as typed.
+std::vector<moonsheet::FamilyRowFields> RowsOf(const val& rows) {
+  std::vector<moonsheet::FamilyRowFields> read;
   const auto count = rows["length"].as<int32_t>();
-  if (count > static_cast<int32_t>(moonsheet::kMaxFamilyRows)) {
-    return Problem(
-        "rows", -1,
-        moonsheet::FormatText(moonsheet::EventTextsFor(moonsheet::Language::Korean).tooManyRows,
-                              {std::to_string(moonsheet::kMaxFamilyRows)}));
-  }
   for (int32_t row = 0; row < count; ++row) {
-    if (auto problem = ReadRow(row, rows[row], anniversaries)) {
-      return problem;
-    }
+    const val fields = rows[row];
+    read.push_back({TextField(fields, "name"), TextField(fields, "month"), TextField(fields, "day"),
+                    BoolField(fields, "leap"), BoolField(fields, "eve"),
+                    TextField(fields, "reminders"), TextField(fields, "born"),
+                    TextField(fields, "died")});
   }
-  return std::nullopt;
+  return read;
 }
 
-// The page's options: the fields of the form, as JavaScript hands them over,
-// made the generate command's options as every front end makes them; a
-// problem with the reminders or the day markers names its field.
-std::variant<moonsheet::GenerateOptions, val> OptionsFrom(const val& options) {
-  moonsheet::FileChoices choices;
-  choices.calendar = moonsheet::CalendarNamed(TextField(options, "calendar"))
-                         .value_or(moonsheet::CalendarKind::Official);
-  if (auto problem = ReadRows(options["rows"], choices.anniversaries)) {
-    return *problem;
-  }
+// The form as JavaScript hands it over, every field as typed.
+moonsheet::web::PageForm FormOf(const val& options) {
+  moonsheet::web::PageForm form;
+  form.first = TextField(options, "first");
+  form.last = TextField(options, "last");
+  form.yearsPerFile = TextField(options, "yearsPerFile");
+  moonsheet::ChoiceTexts& choices = form.choices;
+  choices.calendar = TextField(options, "calendar");
+  choices.family = moonsheet::web::EntriesOfRows(RowsOf(options["rows"]));
   choices.holidays = BoolField(options, "holidays");
   choices.terms = BoolField(options, "terms");
   choices.markLeap = BoolField(options, "markLeap");
-  // Empty: 09:00, as when the command line has no --remind-at.
-  const std::string remindAtText = TextField(options, "remindAt");
-  if (const std::string_view remindAt = moonsheet::TrimBlanks(remindAtText); !remindAt.empty()) {
-    const auto minute = moonsheet::ParseTimeOfDay(remindAt);
-    if (!minute) {
-      return Problem("remindAt", -1, kReminderTimeText);
-    }
-    choices.reminderMinute = *minute;
-  }
-  // Empty: not given, as when the command line has no --remind or --days.
-  const std::string remindText = TextField(options, "remind");
-  if (const std::string_view remind = moonsheet::TrimBlanks(remindText); !remind.empty()) {
-    auto reminders = moonsheet::ParseReminderList(remind);
-    if (!reminders) {
-      return Problem("remind", -1, kRemindersText);
-    }
-    choices.reminders = std::move(*reminders);
-  }
-  const std::string daysText = TextField(options, "days");
-  if (const std::string_view days = moonsheet::TrimBlanks(daysText); !days.empty()) {
-    const auto markers = moonsheet::ParseDayMarkerList(days);
-    if (!markers) {
-      return Problem("days", -1, kDaysText);
-    }
-    choices.dayMarkers = *markers;
-  }
-  moonsheet::GenerateOptions result = moonsheet::OptionsForFileChoices(std::move(choices));
-  result.solarToLunar = &SolarToLunar;
-  result.yearsPerFile = options["yearsPerFile"].as<int32_t>();
-  result.threads = 1;  // the page runs in one worker
-  return result;
+  choices.reminders = TextField(options, "remind");
+  choices.reminderTime = TextField(options, "remindAt");
+  choices.days = TextField(options, "days");
+  return form;
 }
 
 // The field a refused range belongs to: the first year unless only the last
@@ -203,7 +122,7 @@ std::optional<val> YearsProblem(moonsheet::CalendarKind calendar, int32_t first,
   if (!problem) {
     return std::nullopt;
   }
-  return Problem(RangeField(problem->outcome, first, last, calendar), -1, problem->message);
+  return Problem({RangeField(problem->outcome, first, last, calendar), -1, problem->message});
 }
 
 // The most bytes one run may write: the page keeps every file in memory,
@@ -285,18 +204,21 @@ struct Run {
 // years against the calendar, and the estimated size of its files against
 // the budget; or the problem, naming its field.
 std::variant<Run, val> PlanRun(const val& options) {
-  auto read = OptionsFrom(options);
-  if (auto* problem = std::get_if<val>(&read)) {
-    return *problem;
+  auto read = moonsheet::web::ReadPageForm(FormOf(options));
+  if (const auto* problem = std::get_if<moonsheet::web::PageProblem>(&read)) {
+    return Problem(*problem);
   }
-  Run run{std::get<moonsheet::GenerateOptions>(std::move(read)), options["first"].as<int32_t>(),
-          options["last"].as<int32_t>(), 0.0};
-  if (auto problem = YearsProblem(run.options.calendar, run.first, run.last)) {
+  moonsheet::web::PageRun& page = std::get<moonsheet::web::PageRun>(read);
+  Run run{moonsheet::OptionsForFileChoices(std::move(page.choices)), page.first, page.last, 0.0};
+  run.options.solarToLunar = &SolarToLunar;
+  run.options.yearsPerFile = page.yearsPerFile;
+  run.options.choices.threads = 1;  // the page runs in one worker
+  if (auto problem = YearsProblem(run.options.choices.calendar, run.first, run.last)) {
     return *problem;
   }
   run.estimate = moonsheet::EstimatedFileBytes(run.options, run.first, run.last);
   if (run.estimate > kRunBytesBudget) {
-    return Problem("last", -1, OverBudgetText(run.estimate));
+    return Problem({"last", -1, OverBudgetText(run.estimate)});
   }
   return run;
 }
@@ -313,11 +235,11 @@ val Check(const val& options) {
   return result;
 }
 
-// Runs the generate command. options: first, last (years), calendar ("official"
-// or "model"), rows (the family table: {name, month, day, leap, eve,
-// reminders, born, died}), holidays, terms, markLeap, remind, remindAt and
-// days (the texts of --remind, --remind-at and --days; empty: not given),
-// yearsPerFile, and progress(done, total), called as years finish. Returns
+// Runs the generate command. options: the form's fields as typed (see
+// PageForm): first, last (years), calendar ("official" or "model"), rows (the
+// family table: {name, month, day, leap, eve, reminders, born, died}),
+// holidays, terms, markLeap, remind, remindAt, days and yearsPerFile; and
+// progress(done, total), called as years finish. Returns
 // {ok, message, files: [{name, bytes}]} or, refused, {ok: false, field, row,
 // message}.
 val Generate(const val& options) {
@@ -360,7 +282,8 @@ val Generate(const val& options) {
     files.call<void>("push", file);
   };
   double written = 0;
-  const bool byBytes = generate.calendar == moonsheet::CalendarKind::Official && estimate > 0;
+  const bool byBytes =
+      generate.choices.calendar == moonsheet::CalendarKind::Official && estimate > 0;
   generate.openFile = [&](const std::string& name) -> std::unique_ptr<moonsheet::OutputFile> {
     return std::make_unique<CountedFile>(name, receive, written, [&](double bytes) {
       if (byBytes) {
@@ -380,7 +303,7 @@ val Generate(const val& options) {
   if (done) {
     result.set("files", files);
   } else {
-    result.set("field", RangeField(outcome, first, last, generate.calendar));
+    result.set("field", RangeField(outcome, first, last, generate.choices.calendar));
     result.set("row", -1);
   }
   return result;
@@ -431,12 +354,13 @@ val ReadEvents(const std::string& name, const val& bytes, double size) {
 // The family table as an events file, one line per row, each ending in LF:
 // {ok, text}, or the first row's problem as Generate reports it.
 val WriteEvents(const val& rows) {
-  std::vector<moonsheet::Anniversary> anniversaries;
-  if (auto problem = ReadRows(rows, anniversaries)) {
-    return *problem;
+  auto read = moonsheet::web::ReadPageRows(RowsOf(rows));
+  if (const auto* problem = std::get_if<moonsheet::web::PageProblem>(&read)) {
+    return Problem(*problem);
   }
   std::string text;
-  for (const moonsheet::Anniversary& anniversary : anniversaries) {
+  for (const moonsheet::Anniversary& anniversary :
+       std::get<std::vector<moonsheet::Anniversary>>(read)) {
     text += moonsheet::FormatEventsLine(anniversary) + "\n";
   }
   val result = val::object();
@@ -450,25 +374,40 @@ val WriteEvents(const val& rows) {
 // first and last the years of the server's feed. Returns {ok: true}, or the
 // problem with the API's field it concerns ("rows", "remind" or "days").
 val CheckFeed(const val& options) {
-  auto read = OptionsFrom(options);
-  if (auto* problem = std::get_if<val>(&read)) {
-    return *problem;
+  auto read = moonsheet::web::ReadPageForm(FormOf(options));
+  if (const auto* problem = std::get_if<moonsheet::web::PageProblem>(&read)) {
+    return Problem(*problem);
   }
-  const auto& generate = std::get<moonsheet::GenerateOptions>(read);
+  moonsheet::web::PageRun& page = std::get<moonsheet::web::PageRun>(read);
+  const moonsheet::GenerateOptions generate =
+      moonsheet::OptionsForFileChoices(std::move(page.choices));
   if (const std::optional<moonsheet::FeedBudgetProblem> over =
-          moonsheet::FeedOverBudget(generate, options["first"].as<int32_t>(),
-                                    options["last"].as<int32_t>(), moonsheet::Language::Korean)) {
-    return Problem(over->field, -1, over->message);
+          moonsheet::FeedOverBudget(generate, page.first, page.last, moonsheet::Language::Korean)) {
+    return Problem(
+        {std::string(moonsheet::ChoiceFieldName(over->field, moonsheet::FieldNaming::Json)), -1,
+         over->message});
   }
   val result = val::object();
   result.set("ok", true);
   return result;
 }
 
-// What moonsheet-cli today prints for the day. options: today
-// ("YYYY-MM-DD"), calendar, rows (as for Generate; rows that are not right
-// yet are left out) and holidays. Returns {ok, lines}, or {ok: false,
-// message} for a day that is not a date or that the calendar does not serve.
+// A solar day as the page shows it: {date ("YYYY-MM-DD"), weekday ("화")}.
+val DayFields(int64_t day) {
+  val fields = val::object();
+  fields.set("date", moonsheet::FormatSolarDate(moonsheet::CivilFromDays(day)));
+  fields.set("weekday", std::string(moonsheet::WeekdayName(day)));
+  return fields;
+}
+
+// What moonsheet-cli today prints for the day, and the same as fields for a
+// view of its own. options: today ("YYYY-MM-DD"), calendar, rows (as for
+// Generate; rows that are not right yet are left out) and holidays. Returns
+// {ok, lines, date, weekday, lunar ("음력 2026년 1월 1일"), year ("병오년
+// 말띠"), upcoming: [{date, weekday, daysLeft (a number, 0 today), dDay
+// ("D-14", "D-DAY"), title, roundBirthday ("환갑", "" for none)}]}, or {ok:
+// false, message} for a day that is not a date or that the calendar does not
+// serve.
 val Today(const val& options) {
   val result = val::object();
   const std::optional<moonsheet::SolarDate> today =
@@ -478,36 +417,66 @@ val Today(const val& options) {
     result.set("message", std::string("오늘 날짜를 알 수 없습니다."));
     return result;
   }
-  const bool model =
-      moonsheet::CalendarNamed(TextField(options, "calendar")) == moonsheet::CalendarKind::Model;
+  const moonsheet::web::PageToday chosen = moonsheet::web::ReadTodayForm(FormOf(options).choices);
+  const bool model = chosen.calendar == moonsheet::CalendarKind::Model;
   std::unique_ptr<moonsheet::LunarCalendar> calendar;
   if (model) {
     calendar = std::make_unique<moonsheet::ModelCalendar>(&SolarToLunar, 1);
   } else {
     calendar = moonsheet::MakeOfficialCalendar(1);
   }
-  moonsheet::FamilyDayOptions family;
-  const val rows = options["rows"];
-  const auto count = rows["length"].as<int32_t>();
-  for (int32_t row = 0; row < count; ++row) {
-    (void)ReadRow(row, rows[row], family.anniversaries);  // a row not right is left out
-  }
-  family.holidays = BoolField(options, "holidays");
+  const moonsheet::FamilyDayOptions& family = chosen.family;
   moonsheet::DateConverter converter(
       *calendar,
       std::string(model ? moonsheet::kModelConversionName : moonsheet::kOfficialConversionName));
-  const auto lines = moonsheet::TodayLines(*calendar, converter, *today, family);
-  if (const auto* refusal = std::get_if<std::string>(&lines)) {
+  const auto read = moonsheet::TodayOf(*calendar, converter, *today, family);
+  if (const auto* refusal = std::get_if<std::string>(&read)) {
     result.set("ok", false);
     result.set("message", *refusal);
     return result;
   }
+  const moonsheet::TodayView& view = std::get<moonsheet::TodayView>(read);
   val shown = val::array();
-  for (const std::string& line : std::get<std::vector<std::string>>(lines)) {
+  for (const std::string& line : moonsheet::TodayLines(view)) {
     shown.call<void>("push", line);
+  }
+  val upcoming = val::array();
+  for (const moonsheet::UpcomingDay& day : view.upcoming) {
+    val next = DayFields(day.day);
+    next.set("daysLeft", static_cast<double>(day.daysLeft));
+    next.set("dDay", moonsheet::DaysLeftText(day.daysLeft));
+    next.set("title", day.title);
+    next.set("roundBirthday", std::string(moonsheet::RoundBirthdayName(day.birthdayAge)));
+    upcoming.call<void>("push", next);
   }
   result.set("ok", true);
   result.set("lines", shown);
+  const val todayFields = DayFields(moonsheet::DayNumber(view.today));
+  result.set("date", todayFields["date"]);
+  result.set("weekday", todayFields["weekday"]);
+  result.set("lunar", moonsheet::FormatLunarDate(view.lunar));
+  result.set("year", moonsheet::GanjiYearName(view.lunar.year) + " " +
+                         moonsheet::ZodiacName(view.lunar.year));
+  result.set("upcoming", upcoming);
+  return result;
+}
+
+// Reads a solar date as convert reads it: options: text (2026-12-17,
+// 2026.12.17, 2026/12/17, 2026년 12월 17일 or 오늘) and today ("YYYY-MM-DD",
+// what 오늘 names). Returns {ok, date, weekday} or {ok: false, message}, the
+// command line's refusal, which names the forms.
+val ReadDate(const val& options) {
+  const std::string text = TextField(options, "text");
+  const std::optional<moonsheet::SolarDate> date =
+      moonsheet::ReadSolarDate(text, moonsheet::ParseSolarDate(TextField(options, "today")));
+  if (!date) {
+    val result = val::object();
+    result.set("ok", false);
+    result.set("message", moonsheet::NotADateText(text, moonsheet::Language::Korean));
+    return result;
+  }
+  val result = DayFields(moonsheet::DayNumber(*date));
+  result.set("ok", true);
   return result;
 }
 
@@ -520,4 +489,5 @@ EMSCRIPTEN_BINDINGS(moonsheet) {
   emscripten::function("readEvents", &ReadEvents);
   emscripten::function("writeEvents", &WriteEvents);
   emscripten::function("today", &Today);
+  emscripten::function("readDate", &ReadDate);
 }

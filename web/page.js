@@ -444,7 +444,7 @@ const kYearsAhead = 9;
 function firstVisitChoices() {
   const thisYear = new Date().getFullYear();
   return { first: String(thisYear), last: String(thisYear + kYearsAhead), remind: '',
-    'remind-at': '09:00', days: '', 'years-per-file': '0', holidays: true, terms: false, 'mark-leap': false,
+    'remind-at': '', days: '', 'years-per-file': '0', holidays: true, terms: false, 'mark-leap': false,
     calendar: 'official', marks: '1,15', more: false };
 }
 
@@ -633,18 +633,8 @@ async function showError(answer) {
   input.focus();
 }
 
-// The widest numbers the core takes (32 bits, as the command line).
-const kLargestNumber = 2147483647;
-
-// A whole number typed into a field, or null.
-function wholeNumber(id) {
-  const text = document.getElementById(id).value.trim();
-  const value = /^[+-]?\d+$/.test(text) ? Number(text) : NaN;
-  return Math.abs(value) <= kLargestNumber ? value : null;
-}
-
 // The day markers asked for: the free list when it is filled in, else the
-// choice; '' is the command line's default (every fifth day).
+// choice, whose '' the core reads as not given (every fifth day).
 function dayMarkers() {
   const free = document.getElementById('days').value;
   return free.trim() !== '' ? free : form.elements.marks.value;
@@ -669,18 +659,10 @@ form.addEventListener('submit', async (event) => {
   clearDownloads();
   nextSteps.hidden = true;
   statusText.textContent = '';
-  const fields = { first: wholeNumber('first'), last: wholeNumber('last'),
-    'years-per-file': wholeNumber('years-per-file') };
-  for (const [id, value] of Object.entries(fields)) {
-    if (value === null || (id === 'years-per-file' && value < 0)) {
-      showError({ row: -1, field: id, message: id === 'years-per-file'
-        ? '0 이상의 정수를 입력하십시오.' : '정수를 입력하십시오.' });
-      return;
-    }
-  }
+  // Every field as typed: the core reads them, as it reads the command line's.
   const options = {
-    first: fields.first,
-    last: fields.last,
+    first: document.getElementById('first').value,
+    last: document.getElementById('last').value,
     calendar: form.elements.calendar.value,
     rows: readRows(),
     holidays: document.getElementById('holidays').checked,
@@ -689,7 +671,7 @@ form.addEventListener('submit', async (event) => {
     remind: document.getElementById('remind').value,
     remindAt: document.getElementById('remind-at').value,
     days: dayMarkers(),
-    yearsPerFile: fields['years-per-file'],
+    yearsPerFile: document.getElementById('years-per-file').value,
   };
   // Checked first: a run whose options are wrong or whose files would be
   // too large for the page never starts.

@@ -195,15 +195,12 @@
       terms: document.getElementById('terms').checked,
       markLeap: document.getElementById('mark-leap').checked,
     };
-    // The day markers as the page's own run takes them: the free list, else
-    // the plain choice (empty: the command line's default).
-    const days = dayMarkers().trim();
-    if (days !== '') body.days = days;
-    const remind = document.getElementById('remind').value.trim();
-    if (remind !== '') body.remind = remind;
-    // The time of the reminders; the default (09:00) is left out.
-    const remindAt = document.getElementById('remind-at').value.trim();
-    if (remindAt !== '' && remindAt !== '09:00') body.remindAt = remindAt;
+    // As typed: the server reads them as the page's own run does, an empty
+    // field as not given. The day markers are the free list, else the plain
+    // choice.
+    body.days = dayMarkers();
+    body.remind = document.getElementById('remind').value;
+    body.remindAt = document.getElementById('remind-at').value;
     return body;
   }
 
@@ -228,7 +225,8 @@
   async function withinFeedBudget(body) {
     const thisYear = new Date().getFullYear();
     const checked = await core.call({ type: 'checkFeed', options: {
-      first: thisYear - 1, last: thisYear + feedYears, calendar: body.calendar, rows: readRows(),
+      first: String(thisYear - 1), last: String(thisYear + feedYears), calendar: body.calendar,
+      rows: readRows(),
       holidays: body.holidays, terms: body.terms, markLeap: body.markLeap,
       remind: document.getElementById('remind').value,
       remindAt: document.getElementById('remind-at').value, days: dayMarkers() } });
@@ -336,7 +334,7 @@
       document.getElementById('days').value = plain ? '' : days;
       document.getElementById('remind').value = typeof stored.remind === 'string' ? stored.remind : '';
       document.getElementById('remind-at').value =
-        typeof stored.remindAt === 'string' ? stored.remindAt : '09:00';
+        typeof stored.remindAt === 'string' ? stored.remindAt : '';
       calendar.etag = response.headers.get('ETag') || `"v${stored.version}"`;
       setEditing(calendar);
       showLinks(calendar.readId, calendar.editSecret);

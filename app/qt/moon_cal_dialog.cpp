@@ -77,26 +77,6 @@ QRect ToQRect(const PixelRect& rect) { return {rect.x, rect.y, rect.width, rect.
 
 }  // namespace
 
-MoonCalDialog::MoonCalDialog(GenerateCommand generate, std::time_t now)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_logic(
-          *this,
-          [this, generate = std::move(generate)](int32_t startYear, int32_t endYear,
-                                                 const MessageSink& showMessage) {
-            RunWhileBusy(*this, generate, startYear, endYear, showMessage);
-          },
-          now) {
-  setWindowTitle(ToQString(kProgramTitle));
-  setModal(true);
-  setFont(DialogFont());
-  CreateControls();
-  PlaceControls();
-  ConnectSignals();
-  m_logic.OnInitDialog();
-  m_generateButton->setFocus(Qt::OtherFocusReason);
-}
-
 MoonCalDialog::MoonCalDialog(ChoicesCommand generate, std::time_t now)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -168,10 +148,6 @@ void MoonCalDialog::PlaceControls() {
     inTemplateOrder[i]->setGeometry(ToQRect(MapDialogRect(kDialogControls[i].rect, base)));
   }
   const PixelRect client = MapDialogRect({0, 0, kDialogWidthUnits, kDialogHeightUnits}, base);
-  if (m_choicesPart == nullptr) {
-    setFixedSize(client.width, client.height);
-    return;
-  }
   // The added part lies below the template, as wide as it, as high as its
   // controls need.
   const int height = m_choicesPart->sizeHint().height();
@@ -439,9 +415,6 @@ void MoonCalDialog::ChooseFolder() {
 
 DialogChoices MoonCalDialog::ReadChoices() const {
   DialogChoices choices;
-  if (m_choicesPart == nullptr) {
-    return choices;
-  }
   choices.calendar = m_modelCalendar->isChecked() ? CalendarKind::Model : CalendarKind::Official;
   choices.family = m_familyEditor->Rows();
   choices.holidays = m_holidays->isChecked();
@@ -455,9 +428,6 @@ DialogChoices MoonCalDialog::ReadChoices() const {
 }
 
 void MoonCalDialog::ShowChoices(const DialogChoices& choices) {
-  if (m_choicesPart == nullptr) {
-    return;
-  }
   m_showingChoices = true;
   (choices.calendar == CalendarKind::Model ? m_modelCalendar : m_officialCalendar)
       ->setChecked(true);
@@ -473,16 +443,10 @@ void MoonCalDialog::ShowChoices(const DialogChoices& choices) {
 }
 
 void MoonCalDialog::ShowTargetFile(const std::string& text) {
-  if (m_targetFile != nullptr) {
-    m_targetFile->setText(ToQString(text));
-  }
+  m_targetFile->setText(ToQString(text));
 }
 
-void MoonCalDialog::SelectFamilyRow(std::size_t row) {
-  if (m_familyEditor != nullptr) {
-    m_familyEditor->SelectRow(row);
-  }
-}
+void MoonCalDialog::SelectFamilyRow(std::size_t row) { m_familyEditor->SelectRow(row); }
 
 void MoonCalDialog::KeepChoices(const DialogChoices& choices) {
   const std::unique_ptr<QSettings> settings = UserSettings();
@@ -523,7 +487,7 @@ moonsheet::KeptChoices MoonCalDialog::KeptChoices() {
 }
 
 void MoonCalDialog::done(int result) {
-  if (m_choicesPart != nullptr && m_logic.KeepsChoices()) {
+  if (m_logic.KeepsChoices()) {
     KeepChoices(ReadChoices());
   }
   QDialog::done(result);

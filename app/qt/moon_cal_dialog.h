@@ -34,15 +34,13 @@ class MoonCalDialog final : public QDialog, public DialogWindow {
   Q_OBJECT
 
  public:
-  // Template 310 alone. `generate` runs on a worker thread while the dialog
-  // stays painted and ignores input; its texts are shown on the dialog's
-  // thread.
-  explicit MoonCalDialog(GenerateCommand generate, std::time_t now = std::time(nullptr));
-  // With the choices beside the years, kept in the user's QSettings (INI
-  // format) between runs. `generate` runs as above, with a progress bar and
-  // the cancel button usable; the options it gets carry a progress callback
-  // and ask the cancel button whether to stop.
-  MoonCalDialog(ChoicesCommand generate, std::time_t now);
+  // The choices beside the years are kept in the user's QSettings (INI
+  // format) between runs. `generate` runs on a worker thread while the
+  // dialog stays painted and ignores input but for the cancel button, with a
+  // progress bar; its texts are shown on the dialog's thread, and the options
+  // it gets carry a progress callback and ask the cancel button whether to
+  // stop.
+  explicit MoonCalDialog(ChoicesCommand generate, std::time_t now = std::time(nullptr));
 
   std::string ControlText(int32_t controlId) const override;
   void SetControlText(int32_t controlId, const std::string& text) override;
@@ -92,7 +90,7 @@ class MoonCalDialog final : public QDialog, public DialogWindow {
   QPushButton* m_helpButton = nullptr;
   QLabel* m_messageArea = nullptr;
 
-  // The part below the template, when the dialog offers the choices.
+  // The part below the template.
   QWidget* m_choicesPart = nullptr;
   QRadioButton* m_officialCalendar = nullptr;
   QRadioButton* m_modelCalendar = nullptr;

@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "app/integer_scan.h"
 #include "app/win32/family_list_view.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/wide_text.h"
@@ -35,13 +34,6 @@ bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BS
 
 void SetChecked(HWND button, bool checked) {
   SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-// A month or day field: its number, or 0 (which the checks refuse, naming
-// the row) when it holds none.
-int16_t SmallNumber(HWND field) {
-  const std::optional<int32_t> number = ScanInt32(Text(field));
-  return number ? static_cast<int16_t>(*number) : int16_t{0};
 }
 
 std::string NumberText(int16_t number) {
@@ -148,16 +140,10 @@ void ChoicesForm::ShowSelectedRowInFields() {
 void ChoicesForm::SelectRow(std::size_t row) { SelectFamilyRow(Control(IDC_FAMILY_LIST), row); }
 
 FamilyRow ChoicesForm::RowFromFields() const {
-  FamilyRow row;
-  row.name = Text(Control(IDC_ROW_NAME));
-  row.month = SmallNumber(Control(IDC_ROW_MONTH));
-  row.day = SmallNumber(Control(IDC_ROW_DAY));
-  row.leap = Checked(Control(IDC_ROW_LEAP));
-  row.eve = Checked(Control(IDC_ROW_EVE));
-  row.reminders = Text(Control(IDC_ROW_REMINDERS));
-  row.born = Text(Control(IDC_ROW_BORN));
-  row.died = Text(Control(IDC_ROW_DIED));
-  return row;
+  return RowOfTypedFields(FamilyRowFields{
+      Text(Control(IDC_ROW_NAME)), Text(Control(IDC_ROW_MONTH)), Text(Control(IDC_ROW_DAY)),
+      Checked(Control(IDC_ROW_LEAP)), Checked(Control(IDC_ROW_EVE)),
+      Text(Control(IDC_ROW_REMINDERS)), Text(Control(IDC_ROW_BORN)), Text(Control(IDC_ROW_DIED))});
 }
 
 void ChoicesForm::ShowRowInFields(const FamilyRow& row) {

@@ -208,8 +208,6 @@ void MainDialog::OnListNotify(const NMHDR& header) {
 }
 
 void MainDialog::StartRun(int32_t startYear, int32_t endYear, GenerateOptions options) {
-  // Every core converts days; the file does not depend on how many.
-  options.threads = 0;
   SendDlgItemMessageW(m_dialog, IDC_PROGRESS, PBM_SETPOS, 0, 0);
   ShowRunning(true);
   m_run->Start(startYear, endYear, std::move(options));

@@ -23,19 +23,25 @@ FAMILY = {"calendar": "official", "holidays": True, "terms": True, "markLeap": F
                    "윤4.2 고모 생일", "5.20/알림:7,1 할머니 제사", "6.6 삼촌 생일",
                    "7.7 어머니 생신", "8.28 큰아버지 생신", "10.3/알림:3 외할머니 제사",
                    "11.30/전날 증조할아버지 제사"]}
-CONNECTIONS = 64
+# wrk's connections in the two runs the issue names: a busy server and a crowd.
+CONNECTION_COUNTS = (64, 1024)
 THREADS = 2
 SECONDS = 10
-MEMORY_REQUESTS = 100_000
+# Creations run on few connections: each is a durable write.
+CREATION_CONNECTIONS = 8
+MEMORY_REQUESTS = 200_000
 MEMORY_STEPS = 4
 # Runs of wrk the memory figure may take at most (a run may end short of its count).
 MEMORY_MAX_RUNS = 8
-# A second latency figure, at as many connections as the server has workers.
-FEW_CONNECTIONS = 16
-# The goals: half of nginx's rate, a p99 of 5 ms, 200 creations a second.
-GOAL_SHARE = 0.5
-GOAL_P99_MS = 5.0
-GOAL_CREATIONS = 200
+# The goals: nginx's rate at both counts, at most twice nginx's p99 at 64
+# connections, 304s at five times the full feed's rate, and 500 durable
+# creations a second (which needs the store's group commit).
+GOAL_SHARE = 1.0
+GOAL_P99_RATIO = 2.0
+GOAL_REVALIDATION_RATIO = 5.0
+GOAL_CREATIONS = 500
+# What the server is told so that one address (wrk's) may open every connection.
+ADDRESS_CAP_OPTION = "--connections-per-address"
 
 
 def free_port():
@@ -69,7 +75,7 @@ def wait_until_up(port, path, process):
         time.sleep(0.05)
 
 
-def wrk(url, scratch, connections=CONNECTIONS, seconds=SECONDS, script=None, lua=None):
+def wrk(url, scratch, connections=CONNECTION_COUNTS[0], seconds=SECONDS, script=None, lua=None):
     """Runs wrk; {requests, rps, p99_ms, non_2xx}."""
     command = ["wrk", f"-t{THREADS}", f"-c{connections}", f"-d{seconds}s", "--latency",
                "--timeout", "5s"]
@@ -120,7 +126,8 @@ def nginx_config(scratch, port):
 worker_processes {THREADS};
 pid {scratch}/nginx.pid;
 error_log {scratch}/nginx-error.log;
-events {{ worker_connections 1024; }}
+worker_rlimit_nofile 8192;
+events {{ worker_connections 4096; }}
 http {{
   access_log off;
   types {{ text/calendar ics; }}
@@ -138,9 +145,38 @@ http {{
 """
 
 
+def layer_figures(layer, scratch, feed, nginx_url, processes):
+    """The HTTP layer alone (its test server) on the feed's bytes from memory,
+    through its work pool as the server's feeds go, beside nginx."""
+    path = pathlib.Path(scratch) / "layer-feed.ics"
+    path.write_bytes(feed)
+    port = free_port()
+    process = subprocess.Popen(
+        [layer, "--listen", f"127.0.0.1:{port}", "--feed", str(path),
+         "--per-address", str(max(CONNECTION_COUNTS)), "--queue", "4096"],
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    processes.append(process)
+    wait_until_up(port, "/feed.ics", process)
+    url = f"http://127.0.0.1:{port}/feed.ics"
+    wrk(url, scratch, seconds=2)
+    print()
+    print("the HTTP layer alone (its test server, the feed's bytes through its work pool)")
+    for count in CONNECTION_COUNTS:
+        ours = wrk(url, scratch, connections=count)
+        theirs = wrk(nginx_url, scratch, connections=count)
+        print(f"  {count:>4} connections: {ours['rps']:.0f} req/s, p99 {ours['p99_ms']:.2f} ms; "
+              f"nginx {theirs['rps']:.0f} req/s, p99 {theirs['p99_ms']:.2f} ms; "
+              f"ratios {ours['rps'] / theirs['rps']:.2f} and "
+              f"{ours['p99_ms'] / theirs['p99_ms']:.2f}")
+    revalidate = wrk(url, scratch, lua='wrk.headers["If-None-Match"] = "\\"v1\\""\n')
+    print(f"  304 at {CONNECTION_COUNTS[0]} connections: {revalidate['rps']:.0f} req/s, "
+          f"p99 {revalidate['p99_ms']:.2f} ms; RSS {rss_kib(process.pid) / 1024:.1f} MiB")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
+    parser.add_argument("--layer", help="http_layer_server: the HTTP layer alone, on the same bytes")
     arguments, server_options = parser.parse_known_args()
     for tool in ("wrk", "nginx"):
         if shutil.which(tool) is None and not os.path.exists(f"/usr/sbin/{tool}"):
@@ -156,6 +192,9 @@ def main():
         site.mkdir()
         (site / "index.html").write_text("<!DOCTYPE html><title>bench</title>\n")
         port = free_port()
+        usage = subprocess.run([arguments.server, "--help"], capture_output=True, text=True).stdout
+        if ADDRESS_CAP_OPTION in usage:
+            server_options = [ADDRESS_CAP_OPTION, str(max(CONNECTION_COUNTS)), *server_options]
         server = subprocess.Popen(
             # No limit on creations: every POST comes from 127.0.0.1.
             [arguments.server, "--listen", f"127.0.0.1:{port}", "--state", str(state),
@@ -190,16 +229,19 @@ def main():
             raise SystemExit("nginx does not serve the feed's bytes")
 
         feed_url = f"http://127.0.0.1:{port}{feed_path}"
+        nginx_url = f"http://127.0.0.1:{nginx_port}/feed.ics"
         print(f"feed: {len(feed)} bytes, {events} events "
               f"(ten family rows, holidays, terms; {FAMILY['calendar']} calendar)")
-        print(f"wrk: {THREADS} threads, {CONNECTIONS} connections, {SECONDS} s a run; "
-              f"{os.cpu_count()} cores shared by wrk and the server")
+        print(f"wrk: {THREADS} threads, {SECONDS} s a run; "
+              f"{os.cpu_count()} cores shared by wrk, nginx and the server")
+        print(f"load average before the runs: {os.getloadavg()[0]:.1f}")
 
-        # Warm both, then the two measured runs one after the other.
+        # Warm both, then at each count the two measured runs one after the other.
         wrk(feed_url, scratch, seconds=2)
-        wrk(f"http://127.0.0.1:{nginx_port}/feed.ics", scratch, seconds=2)
-        ours = wrk(feed_url, scratch)
-        theirs = wrk(f"http://127.0.0.1:{nginx_port}/feed.ics", scratch)
+        wrk(nginx_url, scratch, seconds=2)
+        pairs = {count: (wrk(feed_url, scratch, connections=count),
+                         wrk(nginx_url, scratch, connections=count))
+                 for count in CONNECTION_COUNTS}
 
         # Revalidation: every request carries the feed's ETag.
         before = generations(port)
@@ -210,12 +252,13 @@ def main():
         # Creations: POSTs of the family's calendar; non-2xx answers are not counted.
         # A Lua string of the JSON text (Lua knows no \u escapes: the UTF-8 stays as it is).
         body_lua = json.dumps(json.dumps(FAMILY, ensure_ascii=False), ensure_ascii=False)
-        creations = wrk(f"http://127.0.0.1:{port}/api/calendars", scratch, connections=8,
+        creations = wrk(f"http://127.0.0.1:{port}/api/calendars", scratch,
+                        connections=CREATION_CONNECTIONS,
                         lua=f'wrk.method = "POST"\nwrk.body = {body_lua}\n'
                             'wrk.headers["Content-Type"] = "application/json"\n')
         acknowledged = (creations["requests"] - creations["non_2xx"]) / SECONDS
 
-        # Memory: RSS after a warm-up and after each quarter of 100,000 feed requests.
+        # Memory: RSS after a warm-up and after each quarter of the feed requests.
         per_thread = MEMORY_REQUESTS // MEMORY_STEPS // THREADS
         counted = ("local count = 0\n"
                    f"function response() count = count + 1\n"
@@ -228,31 +271,39 @@ def main():
             step = wrk(feed_url, scratch, seconds=60, lua=counted)
             served += step["requests"]
             rss.append(rss_kib(server.pid))
-        few = wrk(feed_url, scratch, connections=FEW_CONNECTIONS)
 
         print()
-        print("figure                          measured          goal")
-        share = ours["rps"] / theirs["rps"]
-        print(f"feed req/s (64 connections)     {ours['rps']:>10.0f}        "
-              f">= {GOAL_SHARE:.0%} of nginx's {theirs['rps']:.0f} "
-              f"({share:.0%}) {'ok' if share >= GOAL_SHARE else 'MISSED'}")
-        print(f"feed p99 latency                {ours['p99_ms']:>10.2f} ms     "
-              f"<= {GOAL_P99_MS} ms {'ok' if ours['p99_ms'] <= GOAL_P99_MS else 'MISSED'}"
-              f" (nginx {theirs['p99_ms']:.2f} ms; at {FEW_CONNECTIONS} connections "
-              f"{few['p99_ms']:.2f} ms, {few['rps']:.0f} req/s)")
-        print(f"304 revalidation                {revalidate['rps']:>10.0f} req/s  "
+        print("figure                                measured            goal")
+        for count, (ours, theirs) in pairs.items():
+            share = ours["rps"] / theirs["rps"]
+            print(f"feed req/s, {count:>4} connections        {ours['rps']:>10.0f}          "
+                  f"nginx {theirs['rps']:.0f}: ratio {share:.2f} (goal >= {GOAL_SHARE:.2f}) "
+                  f"{'ok' if share >= GOAL_SHARE else 'MISSED'}")
+            ratio = ours["p99_ms"] / theirs["p99_ms"]
+            goal = (f"(goal <= {GOAL_P99_RATIO:.1f}) {'ok' if ratio <= GOAL_P99_RATIO else 'MISSED'}"
+                    if count == CONNECTION_COUNTS[0] else "")
+            print(f"feed p99, {count:>4} connections          {ours['p99_ms']:>10.2f} ms       "
+                  f"nginx {theirs['p99_ms']:.2f} ms: ratio {ratio:.2f} {goal}")
+        full_rate = pairs[CONNECTION_COUNTS[0]][0]["rps"]
+        revalidation_ratio = revalidate["rps"] / full_rate
+        print(f"304 revalidation                      {revalidate['rps']:>10.0f} req/s    "
+              f"{revalidation_ratio:.1f}x the full feed (goal >= {GOAL_REVALIDATION_RATIO:.0f}x) "
+              f"{'ok' if revalidation_ratio >= GOAL_REVALIDATION_RATIO else 'MISSED'}; "
               f"generations during {revalidate['requests']} requests: {after - before:.0f} "
-              f"(status {status_304}) {'ok' if after == before and status_304 == 304 else 'MISSED'}")
-        print(f"creations/s (acknowledged)      {acknowledged:>10.0f}        "
-              f">= {GOAL_CREATIONS} {'ok' if acknowledged >= GOAL_CREATIONS else 'MISSED'}"
+              f"(status {status_304})")
+        print(f"creations/s (acknowledged)            {acknowledged:>10.0f}          "
+              f"goal >= {GOAL_CREATIONS} {'ok' if acknowledged >= GOAL_CREATIONS else 'MISSED'}"
               f" ({creations['non_2xx']} refused of {creations['requests']})")
-        print(f"RSS over {served} feed requests  "
+        growth = (rss[-1] - rss[1]) / 1024
+        print(f"RSS over {served} feed requests     "
               + " -> ".join(f"{kib / 1024:.1f}" for kib in rss) + " MiB "
-              f"(growth {(rss[-1] - rss[1]) / 1024:+.1f} MiB after the first run)")
-        print(f"load average during the run: {os.getloadavg()[0]:.1f}")
-        for run in (ours, theirs, revalidate, creations):
+              f"(growth {growth:+.1f} MiB after the first run)")
+        print(f"load average after the runs: {os.getloadavg()[0]:.1f}")
+        for run in [*(run for pair in pairs.values() for run in pair), revalidate, creations]:
             if run["socket_errors"]:
                 print(f"note: {run['socket_errors']}")
+        if arguments.layer:
+            layer_figures(arguments.layer, scratch, feed, nginx_url, processes)
     finally:
         for process in processes:
             if process.poll() is None:

@@ -33,12 +33,15 @@ RUN_TARGETS=(selenday moonsheet-cli)
 # committed tables, so the official calendar's astronomy is not built.
 RUN_PACKAGES=(cmake make g++)
 
-# What moonsheet-server builds on: cpp-httplib (HTTP), SQLite (the store),
+# What moonsheet-server builds on: SQLite (the store),
 # OpenSSL's libcrypto (SHA-256, constant-time compare), zlib (gzip feeds),
 # nlohmann's JSON and libqrencode (the feed's QR code).
-SERVER_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libssl-dev zlib1g-dev nlohmann-json3-dev libqrencode-dev)
+SERVER_PACKAGES=(libsqlite3-dev libssl-dev zlib1g-dev nlohmann-json3-dev libqrencode-dev)
 # And libpq, PostgreSQL's client library, for the store several instances share.
 SERVER_PACKAGES+=(libpq-dev)
+# And Boost's headers: Beast and Asio, the event-driven HTTP layer (header-only,
+# so the installed server needs no Boost library).
+SERVER_PACKAGES+=(libboost1.74-dev)
 
 # What building and running all the Linux programs needs: the above,
 # pkg-config, libnova and ERFA (the official calendar's engine, which computes
@@ -99,6 +102,21 @@ SERVE_TARGETS=(selenday moonsheet-server)
 # syncs the feed, khal reads it), systemd-analyze for the package's unit, and
 # for scripts/bench-server wrk (with its Lua scripts) and nginx as the yardstick.
 SERVER_TEST_PACKAGES=(python3 vdirsyncer khal systemd wrk nginx-light)
+
+# The npm package: emscripten builds the core (python3 embeds its
+# WebAssembly in a module). Node and npm pack and test it: Debian's when the
+# machine has none of its own.
+NPM_PACKAGES=(cmake make python3 emscripten)
+NODE_PACKAGES=(nodejs npm)
+# Its tests beside those: the consumer bundle runs in headless Chromium.
+NPM_TEST_PACKAGES=(python3 chromium chromium-driver python3-selenium)
+
+# Node and npm: Debian's, unless the machine has its own already.
+ensure_node() {
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    ensure_packages "${NODE_PACKAGES[@]}"
+  fi
+}
 
 # The web page: emscripten builds the core for the browser (python3 serves
 # it); the browser tests drive headless Chromium through chromedriver with

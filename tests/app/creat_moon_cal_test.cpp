@@ -22,13 +22,14 @@ namespace {
 const std::string kPrompt = "정수를 입력하십시오.";
 const std::string kIntro =
     "음력 달력 생성을 원하는 시작 해와 마지막 해를 입력하고 생성버튼을 누르세요.\n\n"
-    "2298년까지 정확하게 변환 가능합니다.";
+    "공식 음력(1900~2298년)이 기본입니다. 그 밖의 해는 아래에서 계산 모델을 고르십시오.";
 
 // 2011-07-01 12:00 UTC: a day in 2011 in every time zone.
 constexpr std::time_t kMidYear2011 = 1309521600;
 
-// A window that keeps the controls' texts and writes down, in order, every
-// message box and every focus change.
+// A window that keeps the controls' texts and the choices, and writes down,
+// in order, every message box, every focus change and every row selected,
+// and what the logic shows and keeps of the choices.
 class FakeWindow final : public DialogWindow {
  public:
   std::string ControlText(int32_t controlId) const override {
@@ -42,10 +43,21 @@ class FakeWindow final : public DialogWindow {
   void FocusAndSelectAll(int32_t controlId) override {
     events.push_back("focus+select:" + std::to_string(controlId));
   }
+  DialogChoices ReadChoices() const override { return choices; }
+  void ShowChoices(const DialogChoices& shown) override { choices = shown; }
+  void ShowTargetFile(const std::string& text) override { target = text; }
+  void SelectFamilyRow(std::size_t row) override { events.push_back("row:" + std::to_string(row)); }
+  void KeepChoices(const DialogChoices& kept) override { keptChoices.push_back(kept); }
 
   std::map<int32_t, std::string> texts;
   std::vector<std::string> events;
+  DialogChoices choices;
+  std::string target;
+  std::vector<DialogChoices> keptChoices;
 };
+
+// A command that does nothing.
+void NoCommand(int32_t, int32_t, const GenerateOptions&, const MessageSink&) {}
 
 // Stands in for the generate command: writes down the years it was given and
 // shows the texts it was told to, one after the other.
@@ -53,8 +65,9 @@ struct FakeCommand {
   std::vector<std::pair<int32_t, int32_t>> runs;
   std::vector<std::string> texts{"progress", "done"};
 
-  GenerateCommand AsCommand() {
-    return [this](int32_t startYear, int32_t endYear, const MessageSink& showMessage) {
+  ChoicesCommand AsCommand() {
+    return [this](int32_t startYear, int32_t endYear, const GenerateOptions&,
+                  const MessageSink& showMessage) {
       runs.emplace_back(startYear, endYear);
       for (const std::string& text : texts) {
         showMessage(text);
@@ -67,7 +80,7 @@ class CreatMoonCalTest : public testing::Test {
  protected:
   FakeWindow window;
   FakeCommand command;
-  creatMoonCal dialog{window, command.AsCommand(), kMidYear2011};
+  creatMoonCal dialog{window, command.AsCommand(), ChoicesSetup{}, kMidYear2011};
 
   void SetUp() override { dialog.OnInitDialog(); }
 
@@ -91,8 +104,7 @@ TEST_F(CreatMoonCalTest, StartsOnTheLocalYearWithTheIntroduction) {
 
 TEST(CreatMoonCalStartTest, UnreadableDateGivesMinusOneAndZero) {
   FakeWindow window;
-  creatMoonCal dialog(
-      window, [](int32_t, int32_t, const MessageSink&) {}, std::numeric_limits<std::time_t>::max());
+  creatMoonCal dialog(window, NoCommand, ChoicesSetup{}, std::numeric_limits<std::time_t>::max());
   dialog.OnInitDialog();
   EXPECT_EQ(window.texts[kIdStartYear], "-1");
   EXPECT_EQ(window.texts[kIdEndYear], "0");
@@ -207,13 +219,13 @@ TEST_F(CreatMoonCalTest, EveryTextReplacesTheWholeMessage) {
   std::vector<std::string> shown;
   creatMoonCal recording(
       window,
-      [&](int32_t, int32_t, const MessageSink& showMessage) {
+      [&](int32_t, int32_t, const GenerateOptions&, const MessageSink& showMessage) {
         for (const std::string& text : command.texts) {
           showMessage(text);
           shown.push_back(window.texts[kIdMessage]);
         }
       },
-      kMidYear2011);
+      ChoicesSetup{}, kMidYear2011);
   recording.OnGenerate();
   EXPECT_EQ(shown, command.texts);
   EXPECT_EQ(recording.m_message, "second");
@@ -221,8 +233,7 @@ TEST_F(CreatMoonCalTest, EveryTextReplacesTheWholeMessage) {
 
 TEST(HelpTextTest, ThanksThenTheCalendarsThenTheImportStepsOnePerLineThenTheSignature) {
   FakeWindow window;
-  creatMoonCal dialog(
-      window, [](int32_t, int32_t, const MessageSink&) {}, kMidYear2011);
+  creatMoonCal dialog(window, NoCommand, ChoicesSetup{}, kMidYear2011);
   dialog.OnHelpButton();
   const std::string help = window.texts[kIdMessage];
   std::vector<std::string> lines;
@@ -257,34 +268,6 @@ TEST(HelpTextTest, ThanksThenTheCalendarsThenTheImportStepsOnePerLineThenTheSign
   EXPECT_GT(lines[9].find_first_not_of(' '), 40u);
 }
 
-// A window that also holds the choices beside the years and writes down what
-// the logic shows and keeps of them.
-class ChoicesWindow final : public DialogWindow {
- public:
-  std::string ControlText(int32_t controlId) const override {
-    const auto found = texts.find(controlId);
-    return found == texts.end() ? std::string() : found->second;
-  }
-  void SetControlText(int32_t controlId, const std::string& text) override {
-    texts[controlId] = text;
-  }
-  void ShowMessageBox(const std::string& text) override { events.push_back("box:" + text); }
-  void FocusAndSelectAll(int32_t controlId) override {
-    events.push_back("focus+select:" + std::to_string(controlId));
-  }
-  DialogChoices ReadChoices() const override { return choices; }
-  void ShowChoices(const DialogChoices& shown) override { choices = shown; }
-  void ShowTargetFile(const std::string& text) override { target = text; }
-  void SelectFamilyRow(std::size_t row) override { events.push_back("row:" + std::to_string(row)); }
-  void KeepChoices(const DialogChoices& kept) override { keptChoices.push_back(kept); }
-
-  std::map<int32_t, std::string> texts;
-  std::vector<std::string> events;
-  DialogChoices choices;
-  std::string target;
-  std::vector<DialogChoices> keptChoices;
-};
-
 struct ChoicesRun {
   int32_t startYear;
   int32_t endYear;
@@ -316,16 +299,14 @@ class CreatMoonCalChoicesTest : public testing::Test {
 
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "달력";
   ChoicesSetup setup;
-  ChoicesWindow window;
+  FakeWindow window;
   std::vector<ChoicesRun> runs;
 };
 
 TEST_F(CreatMoonCalChoicesTest, OpensWithTheKeptChoicesAndTheFileTheyMake) {
   creatMoonCal dialog = MakeDialog();
   dialog.OnInitDialog();
-  EXPECT_EQ(window.texts[kIdMessage],
-            "음력 달력 생성을 원하는 시작 해와 마지막 해를 입력하고 생성버튼을 누르세요.\n\n"
-            "공식 음력(1900~2298년)이 기본입니다. 그 밖의 해는 아래에서 계산 모델을 고르십시오.");
+  EXPECT_EQ(window.texts[kIdMessage], kIntro);
   DialogChoices shown = setup.kept;
   shown.folder = folder.string();
   EXPECT_EQ(window.choices, shown);
@@ -361,14 +342,16 @@ TEST_F(CreatMoonCalChoicesTest, GenerateRunsWithTheOptionsOfTheChoicesAndKeepsTh
   const GenerateOptions& options = runs[0].options;
   EXPECT_EQ(runs[0].startYear, 2011);
   EXPECT_EQ(runs[0].endYear, 2012);
-  EXPECT_EQ(options.calendar, CalendarKind::Official);
+  EXPECT_EQ(options.choices.calendar, CalendarKind::Official);
   EXPECT_TRUE(options.fullPathInMessages);
-  EXPECT_TRUE(options.family.holidays);
-  EXPECT_TRUE(options.family.anniversariesGiven);
-  ASSERT_EQ(options.family.anniversaries.size(), 1u);
-  EXPECT_EQ(options.family.anniversaries[0].name, "어머니");
-  EXPECT_EQ(options.family.reminders, std::vector<int32_t>{7});
-  EXPECT_EQ(options.outputDirectory, folder);
+  EXPECT_TRUE(options.choices.family.holidays);
+  EXPECT_TRUE(options.choices.family.anniversariesGiven);
+  ASSERT_EQ(options.choices.family.anniversaries.size(), 1u);
+  EXPECT_EQ(options.choices.family.anniversaries[0].name, "어머니");
+  EXPECT_EQ(options.choices.family.reminders, std::vector<int32_t>{7});
+  EXPECT_EQ(options.choices.outputDirectory, folder);
+  // Both dialogs, as the command line, convert days on every core.
+  EXPECT_EQ(options.choices.threads, 0u);
   EXPECT_EQ(window.texts[kIdMessage], "done");
   ASSERT_EQ(window.keptChoices.size(), 1u);
   EXPECT_EQ(window.keptChoices[0], window.choices);  // the empty folder is kept empty

@@ -43,32 +43,48 @@ TEST(EventsLine, WritesTheDateItsOptionsAndTheName) {
   EXPECT_EQ(EventsFileText({}), "");
 }
 
-TEST(ParseFamilyRows, ReadsWhatEventsFileTextWrites) {
+// The dialog loads an events file as the rows of its anniversaries: what
+// EventsFileText writes comes back row for row, and the command line's file
+// (comments, blank lines, CR LF, the English option words, a list out of
+// order) gives the rows of what the command line reads from it.
+TEST(RowOfAnniversary, ReadsBackTheRowsOfTheEventsFile) {
   const std::vector<FamilyRow> rows = {kMother, kGrandfather, kLeapRow};
-  const auto read = ParseFamilyRows(EventsFileText(rows), "family.txt", Language::Korean);
-  ASSERT_TRUE(std::holds_alternative<std::vector<FamilyRow>>(read));
-  EXPECT_EQ(std::get<std::vector<FamilyRow>>(read), rows);
-}
-
-TEST(ParseFamilyRows, ReadsTheCommandLinesFileAsItsReadingDoes) {
-  // Comments, blank lines, CR LF, the English option words and a list out of
-  // order: the rows hold what the command line would take from the file.
-  const std::string text =
+  const std::string written = EventsFileText(rows);
+  const std::string commandLines =
       "# 가족\r\n\r\n3.15   어머니 생신  \r\n11.30/eve/remind:1,7 할아버지 "
       "기일\n윤6.10/remind:none 윤달 생일";
-  const auto read = ParseFamilyRows(text, "family.txt", Language::Korean);
-  ASSERT_TRUE(std::holds_alternative<std::vector<FamilyRow>>(read));
-  EXPECT_EQ(std::get<std::vector<FamilyRow>>(read),
-            (std::vector<FamilyRow>{kMother, kGrandfather, kLeapRow}));
+  for (const std::string& text : {written, commandLines}) {
+    std::vector<Anniversary> anniversaries;
+    ASSERT_FALSE(ParseEventsText(text, "family.txt", anniversaries)) << text;
+    std::vector<FamilyRow> read;
+    for (const Anniversary& anniversary : anniversaries) {
+      read.push_back(RowOfAnniversary(anniversary));
+    }
+    EXPECT_EQ(read, rows) << text;
+  }
 }
 
-TEST(ParseFamilyRows, RefusesAMalformedLineNamingTheFileAndLine) {
-  const auto read =
-      ParseFamilyRows("3.15 어머니\n# 주석\n13.1 아버지\n", "/home/a/가족.txt", Language::Korean);
+// The Win32 dialog's month and day are edit fields, read as a year field
+// is; a field without a number is 0, which the reader refuses by its row.
+TEST(RowOfTypedFields, ScansTheMonthAndTheDayAsTheYearFieldsAre) {
+  struct Case {
+    std::string month;
+    std::string day;
+    int16_t readMonth;
+    int16_t readDay;
+  };
+  const Case cases[] = {
+      {"3", "15", 3, 15}, {" 07", "1일", 7, 1}, {"", "x", 0, 0}, {"99", "70000", 99, 0}};
+  for (const Case& c : cases) {
+    const FamilyRow row =
+        RowOfTypedFields({"아버지", c.month, c.day, true, true, "7,1", "1950", ""});
+    EXPECT_EQ(row, (FamilyRow{"아버지", c.readMonth, c.readDay, true, true, "7,1", "1950", ""}))
+        << c.month << "." << c.day;
+  }
+  const auto read = AnniversariesOfRows({RowOfTypedFields({"아버지", "", "1"})}, Language::Korean);
   ASSERT_TRUE(std::holds_alternative<ChoicesProblem>(read));
-  const ChoicesProblem& problem = std::get<ChoicesProblem>(read);
-  EXPECT_EQ(problem.message, "/home/a/가족.txt:3:1: 월은 1부터 12까지입니다: 13.1 아버지");
-  EXPECT_FALSE(problem.row.has_value());
+  EXPECT_EQ(std::get<ChoicesProblem>(read).message,
+            "가족 목록:1:1: 월은 1부터 12까지입니다: 0.1 아버지");
 }
 
 // Each bad row is refused with the events file's message for its line, the
@@ -103,8 +119,8 @@ TEST(AnniversariesOfRows, RefusesABadRowNamingIt) {
 
 // One reader of a family row: the same bad row gives one message as a line of
 // the command line's events file, as a row of the dialog's table, and as the
-// fields of a row of the web page's table, which its core reads with
-// ReadFamilyRow.
+// fields of a row of a table (the dialog's, the page's), which the reader of
+// choices reads with ReadFamilyRow.
 TEST(FamilyRowReading, TheEventsFileTheDialogAndThePageGiveOneMessage) {
   const FamilyRow bad[] = {
       {"아버지", 13, 1, false, false, ""},
@@ -116,16 +132,6 @@ TEST(FamilyRowReading, TheEventsFileTheDialogAndThePageGiveOneMessage) {
       {"아버지", 2, 1, false, false, "7/전날"},
       {"아버지", 2, 1, false, false, "", "1950/전날"},
       {"아버지", 2, 1, true, false, "", "1950", "작년"},
-  };
-  const auto pageFields = [](const FamilyRow& row) {
-    return FamilyRowFields{row.name,
-                           std::to_string(row.month),
-                           std::to_string(row.day),
-                           row.leap,
-                           row.eve,
-                           row.reminders,
-                           row.born,
-                           row.died};
   };
   for (const Language language : {Language::Korean, Language::English}) {
     const std::string_view source = FamilyListSource(language);
@@ -140,8 +146,8 @@ TEST(FamilyRowReading, TheEventsFileTheDialogAndThePageGiveOneMessage) {
       EXPECT_EQ(std::get<ChoicesProblem>(dialog).message, fileProblem->message);
 
       std::vector<Anniversary> fromPage;
-      ASSERT_FALSE(ReadFamilyRow(pageFields(kMother), source, 1, fromPage, language));
-      const auto pageProblem = ReadFamilyRow(pageFields(row), source, 2, fromPage, language);
+      ASSERT_FALSE(ReadFamilyRow(FieldsOfRow(kMother), source, 1, fromPage, language));
+      const auto pageProblem = ReadFamilyRow(FieldsOfRow(row), source, 2, fromPage, language);
       ASSERT_TRUE(pageProblem.has_value()) << EventsLine(row);
       EXPECT_EQ(pageProblem->message, fileProblem->message);
       EXPECT_EQ(pageProblem->error, fileProblem->error);
@@ -180,6 +186,7 @@ TEST(OptionsForChoices, MatchTheCommandLinesReadingOfTheSameOptions) {
   everything.markLeap = true;
   everything.dayMarkers = "1,15,last";
   everything.reminders = " 3,1 ";
+  everything.remindAt = "18:30";
   everything.folder = "/tmp/달력";
   DialogChoices noDays;
   noDays.dayMarkers = "none";
@@ -188,7 +195,7 @@ TEST(OptionsForChoices, MatchTheCommandLinesReadingOfTheSameOptions) {
       {DialogChoices{}, {}},
       {everything,
        {"--calendar=model", "--holidays", "--terms", "--mark-leap", "--days=1,15,last",
-        "--remind=3,1", "--output=/tmp/달력"}},
+        "--remind=3,1", "--remind-at=18:30", "--output=/tmp/달력"}},
       {noDays, {"--days=none", "--remind=none"}},
   };
   for (const Case& c : cases) {
@@ -197,17 +204,9 @@ TEST(OptionsForChoices, MatchTheCommandLinesReadingOfTheSameOptions) {
     const auto made = OptionsForChoices(c.choices, Language::Korean);
     ASSERT_TRUE(std::holds_alternative<GenerateOptions>(made));
     const GenerateOptions& options = std::get<GenerateOptions>(made);
-    EXPECT_EQ(options.calendar, line.calendar);
-    EXPECT_EQ(options.family.holidays, line.holidays);
-    EXPECT_EQ(options.family.terms, line.terms);
-    EXPECT_EQ(options.family.markLeap, line.markLeap);
-    EXPECT_EQ(options.family.dayMarkers, line.dayMarkers);
-    EXPECT_EQ(options.family.reminders, line.reminders);
-    EXPECT_EQ(options.outputDirectory,
-              std::filesystem::path(
-                  std::u8string(line.outputDirectory.begin(), line.outputDirectory.end())));
-    EXPECT_FALSE(options.family.anniversariesGiven);
-    EXPECT_TRUE(options.family.anniversaries.empty());
+    EXPECT_EQ(options.choices, line.choices);
+    EXPECT_FALSE(options.choices.family.anniversariesGiven);
+    EXPECT_TRUE(options.choices.family.anniversaries.empty());
   }
 }
 
@@ -217,10 +216,10 @@ TEST(OptionsForChoices, FamilyRowsAreAnEventsFileGiven) {
   const auto made = OptionsForChoices(choices, Language::Korean);
   ASSERT_TRUE(std::holds_alternative<GenerateOptions>(made));
   const GenerateOptions& options = std::get<GenerateOptions>(made);
-  EXPECT_TRUE(options.family.anniversariesGiven);
+  EXPECT_TRUE(options.choices.family.anniversariesGiven);
   std::vector<Anniversary> fromFile;
   ASSERT_FALSE(ParseEventsText(EventsFileText(choices.family), "family.txt", fromFile));
-  EXPECT_EQ(options.family.anniversaries, fromFile);
+  EXPECT_EQ(options.choices.family.anniversaries, fromFile);
   EXPECT_EQ(FileNameFor(options, 2024, 2025), "음력calendar2024년01월~2025년12월_가족.ics");
 }
 

@@ -5,38 +5,27 @@
 // as it makes them; the file is the one the command writes with its own
 // defaults, without the dialog.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
-#include <variant>
 
-#include "app/dialog_choices.h"
 #include "app/qt/moon_cal_dialog.h"
 #include "generate/generate_calendar.h"
 
 namespace moonsheet {
 namespace {
 
-// The options the dialog makes of its default choices, as it makes them
-// (OptionsForChoices), but for the folder.
-GenerateOptions DialogOptionsWritingTo(const QString& directory) {
-  DialogChoices choices;
-  choices.folder = directory.toStdString();
-  auto made = OptionsForChoices(choices, Language::Korean);
-  GenerateOptions options = std::get<GenerateOptions>(std::move(made));
-  options.libraryPath = SELENDAY_LIBRARY_PATH;
-  return options;
-}
-
 // The generate command's own defaults, as the command line runs it, but for
 // the folder.
 GenerateOptions CommandOptionsWritingTo(const QString& directory) {
   GenerateOptions options;
   options.libraryPath = SELENDAY_LIBRARY_PATH;
-  options.outputDirectory = std::filesystem::path(directory.toStdString());
+  options.choices.outputDirectory = std::filesystem::path(directory.toStdString());
   return options;
 }
 
@@ -86,11 +75,17 @@ void DialogGenerateTest::enterWritesTheFileAndShowsTheDoneText() {
   QTemporaryDir headless;
   QVERIFY(fromDialog.isValid() && headless.isValid());
 
-  MoonCalDialog dialog([&](int32_t startYear, int32_t endYear, const MessageSink& showMessage) {
-    GenerateCalendar(startYear, endYear, showMessage, DialogOptionsWritingTo(fromDialog.path()));
+  MoonCalDialog dialog([&](int32_t startYear, int32_t endYear, const GenerateOptions& options,
+                           const MessageSink& showMessage) {
+    GenerateOptions run = options;
+    run.libraryPath = SELENDAY_LIBRARY_PATH;
+    GenerateCalendar(startYear, endYear, showMessage, run);
   });
   dialog.show();
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  // The files go to the folder typed; every other choice is the dialog's default.
+  dialog.findChild<QPushButton*>(QStringLiteral("reset"))->click();
+  dialog.findChild<QLineEdit*>(QStringLiteral("folder"))->setText(fromDialog.path());
   auto* firstYear = dialog.findChild<QLineEdit*>(QStringLiteral("startYear"));
   auto* lastYear = dialog.findChild<QLineEdit*>(QStringLiteral("endYear"));
   for (const auto& [field, typed] : {std::pair{firstYear, first}, std::pair{lastYear, last}}) {
@@ -101,8 +96,10 @@ void DialogGenerateTest::enterWritesTheFileAndShowsTheDoneText() {
   }
   QTest::keyClick(lastYear, Qt::Key_Return);
 
+  // The dialog names the file by its full path.
   QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("message"))->text(),
-           QStringLiteral("\"%1\"파일 생성 완료.").arg(fileName));
+           QStringLiteral("\"%1\"파일 생성 완료.")
+               .arg(QDir::toNativeSeparators(QDir(fromDialog.path()).absoluteFilePath(fileName))));
   QVERIFY(dialog.isVisible());
   const QByteArray written = FileBytes(fromDialog.filePath(fileName));
   QVERIFY(written.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:"));

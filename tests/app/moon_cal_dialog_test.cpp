@@ -29,7 +29,8 @@ constexpr std::time_t kMidYear2011 = 1309521600;
 
 const QString kHelpImportAdvice = QStringLiteral("구글 캘린더로 가져오기:");
 
-// Template 310 in dialog units: the dialog, then each control's place.
+// Template 310 in dialog units: the dialog's part above the choices, then
+// each control's place.
 constexpr double kTemplateWidth = 345;
 constexpr double kTemplateHeight = 176;
 
@@ -79,7 +80,8 @@ void MoonCalDialogTest::init() {
   m_runs.clear();
   m_commandBody = [](const MessageSink& showMessage) { showMessage("done"); };
   m_dialog = std::make_unique<MoonCalDialog>(
-      [this](int32_t startYear, int32_t endYear, const MessageSink& showMessage) {
+      [this](int32_t startYear, int32_t endYear, const GenerateOptions&,
+             const MessageSink& showMessage) {
         m_runs.emplace_back(startYear, endYear);
         m_commandBody(showMessage);
       },
@@ -112,9 +114,9 @@ void MoonCalDialogTest::controlsSitWhereTheTemplatePutsThem() {
   QVERIFY(control != nullptr);
   QVERIFY(control->isVisibleTo(m_dialog.get()));
   // Each edge at the template's share of the dialog, give or take the
-  // rounding of one edge to whole pixels.
+  // rounding of one edge to whole pixels. The choices lie below the template.
   const double pixelsPerUnitX = m_dialog->width() / kTemplateWidth;
-  const double pixelsPerUnitY = m_dialog->height() / kTemplateHeight;
+  const double pixelsPerUnitY = Find<QWidget>("choices")->y() / kTemplateHeight;
   const QRect pixels = control->geometry();
   const auto near = [](double actual, double expected) { return qAbs(actual - expected) <= 1.0; };
   QVERIFY2(near(pixels.left(), units.left() * pixelsPerUnitX), qPrintable(name));
@@ -132,8 +134,10 @@ void MoonCalDialogTest::focusStartsOnGenerateAndTabFollowsTheTemplate() {
   auto* generate = Find<QPushButton>("generate");
   QVERIFY(generate->isDefault());
   QCOMPARE(QApplication::focusWidget(), generate);
+  // From the template's controls on to the choices below them.
   const std::vector<QWidget*> tabOrder{Find<QLineEdit>("startYear"), Find<QLineEdit>("endYear"),
-                                       Find<QPushButton>("help"), generate};
+                                       Find<QPushButton>("help"),
+                                       Find<QWidget>("officialCalendar")};
   for (QWidget* next : tabOrder) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);

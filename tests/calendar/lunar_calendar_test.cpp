@@ -108,8 +108,8 @@ TEST_F(ModelMonths, PlainFileFromMonthsIsTheModelsPlainFile) {
   for (const auto& [first, last] : {std::pair{2023, 2025}, std::pair{1000, 1001}}) {
     testing::ScratchDirectory directory;
     GenerateOptions options;
-    options.calendar = CalendarKind::Model;
-    options.outputDirectory = directory.path();
+    options.choices.calendar = CalendarKind::Model;
+    options.choices.outputDirectory = directory.path();
     ASSERT_EQ(testing::RunCommand(first, last, options).outcome, GenerateOutcome::Written);
     const std::string name = FormatYearsText(kFileNamePattern, first, last);
     const std::string expected = testing::ReadBytes(testing::CalendarFile(directory.path(), name));

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace moonsheet::cli {
@@ -37,7 +40,7 @@ TEST(ParseCommandLine, ReadsYearsAndOptions) {
     EXPECT_EQ(line.startYear, c.start);
     EXPECT_EQ(line.endYear, c.end);
     EXPECT_EQ(line.strict, c.strict);
-    EXPECT_EQ(line.threads, c.threads);
+    EXPECT_EQ(line.choices.threads, c.threads);
   }
 }
 
@@ -99,11 +102,13 @@ TEST(ParseCommandLine, ReadsFamilyDayAndFileOptionsInBothForms) {
                                                    "2049"};
   const CommandLine line = ParseCommandLine(arguments);
   ASSERT_EQ(line.action, Action::Generate) << line.error;
-  EXPECT_EQ(line.calendar, CalendarKind::Official);
-  EXPECT_EQ(line.events, (std::vector<EventSource>{
-                             {false, "어머니 생신=3.15"}, {true, "가족.txt"}, {false, "x=윤6.1"}}));
-  EXPECT_TRUE(line.holidays && line.terms && line.markLeap);
-  EXPECT_EQ(line.outputDirectory, "달력");
+  EXPECT_EQ(line.choices.calendar, CalendarKind::Official);
+  EXPECT_EQ(line.family, (std::vector<FamilyEntry>{{FamilyEntryForm::Event, {}, "어머니 생신=3.15"},
+                                                   {FamilyEntryForm::File, {}, "가족.txt"},
+                                                   {FamilyEntryForm::Event, {}, "x=윤6.1"}}));
+  const FamilyDayOptions& family = line.choices.family;
+  EXPECT_TRUE(family.holidays && family.terms && family.markLeap);
+  EXPECT_EQ(line.choices.outputDirectory, std::filesystem::path(u8"달력"));
   EXPECT_EQ(line.yearsPerFile, 10);
   EXPECT_EQ(line.startYear, 1950);
   EXPECT_EQ(line.endYear, 2049);
@@ -137,7 +142,8 @@ TEST(ParseCommandLine, CalendarIsOfficialUnlessTheModelIsAsked) {
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
     ASSERT_EQ(line.action, c.action) << line.error;
-    EXPECT_EQ(line.calendar, c.calendar) << c.arguments.size() << " arguments, " << c.arguments[0];
+    EXPECT_EQ(line.choices.calendar, c.calendar)
+        << c.arguments.size() << " arguments, " << c.arguments[0];
   }
 }
 
@@ -147,7 +153,7 @@ TEST(ParseCommandLine, ReadsConvertAndCompare) {
   const CommandLine converting = ParseCommandLine(convert);
   ASSERT_EQ(converting.action, Action::Convert) << converting.error;
   EXPECT_TRUE(converting.lunarInput);
-  EXPECT_EQ(converting.calendar, CalendarKind::Official);
+  EXPECT_EQ(converting.choices.calendar, CalendarKind::Official);
   EXPECT_EQ(converting.dates, (std::vector<std::string>{"2033-윤11-01", "2016-01-01"}));
 
   const std::vector<std::string_view> compare = {"compare", "--threads=1", "2000", "2049"};
@@ -289,6 +295,82 @@ TEST(ParseCommandLine, EndOfOptionsMakesEveryArgumentAnOperand) {
     EXPECT_EQ(line.action, Action::Invalid) << c.error;
     EXPECT_NE(line.error.find(c.error), std::string::npos) << c.error << ": " << line.error;
   }
+}
+
+}  // namespace
+}  // namespace moonsheet::cli
+
+namespace moonsheet::cli {
+namespace {
+
+// The options of the file's choices are read by the one reader of choices,
+// with the command line's own words, option by option: the first option it
+// cannot read is the one named, and an option given without a value is
+// refused as a value it cannot read is (an option given is never "not
+// given").
+TEST(ParseCommandLine, ChoiceOptionsAreRefusedWithTheirOwnWords) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view english;
+    std::string_view korean;
+  };
+  const Case cases[] = {
+      {{"--remind=", "2024", "2025"},
+       "--remind takes days before the event, 0 to 90, at most 5 (for example 7,1), or none: ",
+       "--remind에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 씁니다: "},
+      {{"--remind= ", "2024", "2025"},
+       "--remind takes days before the event, 0 to 90, at most 5 (for example 7,1), or none:  ",
+       "--remind에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 씁니다:  "},
+      {{"--days=bad", "--remind=bad", "2024", "2025"},
+       "--days takes lunar days 1 to 30 and last, comma-separated (for example 1,15,last), or "
+       "none: bad",
+       "--days에는 음력 날 1~30과 말일(last)을 쉼표로 나누어(예: 1,15,말일), 또는 없음(none)을 "
+       "씁니다: bad"},
+      {{"--remind=91", "--remind=1", "2024", "2025"},
+       "--remind takes days before the event, 0 to 90, at most 5 (for example 7,1), or none: 91",
+       "--remind에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 씁니다: 91"},
+      {{"--remind-at", "", "2024", "2025"},
+       "--remind-at takes a time of day, 00:00 to 23:59 (for example 18:00): ",
+       "--remind-at에는 알림 시각을 00:00부터 23:59까지(예: 18:00) 씁니다: "},
+      {{"--calendar=", "2024", "2025"},
+       "--calendar takes model or official: ",
+       "--calendar에는 model(모델)이나 official(공식)을 씁니다: "},
+      {{"today", "--calendar=lunar"},
+       "--calendar takes model or official: lunar",
+       "--calendar에는 model(모델)이나 official(공식)을 씁니다: lunar"},
+      {{"--output=", "2024", "2025"}, "--output takes a folder", "--output에는 폴더를 씁니다"},
+      {{"compare", "--threads=", "2000", "2001"},
+       "--threads takes a whole number from 0 to 256",
+       "--threads에는 0부터 256까지의 정수를 씁니다"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    ASSERT_EQ(line.action, Action::Invalid) << c.english;
+    EXPECT_EQ(ErrorText(line, Language::English), c.english);
+    EXPECT_EQ(ErrorText(line, Language::Korean), c.korean);
+  }
+}
+
+// The family list is read when the command runs, in the order given: the
+// first entry that is wrong is named, and an events file of comments only
+// still makes a family file.
+TEST(FileChoicesOf, ReadsTheFamilyListInTheOrderGiven) {
+  const std::vector<std::string_view> good = {"--event", "어머니=3.15/알림:없음", "--remind=3",
+                                              "2024", "2025"};
+  auto read = FileChoicesOf(ParseCommandLine(good), Language::Korean);
+  ASSERT_TRUE(std::holds_alternative<FileChoices>(read));
+  const FamilyDayOptions& family = std::get<FileChoices>(read).family;
+  ASSERT_EQ(family.anniversaries.size(), 1u);
+  EXPECT_EQ(family.anniversaries[0].reminders, std::vector<int32_t>{});
+  EXPECT_EQ(family.reminders, std::vector<int32_t>{3});
+  EXPECT_TRUE(family.anniversariesGiven);
+
+  const std::vector<std::string_view> bad = {
+      "--event", "x=1.1", "--event", "y=13.1", "--events", "/nonexistent/가족.txt", "2024", "2025"};
+  read = FileChoicesOf(ParseCommandLine(bad), Language::English);
+  ASSERT_TRUE(std::holds_alternative<ChoiceProblem>(read));
+  EXPECT_EQ(std::get<ChoiceProblem>(read).row, std::optional<std::size_t>{1});
+  EXPECT_NE(std::get<ChoiceProblem>(read).message.find("13.1"), std::string::npos);
 }
 
 }  // namespace

@@ -123,22 +123,56 @@ def dates_titled(calendar, title):
                   if str(event["SUMMARY"]) == title)
 
 
+def holiday_dates(calendar, title):
+    """The days of a holiday, titled alone or, on a marked day, with the
+    marker's date: 설날 (1.1)."""
+    marked = re.compile(re.escape(title) + r" \((?:윤)?\d{1,2}\.\d{1,2}\)")
+    return sorted(event.decoded("DTSTART") for event in events_of(calendar)
+                  if str(event["SUMMARY"]) == title or marked.fullmatch(str(event["SUMMARY"])))
+
+
+# The day of the week as today writes it, from Python's own calendar.
+KOREAN_WEEKDAYS = "월화수목금토일"
+
+
+def with_weekday(date):
+    return f"{date.isoformat()} ({KOREAN_WEEKDAYS[date.weekday()]})"
+
+
 class FamilyFileTest(FileTest):
     def test_holidays_and_leap_marks(self):
         calendar = self.generate(["--holidays", "--mark-leap"], 2024, 2026)
-        # The holiday is the day itself; the days around it are its 연휴.
-        seollal = [d for d in dates_titled(calendar, "설날") if d.year == 2025]
-        self.assertEqual(seollal, [datetime.date(2025, 1, 29)])
-        self.assertEqual([d for d in dates_titled(calendar, "설날 연휴") if d.year == 2025],
-                         [datetime.date(2025, 1, 28), datetime.date(2025, 1, 30)])
-        chuseok = [d for d in dates_titled(calendar, "추석") if d.year == 2025]
-        self.assertEqual(chuseok, [datetime.date(2025, 10, 6)])
-        self.assertEqual([d for d in dates_titled(calendar, "추석 연휴") if d.year == 2025],
-                         [datetime.date(2025, 10, 5), datetime.date(2025, 10, 7)])
+        # The holiday is the day itself; the days around it are its 연휴. On
+        # a marked day the holiday and the marker are one event, titled with
+        # the marker's date: 2025-01-28 is lunar 2024's 12.29, its last day.
+        titles = {}
+        for event in events_of(calendar):
+            titles.setdefault(event.decoded("DTSTART"), []).append(str(event["SUMMARY"]))
+        for day, expected in (((2025, 1, 28), ["설날 연휴 (12.29)"]),
+                              ((2025, 1, 29), ["설날 (1.1)"]),
+                              ((2025, 1, 30), ["설날 연휴"]),
+                              ((2025, 10, 5), ["추석 연휴"]),
+                              ((2025, 10, 6), ["추석 (8.15)"]),
+                              ((2025, 10, 7), ["추석 연휴"])):
+            self.assertEqual(titles[datetime.date(*day)], expected, day)
         self.assertIn(datetime.date(2025, 7, 25), dates_titled(calendar, "윤6.1"))
         self.assertEqual(len(dates_titled(calendar, "6.1")), 3)  # one ordinary 6.1 a year
         for title in ("정월대보름", "부처님오신날", "단오", "칠석", "동지"):
-            self.assertEqual(len(dates_titled(calendar, title)), 3, title)
+            self.assertEqual(len(holiday_dates(calendar, title)), 3, title)
+        # 1.15 and 5.5 are marked; 4.8 and 7.7 are not.
+        self.assertEqual(len(dates_titled(calendar, "정월대보름 (1.15)")), 3)
+        self.assertEqual(len(dates_titled(calendar, "단오 (5.5)")), 3)
+        self.assertEqual(len(dates_titled(calendar, "부처님오신날")), 3)
+        self.assertEqual(len(dates_titled(calendar, "칠석")), 3)
+        # Without markers the holidays stand alone, under the same UIDs.
+        plain = self.generate(["--holidays", "--days=none"], 2024, 2026,
+                              name=file_name(2024, 2026, "_명절_날짜없음"))
+        holiday_uids = {str(e["UID"]): str(e["SUMMARY"]) for e in events_of(calendar)
+                        if "-holiday-" in str(e["UID"])}
+        plain_uids = {str(e["UID"]): str(e["SUMMARY"]) for e in events_of(plain)}
+        self.assertEqual(sorted(holiday_uids), sorted(plain_uids))
+        self.assertEqual(holiday_uids["20250129-holiday-seollal@moonsheet.lunar"], "설날 (1.1)")
+        self.assertEqual(plain_uids["20250129-holiday-seollal@moonsheet.lunar"], "설날")
 
     def test_anniversaries_and_terms(self):
         events_file = os.path.join(self.folder, "가족.txt")
@@ -298,7 +332,7 @@ class RemindersTest(FileTest):
                                   "--days=없음"], 2025, 2026, name=name)
         self.assertEqual(str(calendar["X-WR-CALNAME"]), "가족 음력 행사")
         # The row's own time, else --remind-at; the count of each lunar year.
-        expected = {r"할아버지 제사 \((\d+)주기\) \(기일 전날\)": (datetime.time(18, 0), [7, 1]),
+        expected = {r"할아버지 제사 \((\d+)주기, 기일 전날\)": (datetime.time(18, 0), [7, 1]),
                     r"어머니 생신 \(만 (\d+)세\)": (datetime.time(20, 30), [1])}
 
         def triggers_of(events):
@@ -319,7 +353,7 @@ class RemindersTest(FileTest):
 
         # 2019's rite counts 6 in lunar 2025 (the eve in January 2026); the
         # birthday of 1956 counts 69 in 2025 and 70 in 2026.
-        counts = {r"할아버지 제사 \((\d+)주기\) \(기일 전날\)": {6},
+        counts = {r"할아버지 제사 \((\d+)주기, 기일 전날\)": {6},
                   r"어머니 생신 \(만 (\d+)세\)": {69, 70}}
         self.assertEqual(triggers_of(events_of(calendar)), counts)
         # khal keeps every trigger as written.
@@ -430,7 +464,8 @@ class ConvertTest(unittest.TestCase):
     def test_refuses_what_does_not_exist(self):
         for arguments, text in ((["--lunar", "2024-01-30"], "29일까지"),
                                 (["--lunar", "2024-윤02-01"], "윤2월이 없습니다"),
-                                (["2025-02-29"], "날짜(YYYY-MM-DD)가 아닙니다"),
+                                (["2025-02-29"], "날짜(YYYY-MM-DD, YYYY.MM.DD, YYYY/MM/DD, "
+                                                 "YYYY년 MM월 DD일, 오늘)가 아닙니다"),
                                 (["--lunar", "2024-13-01"], "음력 날짜("),
                                 (["2299-01-01"], "양력 0001-01-01~2298-12-31만")):
             with self.subTest(arguments=arguments):
@@ -453,22 +488,47 @@ class TodayTest(unittest.TestCase):
                                       "--event", "제사=1.10/전날"])
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
         lines = result.stdout.splitlines()
-        self.assertEqual(lines[0], "2026-02-17\t음력 2026년 1월 1일\t병오년 말띠")
-        self.assertIn("D-DAY\t2026-02-17\t설날", lines)
-        self.assertIn("D-14\t2026-03-03\t정월대보름", lines)
+        self.assertEqual(lines[0], "2026-02-17 (화)\t음력 2026년 1월 1일\t병오년 말띠")
+        self.assertIn("D-DAY\t2026-02-17 (화)\t설날", lines)
+        self.assertIn("D-14\t2026-03-03 (화)\t정월대보름", lines)
         # The day before 1.10 (2026-02-26).
-        self.assertIn("D-8\t2026-02-25\t제사 (기일 전날)", lines)
+        self.assertIn("D-8\t2026-02-25 (수)\t제사 (기일 전날)", lines)
         # 3.15 of lunar 2026, by convert.
         solar = self.run_in_scratch(["convert", "--lunar", "2026-03-15"]).stdout.split("\t")[1]
-        left = (datetime.date.fromisoformat(solar.strip()) - datetime.date(2026, 2, 17)).days
-        self.assertIn(f"D-{left}\t{solar.strip()}\t아버지 생신", lines)
+        solar = datetime.date.fromisoformat(solar.strip())
+        left = (solar - datetime.date(2026, 2, 17)).days
+        self.assertIn(f"D-{left}\t{with_weekday(solar)}\t아버지 생신", lines)
         days = [int(line.split("\t")[0][2:]) for line in lines[1:] if line[2:3] != "D"]
         self.assertEqual(days, sorted(days))
         self.assertLess(days[-1], 366)
 
+    def test_today_names_round_birthdays_and_weekdays_in_either_language(self):
+        # Born in lunar 1966: 만 60 on lunar 2026's 3.15, the 환갑; born in
+        # 1965, 만 61, no round birthday.
+        solar = self.run_in_scratch(["convert", "--lunar", "2026-03-15"]).stdout.split("\t")[1]
+        solar = datetime.date.fromisoformat(solar.strip())
+        left = (solar - datetime.date(2026, 2, 17)).days
+        arguments = ["today", "--today=2026-02-17", "--event", "어머니 생신=3.15/생년:1966",
+                     "--event", "이모 생신=3.15/생년:1965"]
+        english_weekday = "MonTueWedThuFriSatSun"[3 * solar.weekday():3 * solar.weekday() + 3]
+        for locale, first, mother in (
+                ("C.UTF-8", "2026-02-17 (화)\t음력 2026년 1월 1일\t병오년 말띠",
+                 f"D-{left}\t{with_weekday(solar)}\t어머니 생신 (만 60세)\t환갑"),
+                ("en_US.UTF-8",
+                 "2026-02-17 (Tue)\tlunar 2026-01-01\tByeong-o year, the year of the Horse",
+                 f"D-{left}\t{solar.isoformat()} ({english_weekday})\t어머니 생신 (만 60세)"
+                 "\thwangap, the 61st year")):
+            with self.subTest(locale=locale), tempfile.TemporaryDirectory() as folder:
+                result = run_cli(arguments, folder, environment={"LC_ALL": locale})
+                self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+                lines = result.stdout.splitlines()
+                self.assertEqual(lines[0], first)
+                self.assertEqual(lines[1], mother)
+                self.assertEqual(lines[2].split("\t")[2:], ["이모 생신 (만 61세)"])
+
     def test_the_lunar_year_starts_at_its_first_day(self):
-        for today, line in (("2026-02-16", "2026-02-16\t음력 2025년 12월 29일\t을사년 뱀띠"),
-                            ("2026-02-17", "2026-02-17\t음력 2026년 1월 1일\t병오년 말띠")):
+        for today, line in (("2026-02-16", "2026-02-16 (월)\t음력 2025년 12월 29일\t을사년 뱀띠"),
+                            ("2026-02-17", "2026-02-17 (화)\t음력 2026년 1월 1일\t병오년 말띠")):
             result = self.run_in_scratch(["today", f"--today={today}"])
             self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
             self.assertEqual(result.stdout, line + "\n")
@@ -476,10 +536,12 @@ class TodayTest(unittest.TestCase):
     def test_today_without_a_fixed_date_reads_the_clock(self):
         result = self.run_in_scratch(["today"])
         self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
-        day = result.stdout.split("\t")[0]
-        # The local date, read around the run.
-        self.assertIn(datetime.date.fromisoformat(day),
+        day, weekday = result.stdout.split("\t")[0].split(" ")
+        day = datetime.date.fromisoformat(day)
+        # The local date, read around the run, and its day of the week.
+        self.assertIn(day,
                       (datetime.date.today(), datetime.date.today() - datetime.timedelta(days=1)))
+        self.assertEqual(weekday, f"({KOREAN_WEEKDAYS[day.weekday()]})")
 
     def test_convert_lunar_month_and_day_of_this_or_another_year(self):
         result = self.run_in_scratch(["convert", "--lunar", "--today=2025-05-01", "8.15",
@@ -497,16 +559,104 @@ class TodayTest(unittest.TestCase):
         # Today itself counts.
         result = self.run_in_scratch(["convert", "--lunar", "--today=2027-09-15", "8.15"])
         self.assertEqual(result.stdout, "음력 2027년 8월 15일\t2027-09-15\n")
-        # A 30th that lunar 2024's first month lacks: the next year whose month has it.
-        result = self.run_in_scratch(["convert", "--lunar", "--today=2024-01-01", "1.30"])
-        self.assertEqual(result.stdout, "음력 2025년 1월 30일\t2025-02-27\n")
         result = self.run_in_scratch(["convert", "--lunar", "--year=2030", "8.15"])
         self.assertEqual(result.stdout, "음력 2030년 8월 15일\t2030-09-12\n")
-        for refused in (["--year=2026", "윤6.10"], ["--year=2024", "1.30"], ["--year=2026", "13.1"],
+        for refused in (["--year=2026", "윤6.10"], ["--year=2026", "13.1"],
                         ["--today=2025-02-30", "8.15"]):
             result = self.run_in_scratch(["convert", "--lunar", *refused])
             self.assertEqual(result.returncode, EXIT_USAGE, refused)
             self.assertEqual(result.stdout, "")
+
+
+    def short_twelfth_month_years(self):
+        """The lunar years from 2020 to 2040 whose 12th month has 29 days, by
+        asking convert for each one's 12-30."""
+        years = []
+        for year in range(2020, 2041):
+            result = self.run_in_scratch(["convert", "--lunar", f"{year}-12-30"])
+            if result.returncode == EXIT_USAGE and "12월은 29일까지 있습니다" in result.stderr:
+                years.append(year)
+            else:
+                self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+        return years
+
+    def test_convert_lunar_day_thirty_of_a_short_month_names_the_day_kept(self):
+        years = self.short_twelfth_month_years()
+        self.assertTrue(years)
+        for year in years[:3]:
+            # The day the file keeps too: the month's 29th.
+            last = self.run_in_scratch(["convert", "--lunar", f"{year}-12-29"])
+            self.assertEqual(last.returncode, EXIT_WRITTEN, last.stderr)
+            solar = last.stdout.split("\t")[1]
+            note = f"참고: 음력 {year}년 12월은 29일까지라 12월 30일을 12월 29일에 둡니다.\n"
+            # With --year, and as the next 12.30 from a day of that lunar year
+            # before it (its 12.1).
+            first_day = self.run_in_scratch(["convert", "--lunar", f"{year}-12-01"])
+            today = first_day.stdout.split("\t")[1].strip()
+            for arguments in ([f"--year={year}", "12.30"], [f"--today={today}", "12.30"]):
+                with self.subTest(year=year, arguments=arguments):
+                    result = self.run_in_scratch(["convert", "--lunar", *arguments])
+                    self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+                    self.assertEqual(result.stdout, f"음력 {year}년 12월 29일\t{solar}")
+                    self.assertEqual(result.stderr, note)
+            with tempfile.TemporaryDirectory() as folder:
+                english = run_cli(["convert", "--lunar", f"--year={year}", "12.30"], folder,
+                                  environment={"LC_ALL": "en_US.UTF-8"})
+            self.assertEqual(english.stdout, f"음력 {year}년 12월 29일\t{solar}")
+            self.assertEqual(english.stderr,
+                             f"Note: lunar {year}-12 has 29 days only: 12.30 falls on 12.29.\n")
+        # A month of 30 days keeps its 30th, without a note.
+        long_year = next(year for year in range(2020, 2041) if year not in years)
+        result = self.run_in_scratch(["convert", "--lunar", f"--year={long_year}", "12.30"])
+        self.assertEqual(result.stdout.split("\t")[0], f"음력 {long_year}년 12월 30일")
+        self.assertEqual(result.stderr, "")
+
+
+class DateFormsTest(unittest.TestCase):
+    """convert reads a solar date as people write it, and today."""
+
+    def convert(self, dates, environment=None):
+        with tempfile.TemporaryDirectory() as folder:
+            return run_cli(["convert", "--today=2026-12-17", *dates], folder,
+                           environment=environment)
+
+    def test_every_form_converts_as_the_iso_date(self):
+        reference = self.convert(["2026-12-17"])
+        self.assertEqual(reference.returncode, EXIT_WRITTEN, reference.stderr)
+        expected = reference.stdout
+        for text in ("오늘", "today", "2026.12.17", "2026. 12. 17.", "2026/12/17",
+                     "2026년 12월 17일", "2026년12월17일", " 2026-12-17 "):
+            with self.subTest(text=text):
+                result = self.convert([text])
+                self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
+                self.assertEqual(result.stdout, expected)
+        # One digit for a month or a day, in any form.
+        january = self.convert(["2027-01-05"]).stdout
+        for text in ("2027.1.5", "2027/1/5", "2027년 1월 5일", "2027-1-5"):
+            self.assertEqual(self.convert([text]).stdout, january, text)
+
+    def test_a_bad_date_is_refused_with_the_forms_in_either_language(self):
+        forms = {"C.UTF-8": "날짜(YYYY-MM-DD, YYYY.MM.DD, YYYY/MM/DD, YYYY년 MM월 DD일, 오늘)가 "
+                            "아닙니다: ",
+                 "en_US.UTF-8": "not a date (YYYY-MM-DD, YYYY.MM.DD, YYYY/MM/DD, "
+                                "YYYY년 MM월 DD일 or today): "}
+        for locale, words in forms.items():
+            for text in ("2026.02.30", "2026/13/01", "2026-12-17.", "2026.12/17", "26.12.17",
+                         "2026년 12월", "어제", ""):
+                with self.subTest(locale=locale, text=text):
+                    result = self.convert(["2026-12-17", text], environment={"LC_ALL": locale})
+                    self.assertEqual(result.returncode, EXIT_USAGE)
+                    # The other date is still converted.
+                    self.assertEqual(result.stdout.count("\n"), 1, result.stdout)
+                    self.assertEqual(result.stderr, f"moonsheet-cli: {words}{text}\n")
+
+    def test_today_needs_a_readable_today_only_when_asked(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = run_cli(["convert", "--today=2026-02-30", "오늘"], folder)
+            self.assertEqual(result.returncode, EXIT_USAGE)
+            self.assertIn("--today에는 날짜(YYYY-MM-DD)를 씁니다", result.stderr)
+            result = run_cli(["convert", "--today=2026-02-30", "2026.02.17"], folder)
+            self.assertEqual(result.returncode, EXIT_WRITTEN, result.stderr)
 
 
 class OfficialTest(FileTest):
@@ -572,10 +722,10 @@ class OfficialTest(FileTest):
                       [e.decoded("DTSTART") for e in events_of(calendar) if str(e["SUMMARY"]) == "8.15"])
         calendar = self.generate(["--calendar=official", "--holidays", "--terms", "--mark-leap",
                                   "--strict"], 2024, 2026)
-        chuseok = [d for d in dates_titled(calendar, "추석") if d.year == 2025]
+        chuseok = [d for d in holiday_dates(calendar, "추석") if d.year == 2025]
         self.assertEqual(chuseok, [datetime.date(2025, 10, 6)])
         # 2025's winter solstice falls minutes after midnight of 12-22.
-        self.assertIn(datetime.date(2025, 12, 22), dates_titled(calendar, "동지"))
+        self.assertIn(datetime.date(2025, 12, 22), holiday_dates(calendar, "동지"))
 
 
 if __name__ == "__main__":

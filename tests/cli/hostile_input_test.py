@@ -210,7 +210,7 @@ class MessageTest(HostileTest):
             (["--events", "FILE"], b"1.1 ok\n1.2 a\x00b\n", "FILE:2:6: 이름에 쓸 수 없는 문자(\\x00)가 있습니다"),
             (["--events", "FILE"], b"1.1 a\xffb\n", "FILE:1:6: UTF-8 텍스트가 아닙니다"),
             (["--events", "FILE"], b"13.1 " + b"y" * 4000 + b"\n", "FILE:1:1: 월은 1부터 12까지입니다"),
-            (["convert", "2024-01-01\x1b[2J"], None, "날짜(YYYY-MM-DD)가 아닙니다: 2024-01-01\\x1b[2J"),
+            (["convert", "2024-01-01\x1b[2J"], None, "오늘)가 아닙니다: 2024-01-01\\x1b[2J"),
             (["--bogus\x1b[31m", "2024", "2024"], None, "없는 옵션입니다: --bogus\\x1b[31m"),
         ]
         for arguments, content, text in cases:

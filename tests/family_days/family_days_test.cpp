@@ -351,8 +351,9 @@ TEST(LunarFileEvents, OneDayOrdersMarkerHolidayTermAnniversaryWithDistinctUids) 
       onDano.push_back(event.summary);
     }
   }
-  // 5.5 is a marker, the holiday, and the anniversary once though given twice.
-  EXPECT_EQ(onDano, (std::vector<std::string>{"5.5", "단오", "단오 모임"}));
+  // 5.5 is a marker and the holiday, one event, and the anniversary once
+  // though given twice.
+  EXPECT_EQ(onDano, (std::vector<std::string>{"단오 (5.5)", "단오 모임"}));
   std::vector<std::string> uids;
   for (const DayEvent& event : events) {
     uids.push_back(event.uid);

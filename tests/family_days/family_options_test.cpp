@@ -340,8 +340,8 @@ TEST(AnniversaryCount, AgeAndCountFollowTheLunarYearOfTheDay) {
   // year: the first is the eve of 2026's 1.1, on the last day of lunar 2025.
   EXPECT_EQ(TitlesOf(events, "증조 제사"),
             (std::vector<std::pair<int64_t, std::string>>{
-                {dayOf(2026, 1, 1, false) - 1, "증조 제사 (1주기) (기일 전날)"},
-                {dayOf(2027, 1, 1, false) - 1, "증조 제사 (2주기) (기일 전날)"}}));
+                {dayOf(2026, 1, 1, false) - 1, "증조 제사 (1주기, 기일 전날)"},
+                {dayOf(2027, 1, 1, false) - 1, "증조 제사 (2주기, 기일 전날)"}}));
 }
 
 TEST(AnniversaryCount, ADayThirtyInAShortMonthKeepsItsCount) {

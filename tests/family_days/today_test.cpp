@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The 간지 names of lunar years and the next day of each family day.
+// The 간지 names of lunar years, the days of the week, the next day of each
+// family day and its round birthday.
 #include "family_days/today.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -49,6 +52,29 @@ TEST(GanjiYear, NamesAndAnimalsAroundTheCycle) {
     EXPECT_EQ(ZodiacName(c.year, Language::English),
               std::string("the year of the ") + c.englishAnimal)
         << c.year;
+  }
+}
+
+TEST(GanjiDay, NamesAroundTheCycle) {
+  // Almanacs give 1949-10-01 as a 갑자 day and 2000-01-01 as a 무오 day; the
+  // others count from them through Julian day numbers, sixty days to a cycle.
+  struct Case {
+    int32_t year;
+    int16_t month;
+    int16_t day;
+    const char* name;
+    const char* englishName;
+  };
+  const Case cases[] = {
+      {1949, 10, 1, "갑자일", "Gap-ja day"},  {1949, 9, 30, "계해일", "Gye-hae day"},
+      {1949, 11, 30, "갑자일", "Gap-ja day"}, {2000, 1, 1, "무오일", "Mu-o day"},
+      {1970, 1, 1, "신사일", "Sin-sa day"},   {1969, 12, 31, "경진일", "Gyeong-jin day"},
+      {1, 1, 1, "기묘일", "Gi-myo day"},      {2298, 12, 31, "을축일", "Eul-chuk day"},
+  };
+  for (const Case& c : cases) {
+    const int64_t day = DaysFromCivil(c.year, c.month, c.day);
+    EXPECT_EQ(GanjiDayName(day), c.name) << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(GanjiDayName(day, Language::English), c.englishName) << c.year;
   }
 }
 
@@ -130,7 +156,7 @@ TEST(Holidays, SeollalAndChuseokOnThePublishedDaysWithTheirHolidaysAround) {
       const auto lines = TodayLines(*calendar, converter, CivilFromDays(main - 1), options);
       const auto* shown = std::get_if<std::vector<std::string>>(&lines);
       ASSERT_NE(shown, nullptr);
-      const std::string expected = "D-1\t" + FormatSolarDate(CivilFromDays(main)) + "\t" + title;
+      const std::string expected = "D-1\t" + DateWithWeekday(CivilFromDays(main)) + "\t" + title;
       EXPECT_NE(std::find(shown->begin(), shown->end(), expected), shown->end())
           << year << " " << expected;
       for (const std::string& line : *shown) {
@@ -159,6 +185,113 @@ TEST(UpcomingDays, OneSeriesIsOneFamilyDayWhateverItsTitles) {
   ASSERT_EQ(upcoming.size(), 1u);
   EXPECT_EQ(upcoming[0].title, "어머니 생신 (만 70세)");
   EXPECT_EQ(upcoming[0].daysLeft, 10);
+}
+
+TEST(Weekdays, NamedInTheirOrderFromDaysEveryoneCanLookUp) {
+  // gregorian::WeekdayFromDays is held to Zeller's congruence on every day
+  // of twenty thousand years; here its names, in both languages.
+  const std::vector<std::string> korean = {"일", "월", "화", "수", "목", "금", "토"};
+  const std::vector<std::string> english = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const auto indexOf = [](const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  const struct {
+    SolarDate date;
+    const char* korean;
+    const char* english;
+  } known[] = {
+      {{1, 1, 1}, "월", "Mon"},
+      {{1970, 1, 1}, "목", "Thu"},
+      {{2000, 1, 1}, "토", "Sat"},
+      {{2026, 2, 17}, "화", "Tue"},
+  };
+  for (const auto& day : known) {
+    EXPECT_EQ(WeekdayName(DayNumber(day.date)), day.korean) << FormatSolarDate(day.date);
+    EXPECT_EQ(WeekdayName(DayNumber(day.date), Language::English), day.english)
+        << FormatSolarDate(day.date);
+  }
+  // Each day's name follows the day before's, the same in both languages.
+  for (int64_t day = DaysFromCivil(1900, 1, 1); day <= DaysFromCivil(2300, 12, 31); ++day) {
+    const auto index = indexOf(korean, WeekdayName(day));
+    ASSERT_EQ(index, (indexOf(korean, WeekdayName(day - 1)) + 1) % 7) << day;
+    ASSERT_EQ(indexOf(english, WeekdayName(day, Language::English)), index) << day;
+  }
+  EXPECT_EQ(DateWithWeekday({1970, 1, 1}), "1970-01-01 (목)");
+  EXPECT_EQ(DateWithWeekday({2000, 1, 1}, Language::English), "2000-01-01 (Sat)");
+}
+
+TEST(RoundBirthdays, SixtiethAndThe70th80th90thYearsOfTheKoreanCount) {
+  // 만 나이 as a birthday's title counts it: one less than the year of life.
+  struct Case {
+    int32_t age;
+    const char* name;
+    const char* english;
+  };
+  const Case named[] = {
+      {60, "환갑", "hwangap, the 61st year"},
+      {69, "칠순", "chilsun, the 70th year"},
+      {79, "팔순", "palsun, the 80th year"},
+      {89, "구순", "gusun, the 90th year"},
+  };
+  for (int32_t age = -1; age <= 120; ++age) {
+    const auto found = std::find_if(std::begin(named), std::end(named),
+                                    [age](const Case& c) { return c.age == age; });
+    EXPECT_EQ(RoundBirthdayName(age), found == std::end(named) ? "" : found->name) << age;
+    EXPECT_EQ(RoundBirthdayName(age, Language::English),
+              found == std::end(named) ? "" : found->english)
+        << age;
+  }
+}
+
+TEST(TodayView, NamesTheRoundBirthdaysOfTheDaysListed) {
+  // On 2026-02-17 (lunar 2026-01-01), birthdays on 3.15 of lunar 2026 by
+  // the year of birth; one with a year of death is no birthday of the living.
+  const auto calendar = MakeOfficialCalendar(1);
+  DateConverter converter(*calendar, "공식 음력");
+  struct Case {
+    const char* name;
+    int32_t born;
+    std::optional<int32_t> died;
+    const char* round;
+  };
+  const Case cases[] = {
+      {"가", 1966, {}, "환갑"}, {"나", 1957, {}, "칠순"}, {"다", 1947, {}, "팔순"},
+      {"라", 1937, {}, "구순"}, {"마", 1965, {}, ""},     {"바", 1956, {}, ""},
+      {"사", 1967, {}, ""},     {"아", 1966, 2020, ""},
+  };
+  FamilyDayOptions family;
+  for (const Case& c : cases) {
+    Anniversary birthday{c.name, 3, 15, false};
+    birthday.bornYear = c.born;
+    birthday.diedYear = c.died;
+    family.anniversaries.push_back(birthday);
+  }
+  const auto read = TodayOf(*calendar, converter, {2026, 2, 17}, family);
+  ASSERT_TRUE(std::holds_alternative<TodayView>(read));
+  const TodayView& view = std::get<TodayView>(read);
+  EXPECT_EQ(view.lunar, (LunarDate{2026, 1, false, 1}));
+  ASSERT_EQ(view.upcoming.size(), std::size(cases));
+  const std::vector<std::string> lines = TodayLines(view);
+  ASSERT_EQ(lines.size(), std::size(cases) + 1);
+  EXPECT_EQ(lines[0], "2026-02-17 (화)\t음력 2026년 1월 1일\t병오년 말띠");
+  const int64_t birthday =
+      DayNumber(std::get<SolarDate>(converter.ToSolar(LunarDate{2026, 3, false, 15})));
+  const std::string when = DaysLeftText(birthday - DaysFromCivil(2026, 2, 17)) + "\t" +
+                           DateWithWeekday(CivilFromDays(birthday)) + "\t";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const UpcomingDay& day = view.upcoming[i];
+    EXPECT_EQ(day.day, birthday) << c.name;
+    EXPECT_EQ(RoundBirthdayName(day.birthdayAge), c.round) << c.name;
+    const std::string title = std::string(c.name) + " (만 " + std::to_string(2026 - c.born) + "세" +
+                              (c.died ? ", " + std::to_string(2026 - *c.died) + "주기" : "") + ")";
+    EXPECT_EQ(lines[i + 1], when + title + (*c.round != '\0' ? "\t" + std::string(c.round) : ""));
+  }
+  // In English the line names the round birthday in English.
+  EXPECT_EQ(TodayLines(view, Language::English)[1],
+            DaysLeftText(birthday - DaysFromCivil(2026, 2, 17)) + "\t" +
+                DateWithWeekday(CivilFromDays(birthday), Language::English) +
+                "\t가 (만 60세)\thwangap, the 61st year");
 }
 
 }  // namespace

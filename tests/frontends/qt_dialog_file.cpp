@@ -92,13 +92,13 @@ int Run(int argc, char** argv) {
     } else if (ValueOf(argv[i], "remind-at", value)) {
       Type(dialog, "remindAt", value);
     } else if (ValueOf(argv[i], "row", value)) {
-      const auto rows = ParseFamilyRows(value, "row", Language::Korean);
-      if (const auto* problem = std::get_if<ChoicesProblem>(&rows)) {
+      std::vector<Anniversary> anniversaries;
+      if (const auto problem = ParseEventsText(value, "row", anniversaries, Language::Korean)) {
         std::fprintf(stderr, "%s\n", problem->message.c_str());
         return 2;
       }
-      for (const FamilyRow& row : std::get<std::vector<FamilyRow>>(rows)) {
-        AddRow(dialog, row);
+      for (const Anniversary& anniversary : anniversaries) {
+        AddRow(dialog, RowOfAnniversary(anniversary));
       }
     } else {
       std::fprintf(stderr, "unknown argument %s\n", argv[i]);

@@ -37,10 +37,10 @@ const std::string kName2024 = "음력calendar2024년01월~2024년12월.ics";
 // The fixture stands in for the model's library: these runs are the model's.
 GenerateOptions FixtureOptions(const ScratchDirectory& directory, unsigned threads = 1) {
   GenerateOptions options;
-  options.calendar = CalendarKind::Model;
+  options.choices.calendar = CalendarKind::Model;
   options.libraryPath = FIXTURE_LIBRARY;
-  options.outputDirectory = directory.path();
-  options.threads = threads;
+  options.choices.outputDirectory = directory.path();
+  options.choices.threads = threads;
   return options;
 }
 
@@ -98,9 +98,9 @@ TEST(GenerateCalendar, RejectsRangesInTheOrderOfTheChecks) {
     ScratchDirectory directory;
     // A library path that cannot load: a rejected range never gets that far.
     GenerateOptions options;
-    options.calendar = CalendarKind::Model;  // the model's range
+    options.choices.calendar = CalendarKind::Model;  // the model's range
     options.libraryPath = "/nonexistent/libselenday.so.1";
-    options.outputDirectory = directory.path();
+    options.choices.outputDirectory = directory.path();
     const auto run = RunCommand(c.start, c.end, options);
     EXPECT_EQ(run.outcome, c.outcome) << c.start << ".." << c.end;
     EXPECT_EQ(run.messages, std::vector<std::string>{c.text});
@@ -357,7 +357,7 @@ TEST(GenerateCalendar, FilesInMemoryAreTheBytesOfTheFilesOnTheDisk) {
   RunCommand(2021, 2024, options);
 
   ScratchDirectory untouched;
-  options.outputDirectory = untouched.path();
+  options.choices.outputDirectory = untouched.path();
   std::vector<std::pair<std::string, std::string>> inMemory;
   options.openFile = MemoryFiles([&inMemory](const std::string& name, std::string bytes) {
     inMemory.emplace_back(name, std::move(bytes));
@@ -396,8 +396,8 @@ TEST(GenerateCalendar, AStopLeavesNoFileBehind) {
   for (const Case& c : cases) {
     ScratchDirectory directory;
     GenerateOptions options = FixtureOptions(directory);
-    options.calendar = c.calendar;
-    options.family.markLeap = c.markLeap;
+    options.choices.calendar = c.calendar;
+    options.choices.family.markLeap = c.markLeap;
     const std::string name = FileNameFor(options, 2021, 2024);
     const std::filesystem::path file = CalendarFile(directory.path(), name);
     WriteBytes(file, "kept\n");
@@ -427,7 +427,7 @@ TEST(GenerateCalendar, MessagesNameTheFullPathWhenAsked) {
   options.fullPathInMessages = true;
   const std::string path = (directory.path() / kName2024).string();
   EXPECT_EQ(RunCommand(2024, 2024, options).messages.back(), "\"" + path + "\"파일 생성 완료.");
-  options.outputDirectory = directory.path() / "missing";
+  options.choices.outputDirectory = directory.path() / "missing";
   EXPECT_EQ(RunCommand(2024, 2024, options).messages.back(),
             "\"" + (directory.path() / "missing" / kName2024).string() +
                 "\"파일을 저장할 수 없습니다. 폴더와 권한을 확인해 주세요.");
@@ -435,7 +435,7 @@ TEST(GenerateCalendar, MessagesNameTheFullPathWhenAsked) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::create_directory(directory.path() / "sub");
   std::filesystem::current_path(directory.path());
-  options.outputDirectory = "sub/..";
+  options.choices.outputDirectory = "sub/..";
   EXPECT_EQ(RunCommand(2024, 2024, options).messages.back(), "\"" + path + "\"파일 생성 완료.");
   std::filesystem::current_path(previous);
 }
@@ -490,7 +490,7 @@ TEST(GenerateCalendar, OutputThatCannotBeSaved) {
                                               directory.path() / "missing" / "folder"};
   for (const auto& folder : unwritable) {
     GenerateOptions options = FixtureOptions(directory);
-    options.outputDirectory = folder;
+    options.choices.outputDirectory = folder;
     const auto run = RunCommand(2024, 2024, options);
     EXPECT_EQ(run.outcome, GenerateOutcome::WriteFailed) << folder;
     EXPECT_EQ(run.messages,

@@ -13,8 +13,8 @@
 int main() {
   moonsheet::GenerateOptions options;
   options.solarToLunar = &SolarToLunar;
-  options.calendar = moonsheet::CalendarKind::Model;
-  options.family.holidays = true;
+  options.choices.calendar = moonsheet::CalendarKind::Model;
+  options.choices.family.holidays = true;
   std::string name;
   std::size_t size = 0;
   options.openFile = moonsheet::MemoryFiles([&](const std::string& fileName, std::string bytes) {

@@ -27,10 +27,10 @@ class RealLibrary : public ::testing::Test {
  protected:
   std::string Generate(int32_t start, int32_t end, unsigned threads) {
     GenerateOptions options;
-    options.calendar = CalendarKind::Model;  // the library's own answers
+    options.choices.calendar = CalendarKind::Model;  // the library's own answers
     options.libraryPath = DefaultLibraryPath();
-    options.outputDirectory = directory_.path();
-    options.threads = threads;
+    options.choices.outputDirectory = directory_.path();
+    options.choices.threads = threads;
     const auto run = RunCommand(start, end, options);
     EXPECT_EQ(run.outcome, GenerateOutcome::Written);
     const std::string name =

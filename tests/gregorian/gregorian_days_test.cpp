@@ -44,13 +44,10 @@ constexpr int64_t ZellerWeekday(int64_t year, int64_t month, int64_t day) {
       7);
 }
 
-// 1970-01-01, day 0, was a Thursday: Zeller's 5.
-constexpr int64_t kWeekdayOfDayZero = 5;
-
 // Every day from -10000-01-01 to 10000-12-31, walked by its fields: the day
 // number grows by one a day, the date comes back from it, each month has
-// the length of the rule, and the weekday that the day number gives is
-// Zeller's.
+// the length of the rule, and the weekday of the day number is Zeller's
+// (WeekdayFromDays counts from Sunday, Zeller from Saturday).
 TEST(GregorianDays, EveryDayOfTwentyThousandYears) {
   constexpr int64_t kFirstYear = -10000;
   constexpr int64_t kLastYear = 10000;
@@ -63,7 +60,7 @@ TEST(GregorianDays, EveryDayOfTwentyThousandYears) {
         const YearMonthDay back = CivilFromDays(expected);
         ASSERT_TRUE(back.year == year && back.month == month && back.day == day)
             << expected << " gives " << back.year << "-" << back.month << "-" << back.day;
-        ASSERT_EQ(FloorMod(expected + kWeekdayOfDayZero, 7), ZellerWeekday(year, month, day))
+        ASSERT_EQ(WeekdayFromDays(expected), FloorMod(ZellerWeekday(year, month, day) - 1, 7))
             << year << "-" << month << "-" << day;
         ++expected;
       }

@@ -269,16 +269,16 @@ class HostileInputTest(ServerCase):
             ('{"name":"우리\u2067집"}'.encode(), "name", "U+2067"),
             ('{"name":"a\\u001bb"}'.encode(), "name", "\\x1b"),
             ('{"name":"' .encode() + b"x" * 101 + b'"}', "name", "100"),
-            (b'{"days":"1,31"}', "days", "--days"),
-            (b'{"remind":"100"}', "remind", "--remind"),
-            (b'{"remindAt":"24:00"}', "remindAt", "--remind-at"),
+            (b'{"days":"1,31"}', "days", "days takes lunar days"),
+            (b'{"remind":"100"}', "remind", "remind takes days"),
+            (b'{"remindAt":"24:00"}', "remindAt", "remindAt takes a time"),
             (b'{"holidays":"yes"}', "holidays", None),
             (b'{"colour":"red"}', "colour", None),
             (json.dumps({"rows": ["1.1 x"] * 10000}).encode(), "rows", "1000"),
             # Lists beyond the events file's rules, repeats counted.
-            (json.dumps({"remind": ",".join(["1"] * 10000)}).encode(), "remind", "--remind"),
-            (json.dumps({"remind": "1,1,1,1,1,1"}).encode(), "remind", "--remind"),
-            (json.dumps({"days": ",".join(["15"] * 10000)}).encode(), "days", "--days"),
+            (json.dumps({"remind": ",".join(["1"] * 10000)}).encode(), "remind", "remind takes"),
+            (json.dumps({"remind": "1,1,1,1,1,1"}).encode(), "remind", "remind takes"),
+            (json.dumps({"days": ",".join(["15"] * 10000)}).encode(), "days", "days takes"),
             (json.dumps({"rows": ["1.1/알림:" + ",".join(["1"] * 1000) + " x"]}).encode(),
              "rows[0]", "rows:1:"),
         ]
@@ -290,6 +290,8 @@ class HostileInputTest(ServerCase):
                 if words:
                     self.assertIn(words.replace("U+", "\\u").lower() if words.startswith("U+")
                                   else words, answer["error"])
+                # The API names its JSON fields, never the command line's options.
+                self.assertNotIn("--", answer["error"])
         self.assertEqual(self.count_calendars(), 0)
 
     def count_calendars(self):
@@ -370,7 +372,8 @@ class OperationsTest(ServerCase):
     LOG_FIELDS = {
         "time": re.compile(r"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z"),
         "event": re.compile(r"listening|request|stopping: finishing the requests in flight|stopped"
-                            r"|model not loaded: feeds of the model calendar answer 503"),
+                            r"|model not loaded: feeds of the model calendar answer 503"
+                            r"|no site folder: the page is not served \(--site\)"),
         "method": re.compile(r"GET|HEAD|POST|PUT|DELETE|OPTIONS|other"),
         "route": re.compile(r"feed|qr|calendars|calendar|api/info|healthz|readyz|metrics|api|site"),
         "calendar": re.compile(r"[0-9a-f]{10}"),
@@ -406,9 +409,11 @@ class OperationsTest(ServerCase):
                         self.assertIsNotNone(kind.fullmatch(value), value)
                     for text in hidden:
                         self.assertNotIn(text, str(value))
-        # Where Selenday is missing the server says so first.
+        # Where Selenday is missing the server says so first; this server
+        # has no site folder, which it says in one line.
         events = [line["event"] for line in lines if not line["event"].startswith("model not")]
-        self.assertEqual(events, ["listening"] + ["request"] * 4
+        self.assertEqual(events, ["no site folder: the page is not served (--site)", "listening"]
+                         + ["request"] * 4
                          + ["stopping: finishing the requests in flight", "stopped"])
         requests = [line for line in lines if line["event"] == "request"]
         self.assertEqual([(line["method"], line["route"], line["status"]) for line in requests],
@@ -519,7 +524,9 @@ class LargeCalendarsTest(ServerCase):
     memory stays under 500 MB. Bounded for CI (each client fetches its feed
     twice); the latencies are printed, not asserted (scripts/bench-server
     measures them)."""
-    server_arguments = NO_LIMITS
+    # Every client comes from 127.0.0.1: the cap of connections per address
+    # is raised above the clients', as for clients behind a proxy.
+    server_arguments = (*NO_LIMITS, "--connections-per-address", "200")
     CLIENTS = 60
     PEAK_RSS_KIB = 500 * 1024
 

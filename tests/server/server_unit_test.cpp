@@ -32,7 +32,6 @@
 #include "server/server_log.h"
 #include "server/sqlite_store.h"
 #include "server/store_sql.h"
-#include "server/worker_pool.h"
 
 namespace moonsheet::server {
 namespace {
@@ -71,12 +70,13 @@ TEST(ChoicesTest, ReadsEveryFieldAndWritesThemBack) {
       Language::Korean, choices, file);
   ASSERT_FALSE(problem) << problem->message;
   EXPECT_EQ(file.calendar, CalendarKind::Model);
-  ASSERT_EQ(file.anniversaries.size(), 2U);
-  EXPECT_TRUE(file.anniversaries[1].leap);
-  EXPECT_TRUE(file.anniversaries[1].eve);
-  EXPECT_TRUE(file.anniversariesGiven && file.holidays && file.terms && file.markLeap);
-  EXPECT_EQ(file.reminders, (std::vector<int32_t>{7, 1}));  // earliest first
-  EXPECT_FALSE(file.dayMarkers.IsDefault());
+  const FamilyDayOptions& family = file.family;
+  ASSERT_EQ(family.anniversaries.size(), 2U);
+  EXPECT_TRUE(family.anniversaries[1].leap);
+  EXPECT_TRUE(family.anniversaries[1].eve);
+  EXPECT_TRUE(family.anniversariesGiven && family.holidays && family.terms && family.markLeap);
+  EXPECT_EQ(family.reminders, (std::vector<int32_t>{7, 1}));  // earliest first
+  EXPECT_FALSE(family.dayMarkers.IsDefault());
   CalendarChoices again;
   FileChoices fileAgain;
   ASSERT_FALSE(ReadChoices(ChoicesJson(choices), Language::Korean, again, fileAgain));
@@ -89,9 +89,9 @@ TEST(ChoicesTest, DefaultsAreTheCommandLines) {
   FileChoices file;
   ASSERT_FALSE(ReadChoices("{}", Language::Korean, choices, file));
   EXPECT_EQ(file.calendar, CalendarKind::Official);
-  EXPECT_TRUE(file.anniversariesGiven);
-  EXPECT_TRUE(file.dayMarkers.IsDefault());
-  EXPECT_TRUE(file.reminders.empty());
+  EXPECT_TRUE(file.family.anniversariesGiven);
+  EXPECT_TRUE(file.family.dayMarkers.IsDefault());
+  EXPECT_TRUE(file.family.reminders.empty());
   EXPECT_FALSE(choices.name);
 }
 
@@ -122,6 +122,52 @@ TEST(ChoicesTest, RefusalsNameTheirField) {
     ASSERT_TRUE(problem) << test.body;
     EXPECT_EQ(problem->field, test.field) << test.body;
     EXPECT_FALSE(problem->message.empty());
+  }
+}
+
+// An empty field, or one of blanks alone, is not given, as on the page and
+// in the dialogs: the choice keeps its default, and the calendar keeps no
+// such field.
+TEST(ChoicesTest, AnEmptyFieldIsNotGiven) {
+  CalendarChoices choices;
+  FileChoices file;
+  const auto problem =
+      ReadChoices(R"({"calendar":"","rows":[],"days":"","remind":" ","remindAt":"\t","name":"  "})",
+                  Language::Korean, choices, file);
+  ASSERT_FALSE(problem) << problem->message;
+  CalendarChoices none;
+  FileChoices noneFile;
+  ASSERT_FALSE(ReadChoices(R"({"rows":[]})", Language::Korean, none, noneFile));
+  EXPECT_EQ(file, noneFile);
+  EXPECT_EQ(ChoicesJson(choices), ChoicesJson(none));
+  EXPECT_EQ(ChoicesJson(choices).find("remind"), std::string::npos) << ChoicesJson(choices);
+}
+
+// The API's messages name its JSON fields, never the command line's options.
+TEST(ChoicesTest, MessagesNameTheJsonFields) {
+  struct Case {
+    std::string body;
+    std::string field;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {R"({"remind":"100"})", "remind",
+       "remind takes days before the event, 0 to 90, at most 5 (for example 7,1), or none: 100"},
+      {R"({"remindAt":"24:00"})", "remindAt",
+       "remindAt takes a time of day, 00:00 to 23:59 (for example 18:00): 24:00"},
+      {R"({"days":"1,31"})", "days",
+       "days takes lunar days 1 to 30 and last, comma-separated (for example 1,15,last), or "
+       "none: 1,31"},
+      {R"({"calendar":"lunar"})", "calendar", "calendar takes model or official: lunar"},
+      {R"({"rows":["1.1 a","0.1 b"]})", "rows[1]", "rows:2:1: the month must be 1 to 12: 0.1 b"},
+  };
+  for (const Case& test : cases) {
+    CalendarChoices choices;
+    FileChoices file;
+    const auto problem = ReadChoices(test.body, Language::English, choices, file);
+    ASSERT_TRUE(problem) << test.body;
+    EXPECT_EQ(problem->field, test.field);
+    EXPECT_EQ(problem->message, test.message);
   }
 }
 
@@ -401,32 +447,6 @@ TEST(FeedCacheTest, GivesOnlyTheVersionAndWindowKeptAndDropsTheOldestWhenFull) {
   cache.Keep("d", FeedOfBytes(1, window, 3001));
   EXPECT_FALSE(cache.Find("d", 1, window)) << "larger than the whole cache";
   EXPECT_TRUE(cache.Find("c", 1, window));
-}
-
-// One worker and room for one job: while the worker is held, a third job
-// waits to be queued; releasing the worker lets every job run.
-TEST(WorkerPoolTest, EnqueueWaitsForRoomAndShutdownRunsWhatWasQueued) {
-  WorkerPool pool(1, 1);
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<int> ran = 0;
-  pool.Enqueue([&ran, released] {
-    released.wait();
-    ++ran;
-  });
-  pool.Enqueue([&ran] { ++ran; });
-  std::atomic<bool> queued = false;
-  std::thread third([&] {
-    pool.Enqueue([&ran] { ++ran; });
-    queued = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(queued) << "the queue was full";
-  release.set_value();
-  third.join();
-  EXPECT_TRUE(queued);
-  pool.Shutdown();
-  EXPECT_EQ(ran, 3);
 }
 
 class SqliteStoreTest : public ::testing::Test {

@@ -10,6 +10,7 @@ Environment: MOONSHEET_SERVER, MOONSHEET_CLI (the programs)."""
 import collections
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -128,12 +129,50 @@ class SubscribingClientTest(unittest.TestCase):
                     self.assertEqual(titles[name], 0, name)
 
             client.sync()
-            check(FAMILY, ["아버지 생신", "할머니 제사", "설날"], ["아버지 칠순", "입춘"])
+            check(FAMILY, ["아버지 생신", "할머니 제사", "설날 (1.1)"], ["아버지 칠순", "입춘"])
             status, _, body = server.replace(created, EDITED, created["version"])
             self.assertEqual(status, 200, body)
             client.sync()
             check(EDITED, ["아버지 칠순", "할머니 제사", "어머니 생신", "입춘"],
                   ["아버지 생신", "할아버지 제사 (기일 전날)"])
+
+    def test_titles_and_holidays_on_marked_days_are_the_command_lines(self):
+        # (choices, titles khal lists in every year of the window, titles it
+        # never lists), the titles as patterns.
+        rows = ["11.30/전날/별세:2019 할아버지 제사", "3.15/생년:1956 어머니 생신",
+                "윤4.2/전날/생년:1930/별세:2000 증조 제사"]
+        cases = [
+            (dict(calendar="official", rows=rows, holidays=True),
+             [r"할아버지 제사 \(\d+주기, 기일 전날\)", r"어머니 생신 \(만 \d+세\)",
+              r"증조 제사 \(만 \d+세, \d+주기, 기일 전날\)", r"설날 \(1\.1\)", r"추석 \(8\.15\)",
+              r"칠석", r"1\.5"],
+             [r"설날", r"추석", r"1\.1", r"8\.15", r".*\) \(.*"]),
+            (dict(calendar="official", rows=rows, holidays=True, days="none"),
+             [r"설날", r"추석", r"할아버지 제사 \(\d+주기, 기일 전날\)"],
+             [r"설날 \(.*", r"\d+\.\d+"]),
+            (dict(calendar="model", rows=rows[:1], holidays=True, markLeap=True,
+                  days="1,15,last"),
+             [r"설날 \(1\.1\)", r"정월대보름 \(1\.15\)", r"단오", r"할아버지 제사 \(\d+주기, 기일 전날\)"],
+             [r"단오 \(.*", r"1\.1"]),
+        ]
+        with server_support.running_server() as server:
+            for choices, present, absent in cases:
+                with self.subTest(choices=choices), tempfile.TemporaryDirectory() as scratch:
+                    created = server.create(choices)
+                    feed, (first, last) = server.feed(created["readId"])
+                    self.assertEqual(server_support.events(feed),
+                                     server_support.cli_events(choices, first, last))
+                    client = Client(scratch, f"{server.base}/c/{created['readId']}.ics")
+                    client.sync()
+                    titles = [line.split(" ", 1)[1]
+                              for line in client.khal_list(f"{first}-01-01", f"{last}-12-31")]
+                    for pattern in present:
+                        matching = [t for t in titles if re.fullmatch(pattern, t)]
+                        self.assertGreaterEqual(len(matching), last - first, pattern)
+                    for pattern in absent:
+                        self.assertEqual([t for t in titles if re.fullmatch(pattern, t)], [],
+                                         pattern)
+
 
 if __name__ == "__main__":
     unittest.main()

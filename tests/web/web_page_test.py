@@ -88,13 +88,36 @@ OPTION_SETS = [
     ("model plain years per file",
      dict(first=2030, last=2032, calendar="model", years_per_file=2),
      ["--calendar=model", "--years-per-file", "2", "2030", "2032"]),
+    ("official titles with an age, a count and the eve, holidays on marked days",
+     dict(first=2025, last=2026, family=FAMILY_YEARS, holidays=True),
+     ["--calendar=official", "--events", "{events}", "--holidays", "2025", "2026"]),
+    ("model holidays on the chosen marked days, leap marks",
+     dict(first=2033, last=2034, calendar="model", family=FAMILY_YEARS[:1], holidays=True,
+          mark_leap=True, days="1,15,last"),
+     ["--calendar=model", "--events", "{events}", "--holidays", "--mark-leap",
+      "--days=1,15,last", "2033", "2034"]),
 ]
 
-# The messages of the reminder and day-marker fields.
-REMINDERS_TEXT = ("알림은 며칠 전인지를 0~90 사이의 정수로, 쉼표로 나누어 5개까지 쓰거나(예: 7,1) "
-                  "‘없음’으로 씁니다.")
-DAYS_TEXT = ("날짜 표시는 음력 날 1~30과 말일(그달 마지막 날)을 쉼표로 나누어 쓰거나(예: 1,15,말일) "
-             "‘없음’으로 씁니다.")
+# Titles the files of those option sets hold, as written (unfolded, TEXT
+# escaped): an age, a count and the eve in one pair of parentheses, and a
+# holiday on a marked day as one event with the marker's date.
+TITLES_WRITTEN = {
+    "official titles with an age, a count and the eve, holidays on marked days":
+        ("할아버지 제사 (6주기\\, 기일 전날)", "어머니 생신 (만 69세)", "설날 (1.1)", "추석 (8.15)",
+         "단오 (5.5)"),
+    "model holidays on the chosen marked days, leap marks":
+        ("할아버지 제사 (14주기\\, 기일 전날)", "설날 (1.1)", "추석 (8.15)"),
+}
+
+# The messages of the reminder and day-marker fields, which name them as the
+# API's JSON does and show what was typed.
+def reminders_text(typed):
+    return f"remind에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 씁니다: {typed}"
+
+
+def days_text(typed):
+    return ("days에는 음력 날 1~30과 말일(last)을 쉼표로 나누어(예: 1,15,말일), 또는 없음(none)을 "
+            f"씁니다: {typed}")
 
 # Bad input: the form, the place (a CSS selector) its message must show, and its text.
 BAD_INPUTS = [
@@ -108,21 +131,23 @@ BAD_INPUTS = [
      "시작 해가 마지막 해보다 클 수 없습니다."),
     ("year not a number", dict(first="", last=2026), "#first-error", "정수를 입력하십시오."),
     ("whole family's reminder past 90 days", dict(first=2025, last=2026, remind="7,91"),
-     "#remind-error", REMINDERS_TEXT),
+     "#remind-error", reminders_text("7,91")),
     ("whole family's six reminders", dict(first=2025, last=2026, remind="0,1,2,3,4,5"),
-     "#remind-error", REMINDERS_TEXT),
+     "#remind-error", reminders_text("0,1,2,3,4,5")),
     ("whole family's reminders not a list", dict(first=2025, last=2026, remind="7;1"),
-     "#remind-error", REMINDERS_TEXT),
+     "#remind-error", reminders_text("7;1")),
     # A slash would start another option (the eve): the row is refused as itself.
     ("a row's reminders with an option after them",
      dict(first=2025, last=2026, family=(("아버지", 3, 15, False, False, "1/전날"),)),
      "#rows > li:nth-child(1) [data-error]",
      "가족 목록:1:1: 알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): "
      "3.15/알림:1;전날 아버지"),
-    ("day marker 31", dict(first=2025, last=2026, days="1,31"), "#days-error", DAYS_TEXT),
-    ("day markers in words", dict(first=2025, last=2026, days="보름"), "#days-error", DAYS_TEXT),
+    ("day marker 31", dict(first=2025, last=2026, days="1,31"), "#days-error",
+     days_text("1,31")),
+    ("day markers in words", dict(first=2025, last=2026, days="보름"), "#days-error",
+     days_text("보름")),
     ("day markers none with others", dict(first=2025, last=2026, days="none,1"), "#days-error",
-     DAYS_TEXT),
+     days_text("none,1")),
     ("year beyond 32 bits", dict(first=2025, last=99999999999), "#last-error",
      "정수를 입력하십시오."),
     ("a year of birth the official calendar does not serve",
@@ -198,7 +223,10 @@ class WebPageTest(unittest.TestCase):
     def test_files_equal_the_command_lines(self):
         for name, form, arguments in OPTION_SETS:
             with self.subTest(name):
-                self.assert_page_writes_the_command_lines_files(form, arguments)
+                expected = self.assert_page_writes_the_command_lines_files(form, arguments)
+                written = b"".join(expected.values()).replace(b"\r\n ", b"")
+                for title in TITLES_WRITTEN.get(name, ()):
+                    self.assertIn(b"\r\nSUMMARY:" + title.encode() + b"\r\n", written, title)
 
     def test_ages_counts_and_reminder_times_equal_the_command_lines(self):
         # (form, moonsheet-cli's arguments, the same without the times)
@@ -215,8 +243,8 @@ class WebPageTest(unittest.TestCase):
             with self.subTest(arguments=arguments):
                 expected = self.assert_page_writes_the_command_lines_files(form, arguments)
                 data = b"".join(expected.values())
-                for title in ("어머니 생신 (만 69세)", "할아버지 제사 (6주기)"):  # in 2025
-                    self.assertIn(title.encode(), data)
+                for title in ("어머니 생신 (만 69세)", "할아버지 제사 (6주기\\, 기일 전날)"):  # in 2025
+                    self.assertIn(title.encode(), data.replace(b"\r\n ", b""))
                 if without_times:  # the times are in the file
                     self.assertNotEqual(
                         {k: comparable(v) for k, v in expected.items()},
@@ -265,7 +293,7 @@ class WebPageTest(unittest.TestCase):
             with web.serve(site) as base, web.browser() as driver:
                 web.open_page(driver, base + "index.html")
                 # Asked of the worker before it failed, answered by the page.
-                web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d\t음력 \d+년",
+                web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d \([일월화수목금토]\)\t음력 \d+년",
                                               self.today_shown(driver)[0]),
                              "today's lunar date", seconds=20)
                 web.fill_form(driver, **form)
@@ -382,7 +410,8 @@ class WebPageTest(unittest.TestCase):
             # The time of every reminder, on the page.
             web.fill_form(driver, first=2025, last=2026, remind="1", remind_at="9시")
             web.generate(driver)
-            self.assertIn("00:00~23:59", driver.find_element(By.ID, "remind-at-error").text)
+            self.assertEqual(driver.find_element(By.ID, "remind-at-error").text,
+                             "remindAt에는 알림 시각을 00:00부터 23:59까지(예: 18:00) 씁니다: 9시")
             self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "remind-at")
 
     def test_bad_events_file_is_refused_and_the_list_kept(self):
@@ -467,6 +496,62 @@ class WebPageTest(unittest.TestCase):
             web.open_page(driver, f"{self.url}?today=2026-02-30")
             web.wait_for(lambda: self.today_shown(driver) == ["오늘 날짜를 알 수 없습니다."],
                          "the refusal of a day that is no date", seconds=20)
+
+    def test_todays_view_holds_the_command_lines_days_weekdays_and_round_birthdays(self):
+        # Born in lunar 1966: the 환갑 on lunar 2026's 3.15.
+        family = (("어머니 생신", 3, 15, False, False, "", "1966"), ("설 준비", 12, 29, False))
+        expected = self.cli_today("2026-02-17", family, holidays=True)
+        with web.browser() as driver:
+            web.open_page(driver, f"{self.url}?today=2026-02-17")
+            view = driver.execute_async_script(
+                "core.call({type: 'today', options: {today: '2026-02-17', calendar: 'official',"
+                " holidays: true, rows: arguments[0]}}).then(arguments[arguments.length - 1])",
+                [{"name": name, "month": str(month), "day": str(day), "leap": leap, "eve": eve,
+                  "reminders": reminders, "born": born, "died": died}
+                 for name, month, day, leap, eve, reminders, born, died, _
+                 in map(web.family_day, family)])
+        self.assertTrue(view["ok"], view)
+        self.assertEqual(view["lines"], expected)
+        # The fields are the lines' parts: the first line, then one a day.
+        self.assertEqual(expected[0], f"{view['date']} ({view['weekday']})\t{view['lunar']}"
+                                      f"\t{view['year']}")
+        self.assertEqual(len(view["upcoming"]), len(expected) - 1)
+        for day, line in zip(view["upcoming"], expected[1:]):
+            parts = [day["dDay"], f"{day['date']} ({day['weekday']})", day["title"]]
+            if day["roundBirthday"]:
+                parts.append(day["roundBirthday"])
+            self.assertEqual("\t".join(parts), line)
+            self.assertEqual(day["dDay"], "D-DAY" if day["daysLeft"] == 0
+                             else f"D-{day['daysLeft']}")
+        self.assertEqual([day["title"] for day in view["upcoming"] if day["roundBirthday"]],
+                         ["어머니 생신 (만 60세)"])
+        self.assertEqual(view["upcoming"][0]["title"], "설날")
+
+    def test_the_core_reads_a_date_as_convert_does(self):
+        texts = ("2026-12-17", "2026.12.17", "2026. 12. 17.", "2026/12/17", "2026년 12월 17일",
+                 "오늘", "2027.1.5", "2026.02.30", "2026-12-17.", "어제")
+        with tempfile.TemporaryDirectory() as folder:
+            converted = {}
+            for text in texts:
+                result = subprocess.run([os.environ["MOONSHEET_CLI"], "convert",
+                                         "--today=2026-03-01", text], cwd=folder,
+                                        capture_output=True, text=True, check=False)
+                converted[text] = (result.stdout.split("\t")[0] if result.returncode == 0
+                                   else result.stderr.strip().removeprefix("moonsheet-cli: "))
+        with web.browser() as driver:
+            web.open_page(driver, self.url)
+            for text in texts:
+                with self.subTest(text=text):
+                    read = driver.execute_async_script(
+                        "core.call({type: 'readDate', options: {text: arguments[0],"
+                        " today: '2026-03-01'}}).then(arguments[arguments.length - 1])", text)
+                    if read["ok"]:
+                        self.assertEqual(read["date"], converted[text])
+                        self.assertIn(read["weekday"], "일월화수목금토")
+                    else:
+                        self.assertEqual(read["message"], converted[text])
+        self.assertEqual(converted["오늘"], "2026-03-01")
+        self.assertIn("YYYY년 MM월 DD일", converted["어제"])
 
     def test_today_on_the_browsers_clock_is_what_the_command_line_prints(self):
         family = (("아버지 생신", 3, 15, False), ("설", 1, 1, False, True, "3"))
@@ -763,7 +848,7 @@ class WebPageTest(unittest.TestCase):
                     self.assertEqual(names, ["아버지 생신", "어머니 생신"])
                     self.assertEqual(driver.find_element(By.ID, "storage-status").text,
                                      "저장된 가족 행사 중 1개가 손상되어 빼고 불러왔습니다. 나머지는 그대로입니다.")
-                    web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d\t음력 ",
+                    web.wait_for(lambda: re.match(r"\d{4}-\d\d-\d\d \([일월화수목금토]\)\t음력 ",
                                                   self.today_shown(driver)[0]),
                                  "today's lunar date", seconds=20)
                     kept = json.loads(driver.execute_script(
