@@ -198,7 +198,7 @@ const Option kOptions[] = {
        a.http.metricsFrom.emplace_back(value);
        return OptionMessage{};
      },
-     false, "", "ADDR", "an address besides loopback that /metrics answers (repeatable)"},
+     false, "", "ADDR", "an address besides loopback /metrics answers; repeatable"},
     {"--connections-per-address", "", true, kServer, SetNumber<kConnectionsPerAddress, 1, 1000000>,
      false, "", "N", "connections one client address may hold at once",
      ShowNumber<kConnectionsPerAddress>},

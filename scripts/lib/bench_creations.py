@@ -31,7 +31,9 @@ def measure(server_program, scratch, connections, database=None):
     state = pathlib.Path(tempfile.mkdtemp(dir=scratch))
     port = free_port()
     arguments = [server_program, "--listen", f"127.0.0.1:{port}", "--state", str(state),
-                 "--create-limit", "0", "--create-daily-limit", "0", "--store-daily-bytes", "0"]
+                 "--create-limit", "0", "--create-daily-limit", "0", "--store-daily-bytes", "0",
+                 # wrk's connections all come from one address
+                 "--connections-per-address", str(max(CONNECTIONS))]
     if database:
         arguments += ["--database", database]
     with open(state / "server.log", "wb") as log:
