@@ -79,12 +79,13 @@ std::string AnniversaryDescription(const Anniversary& anniversary, const Placeme
   const std::string monthName = (placement.month->leap ? std::string(kLeapMark) : std::string()) +
                                 std::to_string(placement.month->month) + "월";
   const std::string shortMonth = std::to_string(placement.month->length) + "일까지라 ";
+  const std::string missing = std::string(kLeapMark) + std::to_string(anniversary.month);
   if (leapMissing && dayMoved) {
-    text += " 올해는 " + std::string(kLeapMark) + std::to_string(anniversary.month) + "월이 없고 " +
-            monthName + "은 " + shortMonth + placed + "에 둡니다.";
+    text.append(" 올해는 ").append(missing).append("월이 없고 ").append(monthName);
+    text.append("은 ").append(shortMonth).append(placed).append("에 둡니다.");
   } else if (leapMissing) {
-    text += " 올해는 " + std::string(kLeapMark) + std::to_string(anniversary.month) + "월이 없어 " +
-            placed + "에 둡니다.";
+    text.append(" 올해는 ").append(missing).append("월이 없어 ").append(placed);
+    text.append("에 둡니다.");
   } else if (dayMoved) {
     text += " 올해 " + monthName + "은 " + shortMonth + placed + "에 둡니다.";
   }
