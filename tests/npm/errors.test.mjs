@@ -23,17 +23,17 @@ const MANY_ROWS = Array.from({ length: 1001 }, (_, i) => `1.1 이름${i}`);
 // for a refusal on standard error, `cliFile` for the generate command's text
 // on standard output; `rows` go in an events file named `rows`.
 const CASES = [
-  // A solar date.
+  // A solar date. The package takes ISO dates alone, convert more forms of a
+  // date (2024.2.10, 오늘): its words for a date it refuses name those forms,
+  // so the package's own words are held to no command here.
   { call: (s, language) => s.toLunar(20240210, { language }), error: TypeError, field: 'date' },
   { call: (s, language) => s.toLunar(null, { language }), error: TypeError, field: 'date' },
-  { call: (s, language) => s.toLunar('2024-2-10', { language }), error: RangeError, field: 'date',
-    cli: ['convert', '2024-2-10'] },
+  { call: (s, language) => s.toLunar('2024-2-10', { language }), error: RangeError, field: 'date' },
   { call: (s, language) => s.toLunar('2024-02-10T09:00', { language }), error: RangeError,
-    field: 'date', cli: ['convert', '2024-02-10T09:00'] },
-  { call: (s, language) => s.toLunar('2023-02-30', { language }), error: RangeError, field: 'date',
-    cli: ['convert', '2023-02-30'] },
+    field: 'date' },
+  { call: (s, language) => s.toLunar('2023-02-30', { language }), error: RangeError, field: 'date' },
   { call: (s, language) => s.toLunar('２０２４-02-10', { language }), error: RangeError,
-    field: 'date', cli: ['convert', '２０２４-02-10'] },
+    field: 'date' },
   { call: (s, language) => s.toLunar(new Date(Number.NaN), { language }), error: RangeError,
     field: 'date' },
   { call: (s, language) => s.toLunar({ year: 2024, month: 2 }, { language }), error: TypeError,
