@@ -462,13 +462,14 @@ export function solarTerms(year, options) {
   return yearDays(year, options, true);
 }
 
-// The choices as the core takes them: each of its type, the calendar as its code.
+// The choices as the core takes them: each checked for its type here, its
+// value left to the core's reader of choices, which refuses it in the words
+// the subscription server's API uses for the same JSON.
 function readChoices(choices, language) {
   if (choices === null || typeof choices !== 'object' || Array.isArray(choices)) {
     fail(TypeError, 'choices', say('notObject', language, ['choices']));
   }
-  const read = { calendar: calendarCode(DEFAULT_CALENDAR, language, 'calendar'), holidays: false,
-    terms: false, markLeap: false };
+  const read = { holidays: false, terms: false, markLeap: false };
   for (const name of Object.keys(choices)) {
     const value = choices[name];
     if (!Object.hasOwn(CHOICES, name)) {
@@ -496,7 +497,7 @@ function readChoices(choices, language) {
     } else if (type === 'string' && LONE_SURROGATE.test(value)) {
       fail(RangeError, name, say('loneSurrogate', language, [name]));
     } else {
-      read[name] = name === 'calendar' ? calendarCode(value, language, 'calendar') : value;
+      read[name] = value;
     }
   }
   return read;
