@@ -87,6 +87,11 @@ export function cli(args, { language = 'ko', cwd } = {}) {
 // How long moonsheet-server may take to start listening, and to stop.
 const SERVER_START_MS = 30000;
 const SERVER_STOP_MS = 60000;
+// The server's options that lift its limits per client address: every
+// request of the tests comes from 127.0.0.1, and a refused calendar counts
+// against the creations of its minute too.
+const SERVER_NO_LIMITS = ['--create-limit', '0', '--create-daily-limit', '0',
+  '--store-daily-bytes', '0'];
 
 // moonsheet-server as its clients meet it, with a state folder of its own,
 // on a free port of 127.0.0.1 that it takes itself and its log names (so no
@@ -100,7 +105,8 @@ export async function startServer() {
   let server;
   try {
     server = spawn(need('MOONSHEET_SERVER'), ['--listen', '127.0.0.1:0', '--state', state,
-      '--site', path.join(state, 'no-site')], { stdio: ['ignore', 'ignore', log] });
+      '--site', path.join(state, 'no-site'), ...SERVER_NO_LIMITS],
+    { stdio: ['ignore', 'ignore', log] });
   } finally {
     closeSync(log);
   }
