@@ -113,16 +113,23 @@ export async function startServer() {
   const ended = new Promise((resolve) => {
     server.on('exit', resolve);
   });
+  // SIGTERM; a server that does not stop in time is killed, and that fails
+  // the tests. The wait's timer holds no test run open once the server ends.
   const stop = async () => {
+    let stopped = true;
     if (server.exitCode === null && server.signalCode === null) {
       server.kill('SIGTERM');
-      const stopped = await Promise.race([ended.then(() => true),
-        sleep(SERVER_STOP_MS).then(() => false)]);
+      stopped = await Promise.race([ended.then(() => true),
+        sleep(SERVER_STOP_MS, false, { ref: false })]);
       if (!stopped) {
         server.kill('SIGKILL');
+        await ended;
       }
     }
     rmSync(state, { recursive: true, force: true });
+    if (!stopped) {
+      throw new Error('moonsheet-server did not stop on SIGTERM');
+    }
   };
   let port = null;
   for (const deadline = Date.now() + SERVER_START_MS; port === null;) {
