@@ -3,6 +3,7 @@
 // replaced safely, and the model from the Selenday library loaded at run time.
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,9 @@ class DiskFile final : public OutputFile {
  public:
   explicit DiskFile(std::filesystem::path target) : file_(std::move(target)) {}
   bool Open() { return file_.Open(); }
-  std::ostream& Stream() override { return file_.Stream(); }
+  void Append(std::string_view bytes) override {
+    file_.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
   bool Good() const override { return file_.Good(); }
   bool Commit() override { return file_.Commit(); }
 

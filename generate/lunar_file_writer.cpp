@@ -77,7 +77,7 @@ GenerateOutcome WriteLunarFiles(const GenerateHost& host, const LunarCalendar& c
       showMessage(FormatText(TextsFor(options.language).writeFailed, {fileName}));
       return GenerateOutcome::WriteFailed;
     }
-    IcalWriter writer(file->Stream(), style.valid ? LineFolding::Fold : LineFolding::None);
+    IcalWriter writer(*file, style.valid ? LineFolding::Fold : LineFolding::None);
     // The events are made and written a piece of years at a time, so that
     // memory holds one piece's events, whatever the size of the file.
     WriteLunarFileBegin(writer, style);

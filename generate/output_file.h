@@ -1,23 +1,24 @@
 // SPDX-License-Identifier: MIT
-// Where the generate command's files go. The command writes each file's bytes
-// to a stream and commits it; the same code fills a file on the disk (the
-// dialog and the command line) or a buffer in memory (the web page), so the
-// bytes cannot differ between the two.
+// Where the generate command's files go. The command appends each file's
+// bytes to it (a ByteSink) and commits it; the same code fills a file on the
+// disk (the dialog and the command line) or a buffer in memory (the web page,
+// the npm package, the server's feeds), so the bytes cannot differ between
+// them.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <ostream>
-#include <sstream>
 #include <string>
+#include <string_view>
+
+#include "ical/ical_writer.h"
 
 namespace moonsheet {
 
-class OutputFile {
+// A file of the command: its bytes are appended to it, unchanged.
+class OutputFile : public ByteSink {
  public:
   virtual ~OutputFile() = default;
-  // The file's bytes go here, unchanged.
-  virtual std::ostream& Stream() = 0;
   // True while everything written so far has been accepted.
   virtual bool Good() const = 0;
   // Finishes the file. False when it could not be kept; nothing is left then.
@@ -37,14 +38,16 @@ class MemoryFile final : public OutputFile {
   MemoryFile(std::string fileName, FileReceiver receive)
       : fileName_(std::move(fileName)), receive_(std::move(receive)) {}
 
-  std::ostream& Stream() override { return stream_; }
-  bool Good() const override { return stream_.good(); }
+  void Append(std::string_view bytes) override;
+  bool Good() const override { return good_; }
   bool Commit() override;
 
  private:
   std::string fileName_;
   FileReceiver receive_;
-  std::ostringstream stream_;
+  std::string bytes_;
+  // False once memory ran out: the file is not kept.
+  bool good_ = true;
 };
 
 // An opener of memory files that hands each committed file to the receiver.

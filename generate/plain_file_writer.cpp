@@ -53,7 +53,7 @@ GenerateOutcome WritePlainFile(const GenerateHost& host, SolarToLunarFunction so
     return GenerateOutcome::WriteFailed;
   }
 
-  IcalWriter writer(file->Stream());
+  IcalWriter writer(*file);
   WriteCalendarBegin(writer);
   CalendarYearWriter years(writer);
   const bool converted = ConvertYears(solarToLunar, startYear, endYear, options.choices.threads,

@@ -81,13 +81,12 @@ void IcalWriter::Write(const Property& property) {
 
 void IcalWriter::WriteContentLine(std::string_view line) {
   if (folding_ == LineFolding::Fold && line.size() > kMaxLineOctets) {
-    const std::string folded = FoldLine(line);
-    out_.write(folded.data(), static_cast<std::streamsize>(folded.size()));
-    out_.write(kLineEnd.data(), static_cast<std::streamsize>(kLineEnd.size()));
+    out_.Append(FoldLine(line));
+    out_.Append(kLineEnd);
     return;
   }
-  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-  out_.write(kLineEnd.data(), static_cast<std::streamsize>(kLineEnd.size()));
+  out_.Append(line);
+  out_.Append(kLineEnd);
 }
 
 }  // namespace moonsheet

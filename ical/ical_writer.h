@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,11 +39,31 @@ std::string EscapeText(std::string_view text);
 // ends inside a UTF-8 sequence. No line end after the last piece.
 std::string FoldLine(std::string_view line);
 
-// Writes properties as content lines, each ended by CR LF, to a stream that
-// must be open in binary mode so that nothing rewrites the line ends.
+// Where a file's bytes go, in order and unchanged. Not a C++ stream: the
+// WebAssembly builds write to memory alone and so link none of the stream and
+// locale code a stream would bring.
+class ByteSink {
+ public:
+  virtual void Append(std::string_view bytes) = 0;
+
+ protected:
+  ~ByteSink() = default;
+};
+
+// Bytes kept in a string.
+class StringSink final : public ByteSink {
+ public:
+  void Append(std::string_view bytes) override { text_.append(bytes); }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Writes properties as content lines, each ended by CR LF, to the sink.
 class IcalWriter {
  public:
-  explicit IcalWriter(std::ostream& out, LineFolding folding = LineFolding::None)
+  explicit IcalWriter(ByteSink& out, LineFolding folding = LineFolding::None)
       : out_(out), folding_(folding) {}
 
   // NAME;PARAM=VALUE:value
@@ -53,7 +72,7 @@ class IcalWriter {
  private:
   void WriteContentLine(std::string_view line);
 
-  std::ostream& out_;
+  ByteSink& out_;
   LineFolding folding_;
   std::string line_;  // reused for every line
 };

@@ -3,7 +3,8 @@
 // exports for the conversions that JavaScript calls in tight loops (numbers
 // in, numbers written to memory it reads), and embind functions for what
 // carries text: the core's refusals, the 간지 names, the holidays and terms
-// of a year, and the calendar file.
+// of a year, and the calendar file, whose choices the one reader of choices
+// reads as the server's API reads them.
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
@@ -22,6 +23,7 @@
 #include "family_days/family_events.h"
 #include "family_days/holidays.h"
 #include "family_days/today.h"
+#include "generate/choice_texts.h"
 #include "generate/file_choices.h"
 #include "generate/generate_calendar.h"
 #include "generate/message_texts.h"
@@ -29,7 +31,6 @@
 #include "generate/year_range.h"
 #include "library/include/selenday.h"
 #include "npm/lunar_days.h"
-#include "npm/package_choices.h"
 #include "text/language.h"
 #include "text/safe_text.h"
 
@@ -263,47 +264,62 @@ std::string_view RefusedField(moonsheet::GenerateOutcome outcome, CalendarKind c
   }
 }
 
-std::optional<std::string> OptionalText(const val& object, const char* name) {
+// A text choice as given, "" when absent: the reader takes an empty field
+// as not given.
+std::string TextChoice(const val& object, const char* name) {
   const val value = object[name];
-  if (value.isUndefined()) {
-    return std::nullopt;
+  return value.isUndefined() ? std::string() : value.as<std::string>();
+}
+
+// The choices as JavaScript gives them, in the names of the server's JSON
+// API, each of its type (JavaScript has checked): the rows as lines of the
+// events file, every other field as typed. Rows given, even none, make a
+// family file, as --events of a file of those lines does.
+moonsheet::ChoiceTexts ChoiceTextsOf(const val& given) {
+  moonsheet::ChoiceTexts texts;
+  texts.calendar = TextChoice(given, "calendar");
+  if (const val rows = given["rows"]; !rows.isUndefined()) {
+    texts.familyGiven = true;
+    const auto count = rows["length"].as<std::size_t>();
+    for (std::size_t i = 0; i < count; ++i) {
+      texts.family.push_back({moonsheet::FamilyEntryForm::Line, {}, rows[i].as<std::string>()});
+    }
   }
-  return value.as<std::string>();
+  texts.holidays = given["holidays"].as<bool>();
+  texts.terms = given["terms"].as<bool>();
+  texts.markLeap = given["markLeap"].as<bool>();
+  texts.days = TextChoice(given, "days");
+  texts.reminders = TextChoice(given, "remind");
+  texts.reminderTime = TextChoice(given, "remindAt");
+  return texts;
+}
+
+// The choice a problem of the reader concerns, as the API names it: a row
+// as "rows[2]", any other field by its JSON name.
+std::string ProblemField(const moonsheet::ChoiceProblem& problem) {
+  if (problem.field == moonsheet::ChoiceField::Family && problem.row) {
+    return std::string(moonsheet::ChoiceFieldName(problem.field, moonsheet::FieldNaming::Json)) +
+           "[" + std::to_string(*problem.row) + "]";
+  }
+  return std::string(moonsheet::ChoiceFieldName(problem.field, moonsheet::FieldNaming::Json));
 }
 
 // The calendar file of the choices for the solar years first to last, as
 // moonsheet-cli writes it for the same choices: {ok, text}, or {ok: false,
-// field, message}. JavaScript has checked each choice's type; the calendar
-// comes as its code.
+// field, message}.
 val MakeCalendar(const val& given, int32_t first, int32_t last, const std::string& language) {
   const Language chosen = LanguageNamed(language);
-  moonsheet::npm::PackageChoices read;
-  const auto code = given["calendar"].as<int32_t>();
-  if (!IsCalendarCode(code)) {
-    return Refusal("calendar", "");
+  auto read =
+      moonsheet::ReadChoiceTexts(ChoiceTextsOf(given), moonsheet::FieldNaming::Json, chosen);
+  if (const auto* problem = std::get_if<moonsheet::ChoiceProblem>(&read)) {
+    return Refusal(ProblemField(*problem), problem->message);
   }
-  read.calendar = static_cast<CalendarKind>(code);
-  if (const val rows = given["rows"]; !rows.isUndefined()) {
-    read.rows.emplace();
-    const auto count = rows["length"].as<std::size_t>();
-    for (std::size_t i = 0; i < count; ++i) {
-      read.rows->push_back(rows[i].as<std::string>());
-    }
-  }
-  read.holidays = given["holidays"].as<bool>();
-  read.terms = given["terms"].as<bool>();
-  read.markLeap = given["markLeap"].as<bool>();
-  read.days = OptionalText(given, "days");
-  read.remind = OptionalText(given, "remind");
-  read.remindAt = OptionalText(given, "remindAt");
-  moonsheet::FileChoices choices;
-  if (auto problem = moonsheet::npm::ReadPackageChoices(read, chosen, choices)) {
-    return Refusal(problem->field, problem->message);
-  }
+  auto& choices = std::get<moonsheet::FileChoices>(read);
+  // WebAssembly here runs on the one thread it has.
+  choices.threads = 1;
   moonsheet::GenerateOptions options = moonsheet::OptionsForFileChoices(std::move(choices));
   options.solarToLunar = &SolarToLunar;
   options.language = chosen;
-  options.threads = 1;
   std::string text;
   options.openFile = moonsheet::MemoryFiles(
       [&text](const std::string&, std::string bytes) { text = std::move(bytes); });
@@ -317,7 +333,7 @@ val MakeCalendar(const val& given, int32_t first, int32_t last, const std::strin
     result.set("text", text);
     return result;
   }
-  return Refusal(RefusedField(outcome, options.calendar, first), message);
+  return Refusal(RefusedField(outcome, options.choices.calendar, first), message);
 }
 
 std::string ShownSafely(const std::string& text) { return moonsheet::SafeText(text); }

@@ -3,10 +3,10 @@
 // from Selenday's own C++ core, compiled to WebAssembly (core.js, with its
 // bytes in core-wasm.js); this module checks what it is given, calls the
 // core and shapes what comes back. Nothing is fetched: the WebAssembly is
-// imported like any module, so it loads the same way in Node, a browser and
-// a bundle.
+// imported like any module (its base64 text, in pieces), so it loads the same
+// way in Node, a browser and a bundle.
 import createSelendayCore from './core.js';
-import coreWasm from './core-wasm.js';
+import corePieces from './core-wasm.js';
 
 // The package's own messages, [English, Korean]; every refusal of a date or
 // a choice that the core words itself comes in the core's words. %s stands
@@ -124,36 +124,78 @@ function shown(value) {
 
 const BASE64_ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
 
-// The bytes of base64 text: with the platform's own decoder where there is
-// one (Uint8Array.fromBase64, Node's Buffer), else a loop.
-function decodeBase64(text) {
-  if (typeof Uint8Array.fromBase64 === 'function') {
-    return Uint8Array.fromBase64(text);
-  }
-  if (typeof Buffer === 'function' && typeof Buffer.from === 'function') {
-    const buffer = Buffer.from(text, 'base64');
-    return new Uint8Array(buffer.buffer, buffer.byteOffset, buffer.length);
-  }
+// The bytes a piece of base64 text stands for.
+function base64Length(piece) {
+  const padding = piece.endsWith('==') ? 2 : piece.endsWith('=') ? 1 : 0;
+  return (piece.length / 4) * 3 - padding;
+}
+
+// Decodes a piece of base64 text into bytes from at, with a loop, where the
+// platform has no decoder of its own. The last group writes up to two bytes
+// past the piece's own for its padding.
+function decodeBase64Into(piece, bytes, at) {
   const values = new Uint8Array(128);
   for (let i = 0; i < BASE64_ALPHABET.length; ++i) {
     values[BASE64_ALPHABET.charCodeAt(i)] = i;
   }
-  const padding = text.endsWith('==') ? 2 : text.endsWith('=') ? 1 : 0;
-  const length = (text.length / 4) * 3 - padding;
-  // Room for the padding's bytes, which the last group writes and the view leaves out.
-  const bytes = new Uint8Array(length + padding);
-  for (let i = 0, at = 0; i < text.length; i += 4, at += 3) {
-    const group = (values[text.charCodeAt(i)] << 18) | (values[text.charCodeAt(i + 1)] << 12)
-      | (values[text.charCodeAt(i + 2)] << 6) | values[text.charCodeAt(i + 3)];
-    bytes[at] = group >> 16;
-    bytes[at + 1] = group >> 8;
-    bytes[at + 2] = group;
+  for (let i = 0, to = at; i < piece.length; i += 4, to += 3) {
+    const group = (values[piece.charCodeAt(i)] << 18) | (values[piece.charCodeAt(i + 1)] << 12)
+      | (values[piece.charCodeAt(i + 2)] << 6) | values[piece.charCodeAt(i + 3)];
+    bytes[to] = group >> 16;
+    bytes[to + 1] = group >> 8;
+    bytes[to + 2] = group;
+  }
+  return base64Length(piece);
+}
+
+// The WebAssembly's bytes: each piece of its base64 text decoded into its
+// place in one array, so that the text is never joined into one string and
+// the bytes are never copied; with the platform's own decoder where there is
+// one (setFromBase64, Node's Buffer), else a loop.
+function wasmBytes(pieces) {
+  let length = 0;
+  for (const piece of pieces) {
+    length += base64Length(piece);
+  }
+  // Room for the padding's bytes that the loop writes past the end.
+  const bytes = new Uint8Array(length + 2);
+  let at = 0;
+  if (typeof bytes.setFromBase64 === 'function') {
+    for (const piece of pieces) {
+      at += bytes.subarray(at).setFromBase64(piece).written;
+    }
+  } else if (typeof Buffer === 'function') {
+    const buffer = Buffer.from(bytes.buffer, bytes.byteOffset, bytes.length);
+    for (const piece of pieces) {
+      at += buffer.write(piece, at, 'base64');
+    }
+  } else {
+    for (const piece of pieces) {
+      at += decodeBase64Into(piece, bytes, at);
+    }
+  }
+  if (at !== length) {
+    throw new Error('selenday: the WebAssembly of the core is damaged; install the package again');
   }
   return bytes.subarray(0, length);
 }
 
 async function load() {
-  const module = await createSelendayCore({ wasmBinary: decodeBase64(coreWasm) });
+  const bytes = wasmBytes(corePieces);
+  let refuse;
+  const refused = new Promise((_resolve, reject) => {
+    refuse = reject;
+  });
+  // Instantiated from these bytes as they are: the core's own loader would
+  // copy them first.
+  const created = createSelendayCore({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(bytes, imports)
+        .then(({ instance, module }) => receive(instance, module), refuse);
+      return {};
+    },
+  });
+  const module = await Promise.race([created, refused]);
   scratch = module._malloc(SCRATCH_BYTES);
   core = module;
 }
@@ -462,13 +504,14 @@ export function solarTerms(year, options) {
   return yearDays(year, options, true);
 }
 
-// The choices as the core takes them: each of its type, the calendar as its code.
+// The choices as the core takes them: each checked for its type here, its
+// value left to the core's reader of choices, which refuses it in the words
+// the subscription server's API uses for the same JSON.
 function readChoices(choices, language) {
   if (choices === null || typeof choices !== 'object' || Array.isArray(choices)) {
     fail(TypeError, 'choices', say('notObject', language, ['choices']));
   }
-  const read = { calendar: calendarCode(DEFAULT_CALENDAR, language, 'calendar'), holidays: false,
-    terms: false, markLeap: false };
+  const read = { holidays: false, terms: false, markLeap: false };
   for (const name of Object.keys(choices)) {
     const value = choices[name];
     if (!Object.hasOwn(CHOICES, name)) {
@@ -496,7 +539,7 @@ function readChoices(choices, language) {
     } else if (type === 'string' && LONE_SURROGATE.test(value)) {
       fail(RangeError, name, say('loneSurrogate', language, [name]));
     } else {
-      read[name] = name === 'calendar' ? calendarCode(value, language, 'calendar') : value;
+      read[name] = value;
     }
   }
   return read;

@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -142,18 +142,25 @@ std::string OverBudgetText(double bytes) {
 
 // A file kept in memory that tells, as it grows, how many bytes the run has
 // written so far; handed to the receiver when committed.
-class CountedFile final : public moonsheet::OutputFile, private std::streambuf {
+class CountedFile final : public moonsheet::OutputFile {
  public:
   using Written = std::function<void(double bytes)>;
   CountedFile(std::string name, moonsheet::FileReceiver receive, double& total, Written written)
       : name_(std::move(name)),
         receive_(std::move(receive)),
         total_(total),
-        written_(std::move(written)),
-        stream_(this) {}
+        written_(std::move(written)) {}
 
-  std::ostream& Stream() override { return stream_; }
-  bool Good() const override { return stream_.good(); }
+  void Append(std::string_view bytes) override {
+    bytes_.append(bytes);
+    unreported_ += bytes.size();
+    total_ += static_cast<double>(bytes.size());
+    if (unreported_ >= kReportEvery) {
+      unreported_ = 0;
+      written_(total_);
+    }
+  }
+  bool Good() const override { return true; }
   bool Commit() override {
     receive_(name_, std::move(bytes_));
     return true;
@@ -164,32 +171,12 @@ class CountedFile final : public moonsheet::OutputFile, private std::streambuf {
   // enough to cost nothing.
   static constexpr std::size_t kReportEvery = std::size_t{1} << 18U;
 
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) {
-      return traits_type::not_eof(c);
-    }
-    const char byte = traits_type::to_char_type(c);
-    xsputn(&byte, 1);
-    return c;
-  }
-  std::streamsize xsputn(const char* data, std::streamsize count) override {
-    bytes_.append(data, static_cast<std::size_t>(count));
-    unreported_ += static_cast<std::size_t>(count);
-    total_ += static_cast<double>(count);
-    if (unreported_ >= kReportEvery) {
-      unreported_ = 0;
-      written_(total_);
-    }
-    return count;
-  }
-
   std::string name_;
   moonsheet::FileReceiver receive_;
   std::string bytes_;
   double& total_;
   Written written_;
   std::size_t unreported_ = 0;
-  std::ostream stream_;
 };
 
 // A run as the page asks for it, checked before it starts.

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "calendar/date_conversion.h"
 #include "calendar/library_binding.h"
 #include "calendar/model_calendar.h"
@@ -115,13 +113,13 @@ TEST_F(ModelMonths, PlainFileFromMonthsIsTheModelsPlainFile) {
     const std::string expected = testing::ReadBytes(testing::CalendarFile(directory.path(), name));
 
     const auto months = model_->MonthsCovering(first, last);
-    std::ostringstream out;
+    StringSink out;
     IcalWriter writer(out);
     WriteLunarFile(writer,
                    LunarFileEvents(months, {}, DayMarkersOfMonths(months, first, last, false),
                                    first, last, {}),
                    DaysFromCivil(first, 1, 1), DaysFromCivil(last, 12, 31), {});
-    EXPECT_EQ(out.str(), expected) << first;
+    EXPECT_EQ(out.Text(), expected) << first;
   }
 }
 

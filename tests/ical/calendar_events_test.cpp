@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace moonsheet {
 namespace {
 
@@ -40,12 +38,12 @@ TEST(EndDate, NextEntryOrFirstJanuaryOfTheNextYear) {
 }
 
 TEST(IcalWriter, OneContentLinePerPropertyEndedByCrLf) {
-  std::ostringstream out;
+  StringSink out;
   IcalWriter writer(out);
   const Parameter parameters[] = {{"VALUE", "DATE"}, {"X-A", "b"}};
   writer.Write({"BEGIN", {}, "VEVENT"});
   writer.Write({"DTSTART", parameters, "20240210"});
-  EXPECT_EQ(out.str(), "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE;X-A=b:20240210\r\n");
+  EXPECT_EQ(out.Text(), "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE;X-A=b:20240210\r\n");
 }
 
 TEST(WriteYearEvents, FiveLinesPerKeptDayInTableOrder) {
@@ -54,10 +52,10 @@ TEST(WriteYearEvents, FiveLinesPerKeptDayInTableOrder) {
   AppendDay(table, DayRecord{2011, 2, 3, 2011, 1, 1, 0});
   AppendDay(table, DayRecord{2011, 2, 4, 2011, 1, 2, 0});
   AppendDay(table, DayRecord{2011, 2, 5, 2011, 1, 3, 0});
-  std::ostringstream out;
+  StringSink out;
   IcalWriter writer(out);
   WriteYearEvents(writer, table);
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(out.Text(),
             "BEGIN:VEVENT\r\n"
             "SUMMARY:1.1\r\n"
             "DTSTART;VALUE=DATE:20110203\r\n"

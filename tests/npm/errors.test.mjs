@@ -6,14 +6,19 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { before, describe, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { cli, loadSelenday, withScratch, writeText } from './support.mjs';
+import { cli, loadSelenday, startServer, withScratch, writeText } from './support.mjs';
 
 let selenday;
+let server;
 before(async () => {
   selenday = await loadSelenday();
+  server = await startServer();
+});
+after(async () => {
+  await server?.stop();
 });
 
 const MANY_ROWS = Array.from({ length: 1001 }, (_, i) => `1.1 이름${i}`);
@@ -21,19 +26,21 @@ const MANY_ROWS = Array.from({ length: 1001 }, (_, i) => `1.1 이름${i}`);
 // Each: the call (given the package and the language), the error's class and
 // field, and, where the command refuses the same input, its arguments: `cli`
 // for a refusal on standard error, `cliFile` for the generate command's text
-// on standard output; `rows` go in an events file named `rows`.
+// on standard output; `rows` go in an events file named `rows`. `server`: the
+// choices, where moonsheet-server's API refuses the same JSON as a calendar,
+// whose message and field the package's refusal must be.
 const CASES = [
-  // A solar date.
+  // A solar date. The package takes ISO dates alone, convert more forms of a
+  // date (2024.2.10, 오늘): its words for a date it refuses name those forms,
+  // so the package's own words are held to no command here.
   { call: (s, language) => s.toLunar(20240210, { language }), error: TypeError, field: 'date' },
   { call: (s, language) => s.toLunar(null, { language }), error: TypeError, field: 'date' },
-  { call: (s, language) => s.toLunar('2024-2-10', { language }), error: RangeError, field: 'date',
-    cli: ['convert', '2024-2-10'] },
+  { call: (s, language) => s.toLunar('2024-2-10', { language }), error: RangeError, field: 'date' },
   { call: (s, language) => s.toLunar('2024-02-10T09:00', { language }), error: RangeError,
-    field: 'date', cli: ['convert', '2024-02-10T09:00'] },
-  { call: (s, language) => s.toLunar('2023-02-30', { language }), error: RangeError, field: 'date',
-    cli: ['convert', '2023-02-30'] },
+    field: 'date' },
+  { call: (s, language) => s.toLunar('2023-02-30', { language }), error: RangeError, field: 'date' },
   { call: (s, language) => s.toLunar('２０２４-02-10', { language }), error: RangeError,
-    field: 'date', cli: ['convert', '２０２４-02-10'] },
+    field: 'date' },
   { call: (s, language) => s.toLunar(new Date(Number.NaN), { language }), error: RangeError,
     field: 'date' },
   { call: (s, language) => s.toLunar({ year: 2024, month: 2 }, { language }), error: TypeError,
@@ -107,13 +114,15 @@ const CASES = [
     field: 'year' },
   // The choices of a calendar file.
   { call: (s, language) => s.makeCalendar({ rows: ['13.1 누구'] }, { from: 2025, to: 2025, language }),
-    error: RangeError, field: 'rows[0]', rows: ['13.1 누구'], cli: ['--events', 'rows', '2025', '2025'] },
+    error: RangeError, field: 'rows[0]', rows: ['13.1 누구'], cli: ['--events', 'rows', '2025', '2025'],
+    server: { rows: ['13.1 누구'] } },
   { call: (s, language) => s.makeCalendar({ rows: ['3.15 아버지', '2.30/생년:abc 할머니'] },
     { from: 2025, to: 2025, language }),
   error: RangeError, field: 'rows[1]', rows: ['3.15 아버지', '2.30/생년:abc 할머니'],
-  cli: ['--events', 'rows', '2025', '2025'] },
+  cli: ['--events', 'rows', '2025', '2025'], server: { rows: ['3.15 아버지', '2.30/생년:abc 할머니'] } },
   { call: (s, language) => s.makeCalendar({ rows: ['3.15'] }, { from: 2025, to: 2025, language }),
-    error: RangeError, field: 'rows[0]', rows: ['3.15'], cli: ['--events', 'rows', '2025', '2025'] },
+    error: RangeError, field: 'rows[0]', rows: ['3.15'], cli: ['--events', 'rows', '2025', '2025'],
+    server: { rows: ['3.15'] } },
   { call: (s, language) => s.makeCalendar({ rows: ['3.15 a\n4.1 b'] }, { from: 2025, to: 2025, language }),
     error: RangeError, field: 'rows[0]' },
   { call: (s, language) => s.makeCalendar({ rows: ['3.15 a', '3.16 \uD800b'] },
@@ -132,15 +141,32 @@ const CASES = [
   error: RangeError, field: 'rows', rows: ['3.15/생년:1800 아버지'],
   cliFile: ['--events', 'rows', '2025', '2025'] },
   { call: (s, language) => s.makeCalendar({ days: 'sometimes' }, { from: 2025, to: 2025, language }),
-    error: RangeError, field: 'days', cli: ['--days=sometimes', '2025', '2025'] },
+    error: RangeError, field: 'days', server: { days: 'sometimes' } },
   { call: (s, language) => s.makeCalendar({ remind: '91' }, { from: 2025, to: 2025, language }),
-    error: RangeError, field: 'remind', cli: ['--remind=91', '2025', '2025'] },
+    error: RangeError, field: 'remind', server: { remind: '91' } },
   { call: (s, language) => s.makeCalendar({ remindAt: '25:00' }, { from: 2025, to: 2025, language }),
-    error: RangeError, field: 'remindAt', cli: ['--remind-at=25:00', '2025', '2025'] },
+    error: RangeError, field: 'remindAt', server: { remindAt: '25:00' } },
   { call: (s, language) => s.makeCalendar({ holidays: 'yes' }, { from: 2025, to: 2025, language }),
     error: TypeError, field: 'holidays' },
   { call: (s, language) => s.makeCalendar({ calendar: 'lunar' }, { from: 2025, to: 2025, language }),
-    error: RangeError, field: 'calendar' },
+    error: RangeError, field: 'calendar', server: { calendar: 'lunar' } },
+  // Choices the API refuses too, in the same words: a day past the lunar
+  // month, more reminders than a list takes, a time past the day's last
+  // minute, the eve twice, a character that turns text around.
+  { call: (s, language) => s.makeCalendar({ days: '1,31', holidays: true },
+    { from: 2025, to: 2025, language }),
+  error: RangeError, field: 'days', server: { days: '1,31', holidays: true } },
+  { call: (s, language) => s.makeCalendar({ remind: '1,1,1,1,1,1', rows: ['1.1 설'] },
+    { from: 2025, to: 2025, language }),
+  error: RangeError, field: 'remind', server: { remind: '1,1,1,1,1,1', rows: ['1.1 설'] } },
+  { call: (s, language) => s.makeCalendar({ remindAt: '24:00' }, { from: 2025, to: 2025, language }),
+    error: RangeError, field: 'remindAt', server: { remindAt: '24:00' } },
+  { call: (s, language) => s.makeCalendar({ rows: ['1.1 설', '2.2/전날/전날 b'] },
+    { from: 2025, to: 2025, language }),
+  error: RangeError, field: 'rows[1]', server: { rows: ['1.1 설', '2.2/전날/전날 b'] } },
+  { call: (s, language) => s.makeCalendar({ rows: ['5.5 a\u202eb'], calendar: 'model' },
+    { from: 2025, to: 2025, language }),
+  error: RangeError, field: 'rows[0]', server: { rows: ['5.5 a\u202eb'], calendar: 'model' } },
   { call: (s, language) => s.makeCalendar({ holiday: true }, { from: 2025, to: 2025, language }),
     error: TypeError, field: 'holiday' },
   { call: (s, language) => s.makeCalendar(null, { from: 2025, to: 2025, language }), error: TypeError,
@@ -180,7 +206,7 @@ function commandRefusal(entry, language) {
 
 describe('bad input is refused', () => {
   CASES.forEach((entry, index) => {
-    test(`case ${index}: ${entry.error.name} of ${entry.field}: ${entry.call.toString()}`, () => {
+    test(`case ${index}: ${entry.error.name} of ${entry.field}: ${entry.call.toString()}`, async () => {
       const messages = {};
       for (const language of ['ko', 'en']) {
         let caught = null;
@@ -195,6 +221,12 @@ describe('bad input is refused', () => {
         assert.ok(caught.message.length > 0);
         if (entry.cli || entry.cliFile) {
           assert.equal(caught.message, commandRefusal(entry, language), language);
+        }
+        if (entry.server) {
+          const refused = await server.refusal(entry.server, language);
+          assert.equal(refused.status, 400, `${language}: ${JSON.stringify(refused)}`);
+          assert.deepEqual({ field: caught.field, message: caught.message },
+            { field: refused.field, message: refused.message }, language);
         }
         messages[language] = caught.message;
       }

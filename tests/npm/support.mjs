@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // What the npm package's Node tests share: the package as a user installs it
 // (the tarball installed into a scratch project, found through its exports
-// map), the native library's answers (selenday_answers) and moonsheet-cli.
-import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+// map), the native library's answers (selenday_answers), moonsheet-cli and
+// moonsheet-server.
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { pathToFileURL } from 'node:url';
 
 function need(name) {
@@ -80,6 +82,78 @@ export function cli(args, { language = 'ko', cwd } = {}) {
     throw result.error;
   }
   return { status: result.status, stdout: result.stdout, stderr: result.stderr };
+}
+
+// How long moonsheet-server may take to start listening, and to stop.
+const SERVER_START_MS = 30000;
+const SERVER_STOP_MS = 60000;
+// The server's options that lift its limits per client address: every
+// request of the tests comes from 127.0.0.1, and a refused calendar counts
+// against the creations of its minute too.
+const SERVER_NO_LIMITS = ['--create-limit', '0', '--create-daily-limit', '0',
+  '--store-daily-bytes', '0'];
+
+// moonsheet-server as its clients meet it, with a state folder of its own,
+// on a free port of 127.0.0.1 that it takes itself and its log names (so no
+// other program can take it first). refusal(choices, language) POSTs the
+// choices as a new calendar's JSON and gives the server's refusal, {status,
+// field, message}; stop() ends the server and removes its folder.
+export async function startServer() {
+  const state = mkdtempSync(path.join(tmpdir(), 'selenday-npm-server-'));
+  const logPath = path.join(state, 'server.log');
+  const log = openSync(logPath, 'a');
+  let server;
+  try {
+    server = spawn(need('MOONSHEET_SERVER'), ['--listen', '127.0.0.1:0', '--state', state,
+      '--site', path.join(state, 'no-site'), ...SERVER_NO_LIMITS],
+    { stdio: ['ignore', 'ignore', log] });
+  } finally {
+    closeSync(log);
+  }
+  const ended = new Promise((resolve) => {
+    server.on('exit', resolve);
+  });
+  // SIGTERM; a server that does not stop in time is killed, and that fails
+  // the tests. The wait's timer holds no test run open once the server ends.
+  const stop = async () => {
+    let stopped = true;
+    if (server.exitCode === null && server.signalCode === null) {
+      server.kill('SIGTERM');
+      stopped = await Promise.race([ended.then(() => true),
+        sleep(SERVER_STOP_MS, false, { ref: false })]);
+      if (!stopped) {
+        server.kill('SIGKILL');
+        await ended;
+      }
+    }
+    rmSync(state, { recursive: true, force: true });
+    if (!stopped) {
+      throw new Error('moonsheet-server did not stop on SIGTERM');
+    }
+  };
+  let port = null;
+  for (const deadline = Date.now() + SERVER_START_MS; port === null;) {
+    const found = /"event":"listening","port":(\d+)/.exec(readFileSync(logPath, 'utf8'));
+    if (found) {
+      port = Number(found[1]);
+    } else if (server.exitCode !== null || Date.now() > deadline) {
+      const text = readFileSync(logPath, 'utf8');
+      await stop();
+      throw new Error(`moonsheet-server did not start: ${text}`);
+    } else {
+      await sleep(50);
+    }
+  }
+  const refusal = async (choices, language) => {
+    const answer = await fetch(`http://127.0.0.1:${port}/api/calendars`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'Accept-Language': language },
+      body: JSON.stringify(choices),
+    });
+    const body = await answer.json();
+    return { status: answer.status, field: body.field, message: body.error };
+  };
+  return { refusal, stop };
 }
 
 // A scratch folder for the block, removed after it.
