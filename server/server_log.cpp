@@ -48,8 +48,9 @@ LogLine& LogLine::Calendar(std::string_view readId) {
 
 std::string LogLine::Json(std::chrono::system_clock::time_point time) const {
   nlohmann::ordered_json json = {{"time", LogTime(time)}, {"event", event_.View()}};
-  for (const auto& [name, value] : fields_) {
-    std::visit([&json, name](const auto& held) { json[std::string(name)] = held; }, value);
+  for (const auto& field : fields_) {
+    const std::string name(field.first);
+    std::visit([&json, &name](const auto& held) { json[name] = held; }, field.second);
   }
   return json.dump();
 }
