@@ -745,7 +745,71 @@ async function showToday() {
     item.textContent = line;
     return item;
   }));
+  todayAnswer = answer;
+  if (!todayLarge.hidden) showTodayLarge();
 }
+
+// ---- Today in large letters, to read at arm's length: the day, its lunar
+// date, and the days to come with how many days are left, from the same
+// answer of the core.
+const todayLarge = document.getElementById('today-large');
+const todayLargeOpen = document.getElementById('today-large-open');
+let todayAnswer = null;
+
+function part(tag, className, text) {
+  const made = document.createElement(tag);
+  made.className = className;
+  made.textContent = text;
+  return made;
+}
+
+// "2026-12-18" and "금" as "2026년 12월 18일 금요일"; withYear false leaves out the year.
+function spokenDate(date, weekday, withYear = true) {
+  const [year, month, day] = date.split('-').map(Number);
+  return `${withYear ? `${year}년 ` : ''}${month}월 ${day}일 ${weekday}요일`;
+}
+
+function showTodayLarge() {
+  const answer = todayAnswer;
+  const date = document.getElementById('today-large-date');
+  const lunar = document.getElementById('today-large-lunar');
+  const next = document.getElementById('today-large-next');
+  if (answer === null || !answer.ok) {
+    date.textContent = answer === null ? todayLunar.textContent : answer.message;
+    lunar.textContent = '';
+    next.replaceChildren();
+    return;
+  }
+  date.textContent = spokenDate(answer.date, answer.weekday);
+  lunar.textContent = `${answer.lunar} (${answer.year})`;
+  next.replaceChildren(...answer.upcoming.map((day) => {
+    const item = document.createElement('li');
+    item.append(part('span', 'dday', day.daysLeft === 0 ? '오늘' : day.dDay),
+      part('span', 'when', spokenDate(day.date, day.weekday, false)),
+      part('span', 'what', day.title));
+    if (day.roundBirthday !== '') item.append(part('span', 'round', day.roundBirthday));
+    return item;
+  }));
+  document.getElementById('today-large-next-title').hidden = answer.upcoming.length === 0;
+}
+
+todayLargeOpen.addEventListener('click', () => {
+  showTodayLarge();
+  todayLarge.hidden = false;
+  document.body.classList.add('reading-today');
+  document.getElementById('today-large-close').focus();
+});
+
+function closeTodayLarge() {
+  if (todayLarge.hidden) return;
+  todayLarge.hidden = true;
+  document.body.classList.remove('reading-today');
+  todayLargeOpen.focus();
+}
+document.getElementById('today-large-close').addEventListener('click', closeTodayLarge);
+todayLarge.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape') closeTodayLarge();
+});
 
 // The list and the calendar change often while typing: wait for a pause.
 function showTodaySoon() {

@@ -527,6 +527,59 @@ class WebPageTest(unittest.TestCase):
                          ["어머니 생신 (만 60세)"])
         self.assertEqual(view["upcoming"][0]["title"], "설날")
 
+    def test_todays_large_view_shows_the_command_lines_days_in_large_letters(self):
+        # Born in lunar 1966: the 환갑 on lunar 2026's 3.15; a 제사 on the eve.
+        family = (("어머니 생신", 3, 15, False, False, "", "1966"),
+                  ("할아버지 제사", 1, 20, False, True), ("설 준비", 12, 29, False))
+        expected = self.cli_today("2026-02-17", family, holidays=True)
+        first, *upcoming = [line.split("\t") for line in expected]
+        self.assertIn("환갑", [day[-1] for day in upcoming])
+
+        def spoken(date_and_weekday, with_year=True):
+            date, weekday = date_and_weekday.removesuffix(")").split(" (")
+            year, month, day = (int(part) for part in date.split("-"))
+            return f"{year}년 " * with_year + f"{month}월 {day}일 {weekday}요일"
+
+        for width, height in ((1280, 900), (375, 812)):
+            with self.subTest(width=width), web.browser(width, height) as driver:
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": 1,
+                    "mobile": width < 500})
+                web.open_page(driver, f"{self.url}?today=2026-02-17")
+                web.fill_form(driver, first=2025, last=2026, family=family, holidays=True)
+                web.wait_for(lambda: self.today_shown(driver) == expected, "today's lines",
+                             seconds=20)
+                opener = driver.find_element(By.ID, "today-large-open")
+                web.press(driver, opener, web.Keys.ENTER)
+                view = driver.find_element(By.ID, "today-large")
+                web.wait_for(view.is_displayed, "the large view")
+                date = driver.find_element(By.ID, "today-large-date")
+                self.assertEqual(date.text, spoken(first[0]))
+                self.assertEqual(driver.find_element(By.ID, "today-large-lunar").text,
+                                 f"{first[1]} ({first[2]})")
+                items = driver.find_elements(By.CSS_SELECTOR, "#today-large-next li")
+                shown = [[part.text for part in item.find_elements(By.TAG_NAME, "span")]
+                         for item in items]
+                # The day itself is 오늘, as it is said, rather than D-DAY.
+                self.assertEqual(shown, [["오늘" if dday == "D-DAY" else dday,
+                                          spoken(when, with_year=False), *rest]
+                                         for dday, when, *rest in upcoming])
+                # Large, whole and on top: the day and the first days to come
+                # are seen without scrolling, and nothing runs off the side.
+                self.assertGreaterEqual(float(driver.execute_script(
+                    "return parseFloat(getComputedStyle(arguments[0]).fontSize)", date)), 32)
+                for element in (date, driver.find_element(By.ID, "today-large-close"), *items[:3]):
+                    self.assertTrue(web.in_view(driver, element), element.text)
+                self.assertLessEqual(driver.execute_script(
+                    "return arguments[0].scrollWidth - arguments[0].clientWidth", view), 0)
+                keep = os.environ.get("MOONSHEET_KEEP_SCREENSHOTS")
+                if keep:
+                    driver.save_screenshot(str(pathlib.Path(keep) / f"today-large-{width}.png"))
+                # Escape closes it, and the keyboard is back on its button.
+                driver.switch_to.active_element.send_keys(web.Keys.ESCAPE)
+                web.wait_for(lambda: not view.is_displayed(), "the large view closed")
+                self.assertEqual(driver.switch_to.active_element, opener)
+
     def test_the_core_reads_a_date_as_convert_does(self):
         texts = ("2026-12-17", "2026.12.17", "2026. 12. 17.", "2026/12/17", "2026년 12월 17일",
                  "오늘", "2027.1.5", "2026.02.30", "2026-12-17.", "어제")
