@@ -37,6 +37,8 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kDefaultListen = "127.0.0.1:8080";
 constexpr std::string_view kDefaultSite = "/usr/share/moonsheet/web";
 constexpr int32_t kMaxWindowYears = 50;
+// The most days a deleted calendar's feed may stay: ten years.
+constexpr int32_t kMaxDeletedDays = 3650;
 // Where the store options' texts start in the usage text.
 constexpr std::size_t kUsageColumn = 26;
 
@@ -100,6 +102,7 @@ std::string Usage() {
   std::string usage =
       "usage: moonsheet-server [--listen ADDR:PORT] [--state DIR] [--database URL]\n"
       "                        [--site DIR] [--window-years N] [--create-limit N]\n"
+      "                        [--deleted-days N]\n"
       "                        [--read-timeout S] [--public-url URL] [--drain-seconds S]\n"
       "                        [--metrics-from ADDR]... [--connections-per-address N]\n"
       "                        [--max-connections N] [STORE OPTIONS]\n"
@@ -118,6 +121,10 @@ std::string Usage() {
   usage.append(std::to_string(service.createsPerMinute)).append(";\n");
   usage.append(
       "                      0: no limit); kept in this process's memory\n"
+      "  --deleted-days N    days a deleted calendar's feed serves an empty calendar, so that\n"
+      "                      subscribed apps remove its events, before it answers 410 (default ");
+  usage.append(std::to_string(service.deletedDays)).append(")\n");
+  usage.append(
       "  --read-timeout S    seconds a client may take to send a request's head (default ");
   usage.append(std::to_string(http.limits.headerSeconds.count())).append(")\n");
   usage.append(
@@ -293,6 +300,8 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
           ParseNumber<std::size_t>(*given, arguments.http.limits.connectionsPerAddress, 1, 1000000);
     } else if (word == "--max-connections") {
       ok = ParseNumber<std::size_t>(*given, arguments.http.limits.connections, 1, 1000000);
+    } else if (word == "--deleted-days") {
+      ok = ParseNumber<int32_t>(*given, arguments.service.deletedDays, 0, kMaxDeletedDays);
     } else if (word == "--create-limit") {
       ok = ParseNumber<uint32_t>(*given, arguments.service.createsPerMinute, 0, 1000000);
     } else {

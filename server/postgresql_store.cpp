@@ -312,8 +312,8 @@ StoreStatus PostgresqlStore::Find(std::string_view readId, StoredCalendar& found
     const bool deleted = std::string_view(PQgetvalue(result.get(), 0, 0)) == "t";
     if (!deleted) {
       calendar.editHash = PQgetvalue(result.get(), 0, 1);
-      calendar.choices = PQgetvalue(result.get(), 0, 4);
     }
+    calendar.choices = PQgetvalue(result.get(), 0, 4);
     found = std::move(calendar);
     return deleted ? StoreStatus::Gone : StoreStatus::Ok;
   }
@@ -329,9 +329,11 @@ StoreStatus PostgresqlStore::Replace(std::string_view readId, int64_t expectedVe
 }
 
 StoreStatus PostgresqlStore::Delete(std::string_view readId, int64_t expectedVersion,
-                                    int64_t changedAt, int64_t& newVersion) {
+                                    const std::string& keptChoices, int64_t changedAt,
+                                    int64_t& newVersion) {
   const std::string id(readId);
-  return Change(statements_.remove, {id, Text(expectedVersion), Text(changedAt)}, id, newVersion);
+  return Change(statements_.remove, {id, Text(expectedVersion), Text(changedAt), keptChoices}, id,
+                newVersion);
 }
 
 StoreStatus PostgresqlStore::Change(const std::string& sql,

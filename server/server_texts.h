@@ -36,6 +36,10 @@ struct ServerTexts {
   std::string_view headerTooLarge;        // the request's head is over its limit
   std::string_view busy;                  // the server's queue of work is full
   std::string_view pageNotFound;          // no such page on the site
+  // A calendar deleted: its feed serves an empty calendar until a day, so
+  // that subscribed apps remove its events. Argument: the day, YYYY-MM-DD.
+  std::string_view deletedEmptyUntil;
+  std::string_view deletedGone;  // a calendar deleted whose feed is gone at once
 };
 
 const ServerTexts& ServerTextsFor(Language language);

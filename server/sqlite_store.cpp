@@ -195,8 +195,8 @@ StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
   const bool deleted = select.Integer(0) != 0;
   if (!deleted) {
     calendar.editHash = select.Text(1);
-    calendar.choices = select.Text(4);
   }
+  calendar.choices = select.Text(4);
   found = std::move(calendar);
   return deleted ? StoreStatus::Gone : StoreStatus::Ok;
 }
@@ -213,12 +213,13 @@ StoreStatus SqliteStore::Replace(std::string_view readId, int64_t expectedVersio
   return Counted(StepChange(db_, update, statements_.state, readId, newVersion));
 }
 
-StoreStatus SqliteStore::Delete(std::string_view readId, int64_t expectedVersion, int64_t changedAt,
+StoreStatus SqliteStore::Delete(std::string_view readId, int64_t expectedVersion,
+                                const std::string& keptChoices, int64_t changedAt,
                                 int64_t& newVersion) {
   const std::lock_guard lock(mutex_);
   Statement update(db_, statements_.remove);
   if (!update.Ok() || !update.Bind(1, readId) || !update.Bind(2, expectedVersion) ||
-      !update.Bind(3, changedAt)) {
+      !update.Bind(3, changedAt) || !update.Bind(4, keptChoices)) {
     return Counted(StoreStatus::Unavailable);
   }
   return Counted(StepChange(db_, update, statements_.state, readId, newVersion));
