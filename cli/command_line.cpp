@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "text/option_table.h"
 #include "text/safe_text.h"
 #include "text/text_reading.h"
 
@@ -14,26 +15,13 @@ namespace moonsheet::cli {
 namespace {
 
 // A message in both languages; empty when nothing is wrong.
-struct Message {
-  std::string english;
-  std::string korean;
-  bool empty() const { return english.empty(); }
-};
-
-// A signed decimal integer: one optional sign, + or -, then digits only.
-bool IsSignedDecimal(std::string_view text) {
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    text.remove_prefix(1);
-  }
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+using Message = OptionMessage;
 
 // A year: a signed decimal integer that fits 32 bits.
 enum class YearReading { Read, NotANumber, OutOfRange };
 
 YearReading ParseYear(std::string_view text, int32_t& year) {
-  if (!IsSignedDecimal(text)) {
+  if (!IsSignedNumberText(text)) {
     return YearReading::NotANumber;
   }
   if (text.front() == '+') {
@@ -83,7 +71,7 @@ constexpr int32_t kMaxYearsPerFile = 10000;
 enum class Command : uint8_t { Generate, Convert, Compare, Today };
 
 // A set of commands, one bit each.
-using Commands = uint8_t;
+using Commands = uint32_t;
 constexpr Commands In(Command command) {
   return static_cast<Commands>(1U << static_cast<unsigned>(command));
 }
@@ -92,10 +80,6 @@ constexpr Commands kConvert = In(Command::Convert);
 constexpr Commands kCompare = In(Command::Compare);
 constexpr Commands kToday = In(Command::Today);
 constexpr Commands kEveryCommand = kGenerate | kConvert | kCompare | kToday;
-
-// What an option does to the line with its value (empty for an option that
-// takes none); the message of what is wrong with the value, or empty.
-using ApplyOption = Message (*)(std::string_view value, CommandLine& line);
 
 // An option of the file's choices: its value read by the one reader of
 // choices. An option given is never "not given": one given without a value
@@ -114,14 +98,9 @@ Message ReadChoiceOption(ChoiceField field, std::string_view value, CommandLine&
   return {};
 }
 
-// One option of the command line.
-struct OptionRule {
-  std::string_view name;       // --name
-  std::string_view shortName;  // -x, or empty
-  bool takesValue;             // --name=VALUE or --name VALUE; else no value at all
-  Commands commands;           // the commands that take it
-  ApplyOption apply;
-};
+// One option of the command line: its names, whether it takes a value, the
+// commands that take it, and what it does to the line with its value.
+using OptionRule = moonsheet::OptionRule<CommandLine>;
 
 // Every option of every command. A command that does not take an option
 // refuses it as unknown.
@@ -130,12 +109,14 @@ constexpr OptionRule kOptions[] = {
      [](std::string_view, CommandLine& line) {
        line.action = Action::ShowHelp;
        return Message{};
-     }},
+     },
+     true},
     {"--version", "", false, kGenerate,
      [](std::string_view, CommandLine& line) {
        line.action = Action::ShowVersion;
        return Message{};
-     }},
+     },
+     true},
     {"--strict", "", false, kGenerate,
      [](std::string_view, CommandLine& line) {
        line.strict = true;
@@ -311,17 +292,6 @@ const CommandRule& CommandOf(std::span<const std::string_view> arguments) {
   return kCommands[std::size(kCommands) - 1];
 }
 
-// The option the command takes by this name (--name or -x), or null.
-const OptionRule* FindOption(std::string_view name, Command command) {
-  for (const OptionRule& rule : kOptions) {
-    if ((rule.commands & In(command)) != 0 &&
-        (name == rule.name || (!rule.shortName.empty() && name == rule.shortName))) {
-      return &rule;
-    }
-  }
-  return nullptr;
-}
-
 CommandLine Invalid(Message error) {
   CommandLine line;
   line.action = Action::Invalid;
@@ -343,52 +313,22 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   };
   CommandLine line;
   std::vector<std::string_view> operands;
-  bool optionsEnded = false;
-  const OptionRule* awaitingValue = nullptr;  // an option whose value is the next argument
-  for (const std::string_view argument : arguments) {
-    if (awaitingValue != nullptr) {
-      if (Message error = awaitingValue->apply(argument, line); !error.empty()) {
-        return Invalid(std::move(error));
-      }
-      awaitingValue = nullptr;
-      continue;
-    }
-    // A number, even one too large for a year, is never an option; nor is "-".
-    const bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument.front() == '-' &&
-                                 !IsSignedDecimal(argument);
-    if (!looksLikeOption) {
-      if (!command.takesOperands) {
-        return unknown(argument);
-      }
-      operands.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    // --name=VALUE, for the long name only.
-    const std::size_t equals = argument.starts_with("--") ? argument.find('=') : argument.npos;
-    const OptionRule* option = FindOption(argument.substr(0, equals), command.command);
-    if (option == nullptr || (equals != argument.npos && !option->takesValue)) {
-      return unknown(argument);
-    }
-    if (option->takesValue && equals == argument.npos) {
-      awaitingValue = option;
-      continue;
-    }
-    const std::string_view value =
-        equals == argument.npos ? std::string_view() : argument.substr(equals + 1);
-    if (Message error = option->apply(value, line); !error.empty()) {
-      return Invalid(std::move(error));
-    }
-    if (line.action == Action::ShowHelp || line.action == Action::ShowVersion) {
-      return line;
+  bool stopped = false;
+  if (const std::optional<OptionProblem> problem =
+          ReadOptions(arguments, std::span<const OptionRule>(kOptions), In(command.command),
+                      command.takesOperands, line, operands, stopped)) {
+    switch (problem->fault) {
+      case OptionFault::Unknown:
+        return unknown(problem->argument);
+      case OptionFault::NeedsValue:
+        return Invalid({std::string(problem->argument) + " takes a value",
+                        std::string(problem->argument) + "에는 값을 씁니다"});
+      case OptionFault::BadValue:
+        return Invalid(problem->message);
     }
   }
-  if (awaitingValue != nullptr) {
-    return Invalid({std::string(awaitingValue->name) + " takes a value",
-                    std::string(awaitingValue->name) + "에는 값을 씁니다"});
+  if (stopped) {
+    return line;
   }
   if (Message error = command.finish(operands, line); !error.empty()) {
     return Invalid(std::move(error));

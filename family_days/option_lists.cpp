@@ -128,7 +128,9 @@ std::optional<std::vector<int32_t>> ParseReminderList(std::string_view text) {
   std::vector<int32_t> days;
   const bool read = ForEachListItem(text, [&](std::string_view item) {
     const std::optional<int> value = ParseSmallNumber(item);
-    if (!value || *value < 0 || *value > kMaxReminderDays) {
+    // At most five items as written, repeats counted: a list of thousands
+    // of the same day is no list of five.
+    if (!value || *value < 0 || *value > kMaxReminderDays || days.size() >= kMaxReminders) {
       return false;
     }
     days.push_back(*value);
@@ -149,7 +151,12 @@ std::optional<DayMarkerChoice> ParseDayMarkerList(std::string_view text) {
   if (IsNoneWord(text)) {
     return choice;
   }
+  // Each day once at most, and the last day: a longer list repeats one.
+  std::size_t items = 0;
   const bool read = ForEachListItem(text, [&](std::string_view item) {
+    if (++items > kMaxDayMarkerItems) {
+      return false;
+    }
     if (std::find(kLastDayWords.begin(), kLastDayWords.end(), item) != kLastDayWords.end()) {
       choice.lastDay = true;
       return true;

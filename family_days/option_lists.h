@@ -21,8 +21,9 @@ inline constexpr std::size_t kMaxReminders = 5;
 
 // A list of reminders, days before the event, from "7,1" (comma-separated
 // whole numbers from 0, the day itself, to kMaxReminderDays; at most
-// kMaxReminders) or "none" / "없음" (no reminders). Sorted, earliest reminder
-// first, without repeats. Nothing when the text is not such a list.
+// kMaxReminders items as written, repeats counted) or "none" / "없음" (no
+// reminders). Sorted, earliest reminder first, without repeats. Nothing when
+// the text is not such a list.
 std::optional<std::vector<int32_t>> ParseReminderList(std::string_view text);
 
 // A list of reminders as ParseReminderList reads it: "7,1", or "없음" for none.
@@ -42,6 +43,9 @@ std::string FormatTimeOfDay(int32_t minuteOfDay);
 // The last day a lunar month can have.
 inline constexpr int16_t kLongestLunarMonth = 30;
 
+// The most items a list of day markers may hold: every day and the last.
+inline constexpr std::size_t kMaxDayMarkerItems = kLongestLunarMonth + 1;
+
 // The lunar days that carry a day marker.
 struct DayMarkerChoice {
   // Bit d set: lunar day d (1 to 30) is marked. By default 1, 5, 10, 15, 20,
@@ -54,7 +58,8 @@ struct DayMarkerChoice {
 };
 
 // The day markers of --days: comma-separated days 1 to 30 and "last" or
-// "말일" (the month's last day), or "none" or "없음" for no day markers at all.
+// "말일" (the month's last day), at most kMaxDayMarkerItems items as written,
+// or "none" or "없음" for no day markers at all.
 std::optional<DayMarkerChoice> ParseDayMarkerList(std::string_view text);
 
 // The pieces these lists and the events file's lines are made of.

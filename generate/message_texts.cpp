@@ -21,6 +21,7 @@ constexpr CommandTexts kKoreanTexts = {
     kTargetIsInputText,
     kTargetNotAFileText,
     kYearOutsideCalendarText,
+    kFeedOverBudgetText,
 };
 
 constexpr CommandTexts kEnglishTexts = {
@@ -44,6 +45,9 @@ constexpr CommandTexts kEnglishTexts = {
     "\"%s\" is not a regular file (a device, pipe, socket or folder); no file is written "
     "in its place.",
     "A year of birth or death, %s, lies outside the years %s to %s of this calendar.",
+    "This calendar's feed of %s years would be about %s MiB, more than the %s MiB the server "
+    "makes. Its size comes from %s rows with %s reminders between them and %s day markers a "
+    "month. Drop rows or reminders, or mark fewer days (the 1st and the 15th, or none).",
 };
 
 // The texts that name a calendar's years name those of kCalendarLimits.

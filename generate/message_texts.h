@@ -78,6 +78,13 @@ inline constexpr std::string_view kModelCalendarSuffix = " (모델 음력)";
 inline constexpr std::string_view kModelDiffersText =
     "참고: %d~%d년에 모델 음력은 공식 음력과 %s일이 다릅니다. "
     "공식 음력으로 쓰려면 --calendar=official을 주십시오.";
+// A subscribed calendar's feed would be larger than the server makes.
+// Arguments: its years, its size and the budget (MiB), the rows, the
+// reminders of all rows together, the day markers of a month.
+inline constexpr std::string_view kFeedOverBudgetText =
+    "이 달력의 구독 파일은 %s년에 약 %s MiB로, 서버가 만드는 %s MiB를 넘습니다. 크기는 행사 "
+    "%s개와 그 알림 %s개, 한 달에 %s개인 날짜 표시에서 나옵니다. 행사나 알림을 줄이거나 날짜 "
+    "표시를 줄이십시오(초하루와 보름, 또는 없음).";
 // The calendar each anniversary's description names, for each calendar.
 inline constexpr std::string_view kModelCalendarLabel = "모델 음력";
 inline constexpr std::string_view kOfficialCalendarLabel = "공식 음력";
@@ -109,6 +116,7 @@ struct CommandTexts {
   std::string_view targetIsInput;
   std::string_view targetNotAFile;
   std::string_view yearOutsideCalendar;
+  std::string_view feedOverBudget;
 };
 
 const CommandTexts& TextsFor(Language language);

@@ -5,14 +5,21 @@
 #include <functional>
 #include <utility>
 
+#include "generate/choice_texts.h"
+#include "generate/file_choices.h"
+#include "generate/file_estimate.h"
 #include "server/gzip.h"
 #include "server/secrets.h"
 
 namespace moonsheet::server {
 namespace {
 
-// The feeds kept made, by the bytes of both forms together.
+// The feeds kept made, by the bytes of their gzip form: a family's feed of
+// twelve years packs to some 20 to 100 KiB, so this keeps thousands, and
+// even feeds at the budget's limit some hundreds.
 constexpr std::size_t kFeedCacheBytes = std::size_t{64} << 20;
+// Seconds an address that made its creations of the minute waits.
+constexpr int64_t kRetryAfterMinuteSeconds = 60;
 // New read ids tried when one is taken.
 constexpr int kCreateAttempts = 3;
 // Times a delete that names no version tries again when the calendar
@@ -79,6 +86,7 @@ CalendarService::CalendarService(CalendarStore& store, const CalendarServiceConf
       log_(log),
       metrics_(metrics),
       limiter_(config.createsPerMinute),
+      daily_(config.createsPerDay, config.storedBytesPerDay),
       feeds_(kFeedCacheBytes) {}
 
 int64_t CalendarService::NowSeconds() const {
@@ -103,18 +111,43 @@ bool CalendarService::StoredChoices(const StoredCalendar& calendar, CalendarChoi
   return true;
 }
 
+std::optional<ChoicesProblem> CalendarService::OverBudget(const FileChoices& file,
+                                                          Language language) const {
+  const FeedWindow window =
+      WindowAt(std::chrono::floor<std::chrono::seconds>(clock_.Now()), config_.windowYears);
+  std::optional<FeedBudgetProblem> over =
+      FeedOverBudget(OptionsForFileChoices(file), window.firstYear, window.lastYear, language);
+  if (!over) {
+    return std::nullopt;
+  }
+  return ChoicesProblem{std::move(over->message),
+                        std::string(ChoiceFieldName(over->field, FieldNaming::Json))};
+}
+
 CreateAnswer CalendarService::Create(std::string_view body, Language language,
                                      const std::string& clientAddress) {
   if (!limiter_.Allow(clientAddress, clock_.Monotonic())) {
-    return Only<CreateAnswer>(ServiceStatus::RateLimited);
+    CreateAnswer limited = Only<CreateAnswer>(ServiceStatus::RateLimited);
+    limited.retryAfterSeconds = kRetryAfterMinuteSeconds;
+    return limited;
   }
   CalendarChoices choices;
   FileChoices file;
   if (std::optional<ChoicesProblem> problem = ReadChoices(body, language, choices, file)) {
     return Refused<CreateAnswer>(std::move(*problem));
   }
+  if (std::optional<ChoicesProblem> problem = OverBudget(file, language)) {
+    return Refused<CreateAnswer>(std::move(*problem));
+  }
   StoredCalendar calendar;
   calendar.choices = ChoicesJson(choices);
+  if (const std::chrono::seconds wait =
+          daily_.Take(clientAddress, true, calendar.choices.size(), clock_.Monotonic());
+      wait.count() > 0) {
+    CreateAnswer limited = Only<CreateAnswer>(ServiceStatus::RateLimited);
+    limited.retryAfterSeconds = wait.count();
+    return limited;
+  }
   calendar.version = 1;
   calendar.changedAt = NowSeconds();
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
@@ -160,7 +193,7 @@ ReadAnswer CalendarService::Read(std::string_view readId, std::string_view editS
 
 ChangeAnswer CalendarService::Replace(std::string_view readId, std::string_view editSecret,
                                       std::optional<int64_t> expectedVersion, std::string_view body,
-                                      Language language) {
+                                      Language language, const std::string& clientAddress) {
   StoredCalendar calendar;
   if (const ServiceStatus status = FindOwned(readId, editSecret, calendar);
       status != ServiceStatus::Ok) {
@@ -179,8 +212,19 @@ ChangeAnswer CalendarService::Replace(std::string_view readId, std::string_view 
   if (std::optional<ChoicesProblem> problem = ReadChoices(body, language, choices, file)) {
     return Refused<ChangeAnswer>(std::move(*problem));
   }
+  if (std::optional<ChoicesProblem> problem = OverBudget(file, language)) {
+    return Refused<ChangeAnswer>(std::move(*problem));
+  }
+  const std::string stored = ChoicesJson(choices);
+  if (const std::chrono::seconds wait =
+          daily_.Take(clientAddress, false, stored.size(), clock_.Monotonic());
+      wait.count() > 0) {
+    ChangeAnswer limited = Only<ChangeAnswer>(ServiceStatus::RateLimited);
+    limited.retryAfterSeconds = wait.count();
+    return limited;
+  }
   int64_t version = 0;
-  const StoreStatus status = store_.Replace(readId, *expectedVersion, ChoicesJson(choices),
+  const StoreStatus status = store_.Replace(readId, *expectedVersion, stored,
                                             std::max(NowSeconds(), calendar.changedAt), version);
   ChangeAnswer changed = Only<ChangeAnswer>(FromStore(status));
   changed.version = version;
@@ -241,32 +285,48 @@ FeedFound CalendarService::FeedOf(std::string_view readId) {
 
 FeedBody CalendarService::BodyOf(const FeedFound& found, bool gzip) {
   const std::string& readId = found.calendar.readId;
-  // One call makes a calendar's feed; the others that come meanwhile wait
-  // for it and take it from the cache.
-  const std::lock_guard making(
-      makingLocks_[std::hash<std::string>{}(readId) % makingLocks_.size()]);
-  std::optional<MadeFeed> made = feeds_.Find(readId, found.version, found.window);
-  if (!made) {
-    CalendarChoices choices;
-    FileChoices file;
-    if (!StoredChoices(found.calendar, choices, file)) {
-      return Only<FeedBody>(ServiceStatus::Unreadable);
+  std::optional<MadeFeed> made;
+  {
+    // One call makes a calendar's feed; the others that come meanwhile wait
+    // for it and take it from the cache.
+    const std::lock_guard making(
+        makingLocks_[std::hash<std::string>{}(readId) % makingLocks_.size()]);
+    made = feeds_.Find(readId, found.version, found.window);
+    if (!made) {
+      CalendarChoices choices;
+      FileChoices file;
+      if (!StoredChoices(found.calendar, choices, file)) {
+        return Only<FeedBody>(ServiceStatus::Unreadable);
+      }
+      const std::chrono::steady_clock::time_point start = clock_.Monotonic();
+      std::optional<std::string> bytes =
+          MakeFeed(choices, file, found.changedAt, found.window, config_.model);
+      std::optional<std::string> packed = bytes ? Gzip(*bytes) : std::nullopt;
+      metrics_.CountGeneration(std::chrono::duration<double>(clock_.Monotonic() - start).count());
+      if (!bytes || !packed) {
+        return Only<FeedBody>(ServiceStatus::FeedUnavailable);
+      }
+      made = MadeFeed{found.version, found.window,
+                      std::make_shared<const std::string>(std::move(*packed)), bytes->size()};
+      feeds_.Keep(readId, *made);
+      if (!gzip) {
+        FeedBody body = Only<FeedBody>(ServiceStatus::Ok);
+        body.bytes = std::make_shared<const std::string>(std::move(*bytes));
+        return body;
+      }
     }
-    const std::chrono::steady_clock::time_point start = clock_.Monotonic();
-    std::optional<std::string> bytes =
-        MakeFeed(choices, file, found.changedAt, found.window, config_.model);
-    std::optional<std::string> packed = bytes ? Gzip(*bytes) : std::nullopt;
-    metrics_.CountGeneration(std::chrono::duration<double>(clock_.Monotonic() - start).count());
-    if (!bytes || !packed) {
-      return Only<FeedBody>(ServiceStatus::FeedUnavailable);
-    }
-    made = MadeFeed{found.version, found.window,
-                    std::make_shared<const std::string>(std::move(*bytes)),
-                    std::make_shared<const std::string>(std::move(*packed))};
-    feeds_.Keep(readId, *made);
   }
   FeedBody body = Only<FeedBody>(ServiceStatus::Ok);
-  body.bytes = gzip ? made->gzip : made->plain;
+  if (gzip) {
+    body.bytes = made->gzip;
+    return body;
+  }
+  // Unpacked outside the lock: other clients of the calendar need not wait.
+  std::optional<std::string> plain = Gunzip(*made->gzip, made->plainBytes);
+  if (!plain) {
+    return Only<FeedBody>(ServiceStatus::FeedUnavailable);
+  }
+  body.bytes = std::make_shared<const std::string>(std::move(*plain));
   return body;
 }
 

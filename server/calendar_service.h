@@ -3,8 +3,10 @@
 // layer: create, read, replace and delete a calendar, and make its feed.
 // The rules live here: the secrets (made, hashed and compared here), the
 // version a change must be made from, the one clock, the creations an
-// address may make, the feed cache, and that a calendar's feed is made by
-// one request at a time while the others wait for it. The calls take and
+// address may make, the feed budget (a calendar whose feed would be too
+// large is refused when it is stored), the feed cache, and that a
+// calendar's feed is made by one request at a time while the others wait
+// for it. The calls take and
 // give plain values; the HTTP layer only turns requests into calls and
 // answers into responses.
 #pragma once
@@ -34,6 +36,15 @@ namespace moonsheet::server {
 // Calendars one client address may create per minute unless --create-limit
 // says otherwise.
 inline constexpr uint32_t kDefaultCreatesPerMinute = 30;
+// Calendars one client address may create in a day unless
+// --create-daily-limit says otherwise: a family makes a few, a school or an
+// office behind one address some dozens.
+inline constexpr uint32_t kDefaultCreatesPerDay = 200;
+// Bytes of choices one client address may store in a day (created or
+// replaced) unless --store-daily-bytes says otherwise: a family's choices
+// are 1 to 10 KB, the largest body the API reads 1 MiB.
+inline constexpr uint64_t kDefaultStoredBytesPerDay = uint64_t{8} << 20;
+
 // Days a deleted calendar's feed still answers, with no events, unless
 // --deleted-days says otherwise: subscribed apps fetch it and remove the
 // events they hold, where a feed that is gone would leave them as they were.
@@ -43,10 +54,12 @@ inline constexpr int32_t kDefaultDeletedDays = 90;
 inline constexpr int64_t kSecondsPerDay = 86400;
 
 struct CalendarServiceConfig {
-  int32_t windowYears = kDefaultWindowYears;             // --window-years
-  uint32_t createsPerMinute = kDefaultCreatesPerMinute;  // --create-limit; 0: no limit
-  int32_t deletedDays = kDefaultDeletedDays;             // --deleted-days; 0: 410 at once
-  SolarToLunarFunction model = nullptr;                  // Selenday's, when loaded
+  int32_t windowYears = kDefaultWindowYears;               // --window-years
+  uint32_t createsPerMinute = kDefaultCreatesPerMinute;    // --create-limit; 0: no limit
+  uint32_t createsPerDay = kDefaultCreatesPerDay;          // --create-daily-limit; 0: no limit
+  uint64_t storedBytesPerDay = kDefaultStoredBytesPerDay;  // --store-daily-bytes; 0: no limit
+  int32_t deletedDays = kDefaultDeletedDays;               // --deleted-days; 0: 410 at once
+  SolarToLunarFunction model = nullptr;                    // Selenday's, when loaded
 };
 
 enum class ServiceStatus {
@@ -57,7 +70,7 @@ enum class ServiceStatus {
   Forbidden,         // the edit secret is missing or wrong
   VersionRequired,   // a replace that names no version to change
   Stale,             // the version named is not the one stored
-  RateLimited,       // the address has made its creations of the minute
+  RateLimited,       // the address has made its creations of the minute, or of the day
   StoreUnavailable,  // the store cannot answer or write now; nothing changed
   FeedUnavailable,   // the feed cannot be made now (a model calendar without the model)
   Unreadable,        // the stored choices cannot be read back
@@ -70,8 +83,9 @@ inline constexpr int64_t kNoVersion = 0;
 
 struct CreateAnswer {
   ServiceStatus status = ServiceStatus::Internal;
-  ChoicesProblem problem;  // BadChoices
-  std::string readId;      // Ok: the new calendar's secrets and version
+  ChoicesProblem problem;         // BadChoices
+  int64_t retryAfterSeconds = 0;  // RateLimited: when the address may try again
+  std::string readId;             // Ok: the new calendar's secrets and version
   std::string editSecret;
   int64_t version = 0;
 };
@@ -84,8 +98,9 @@ struct ReadAnswer {
 
 struct ChangeAnswer {
   ServiceStatus status = ServiceStatus::Internal;
-  ChoicesProblem problem;  // BadChoices
-  int64_t version = 0;     // Ok: the version the change made
+  ChoicesProblem problem;         // BadChoices
+  int64_t retryAfterSeconds = 0;  // RateLimited: when the address may try again
+  int64_t version = 0;            // Ok: the version the change made
   // A delete: Unix seconds until which the feed serves the empty calendar
   // (after them it answers 410).
   int64_t emptyUntil = 0;
@@ -121,11 +136,12 @@ class CalendarService {
   // The calendar's choices, for the holder of its edit secret.
   ReadAnswer Read(std::string_view readId, std::string_view editSecret);
 
-  // Replaces the choices. expectedVersion: the version the client changed;
-  // nothing when it named none (VersionRequired).
+  // Replaces the choices, when the client address may store them today.
+  // expectedVersion: the version the client changed; nothing when it named
+  // none (VersionRequired).
   ChangeAnswer Replace(std::string_view readId, std::string_view editSecret,
                        std::optional<int64_t> expectedVersion, std::string_view body,
-                       Language language);
+                       Language language, const std::string& clientAddress);
 
   // Deletes the calendar: the version named, or when none is named whatever
   // version is stored. Only its name is kept, for the feed's empty calendar
@@ -141,6 +157,8 @@ class CalendarService {
 
   // The bytes of the feed found, plain or gzip: from the cache, or made now
   // by this call while calls for the same calendar wait and then take them.
+  // The cache keeps the gzip form alone; the plain bytes are unpacked from
+  // it for each call that asks for them.
   FeedBody BodyOf(const FeedFound& found, bool gzip);
 
   // True when the store answers now.
@@ -155,6 +173,9 @@ class CalendarService {
   // The calendar of the read id, when the edit secret is its own.
   ServiceStatus FindOwned(std::string_view readId, std::string_view editSecret,
                           StoredCalendar& found);
+  // Why a feed of the choices, over the years the feed covers now, would be
+  // larger than the feed budget (kFeedBudgetBytes); nothing when it is not.
+  std::optional<ChoicesProblem> OverBudget(const FileChoices& file, Language language) const;
   // The stored choices read back; false, logged, when they cannot be.
   bool StoredChoices(const StoredCalendar& calendar, CalendarChoices& choices, FileChoices& file);
   int64_t NowSeconds() const;
@@ -165,6 +186,7 @@ class CalendarService {
   const ServerLog& log_;
   Metrics& metrics_;
   RateLimiter limiter_;
+  DailyQuota daily_;
   FeedCache feeds_;
   // Locks that keep two calls from making one feed at once, each taken by
   // the calendars whose read id hashes to it.

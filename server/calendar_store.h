@@ -68,7 +68,9 @@ class CalendarStore {
                              const std::string& keptChoices, int64_t changedAt,
                              int64_t& newVersion) = 0;
 
-  // True when the database answers now (for /readyz).
+  // True when the database commits a write now (for /readyz): a probe
+  // that writes, so that a full disk, a read-only file system or a database
+  // that is away all say not ready.
   virtual bool Ready() = 0;
 
   // Errors met talking to the database since the store opened: every call

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The feeds made lately, kept by read id up to a number of bytes, so that a
 // feed asked for again is not made again; the oldest go first when more
-// come.
+// come. A feed is kept in gzip form alone: nearly every calendar app asks
+// for it, it is about a tenth of the plain bytes, and the rare client that
+// takes no gzip gets it unpacked.
 #pragma once
 
 #include <cstddef>
@@ -17,17 +19,17 @@
 
 namespace moonsheet::server {
 
-// A made feed in both forms, and what it was made of.
+// A made feed in gzip form, and what it was made of.
 struct MadeFeed {
   int64_t version = 0;
   FeedWindow window;
-  std::shared_ptr<const std::string> plain;
   std::shared_ptr<const std::string> gzip;
+  std::size_t plainBytes = 0;  // the bytes it unpacks to
 };
 
 class FeedCache {
  public:
-  // Keeps feeds up to maxBytes, both forms counted.
+  // Keeps feeds up to maxBytes of their gzip form.
   explicit FeedCache(std::size_t maxBytes) : maxBytes_(maxBytes) {}
 
   // The feed kept for the read id when it was made of this version and

@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace moonsheet::server {
 
 bool AcceptsGzip(std::string_view accept) {
@@ -36,8 +38,13 @@ bool AcceptsGzip(std::string_view accept) {
   return false;
 }
 
+namespace {
+
+constexpr int kGzipWindowBits = 15 + 16;  // the largest window, with the gzip wrapper
+
+}  // namespace
+
 std::optional<std::string> Gzip(std::string_view bytes) {
-  constexpr int kGzipWindowBits = 15 + 16;  // the largest window, with the gzip wrapper
   constexpr int kMemoryLevel = 8;
   z_stream stream{};
   if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
@@ -53,6 +60,39 @@ std::optional<std::string> Gzip(std::string_view bytes) {
   out.resize(stream.total_out);
   deflateEnd(&stream);
   if (result != Z_STREAM_END) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<std::string> Gunzip(std::string_view packed, std::size_t maxBytes) {
+  // Unpacked a piece at a time, so that the limit holds before the memory
+  // is taken.
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
+  z_stream stream{};
+  if (inflateInit2(&stream, kGzipWindowBits) != Z_OK) {
+    return std::nullopt;
+  }
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  stream.avail_in = static_cast<uInt>(packed.size());
+  std::string out;
+  int result = Z_OK;
+  while (result == Z_OK) {
+    const std::size_t used = out.size();
+    if (used >= maxBytes + 1) {
+      break;
+    }
+    const std::size_t piece = std::min(kPiece, maxBytes + 1 - used);
+    out.resize(used + piece);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+    stream.avail_out = static_cast<uInt>(piece);
+    result = inflate(&stream, Z_NO_FLUSH);
+    out.resize(used + piece - stream.avail_out);
+  }
+  // One member and nothing after it.
+  const bool whole = result == Z_STREAM_END && stream.avail_in == 0 && out.size() <= maxBytes;
+  inflateEnd(&stream);
+  if (!whole) {
     return std::nullopt;
   }
   return out;

@@ -67,8 +67,9 @@ HttpResponse Error(int status, std::string_view message, std::string_view field 
 }
 
 // The answer of a call that did not succeed.
+// retryAfterSeconds: when a refused address may try again (0: the minute's).
 HttpResponse Failure(const HttpRequest& request, ServiceStatus status,
-                     const ChoicesProblem& problem = {}) {
+                     const ChoicesProblem& problem = {}, int64_t retryAfterSeconds = 0) {
   const ServerTexts& texts = ServerTextsFor(LanguageOf(request));
   switch (status) {
     case ServiceStatus::BadChoices:
@@ -85,7 +86,9 @@ HttpResponse Failure(const HttpRequest& request, ServiceStatus status,
       return Error(412, texts.stale);
     case ServiceStatus::RateLimited: {
       HttpResponse response = Error(429, texts.rateLimited);
-      response.SetHeader("Retry-After", std::string(kRetryAfterRateLimited));
+      response.SetHeader("Retry-After", retryAfterSeconds > 0
+                                            ? std::to_string(retryAfterSeconds)
+                                            : std::string(kRetryAfterRateLimited));
       return response;
     }
     case ServiceStatus::StoreUnavailable: {
@@ -410,7 +413,7 @@ HttpResponse HttpService::Create(const HttpRequest& request) {
   const CreateAnswer answer =
       service_.Create(request.Body(), LanguageOf(request), request.RemoteAddress());
   if (answer.status != ServiceStatus::Ok) {
-    return Failure(request, answer.status, answer.problem);
+    return Failure(request, answer.status, answer.problem, answer.retryAfterSeconds);
   }
   const Json json = {{"readId", answer.readId},
                      {"editSecret", answer.editSecret},
@@ -447,9 +450,9 @@ HttpResponse HttpService::Replace(const HttpRequest& request) {
   }
   const ChangeAnswer answer =
       service_.Replace(*readId, BearerSecret(request), VersionOfIfMatch(request), request.Body(),
-                       LanguageOf(request));
+                       LanguageOf(request), request.RemoteAddress());
   if (answer.status != ServiceStatus::Ok) {
-    return Failure(request, answer.status, answer.problem);
+    return Failure(request, answer.status, answer.problem, answer.retryAfterSeconds);
   }
   HttpResponse response = JsonAnswer(200, Json{{"version", answer.version}}.dump());
   response.SetHeader("ETag", VersionTag(answer.version));

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "calendar/library_binding.h"
@@ -24,7 +25,9 @@
 #include "server/http_service.h"
 #include "server/metrics.h"
 #include "server/server_log.h"
+#include "server/state_folder.h"
 #include "server/store_factory.h"
+#include "text/option_table.h"
 #include "text/text_reading.h"
 
 namespace {
@@ -39,119 +42,14 @@ constexpr std::string_view kDefaultSite = "/usr/share/moonsheet/web";
 constexpr int32_t kMaxWindowYears = 50;
 // The most days a deleted calendar's feed may stay: ten years.
 constexpr int32_t kMaxDeletedDays = 3650;
-// Where the store options' texts start in the usage text.
+// Where the options' texts start in the usage text.
 constexpr std::size_t kUsageColumn = 26;
 
-// An option of the stores: its flag, its environment twin (the flag wins),
-// its unit, what it sets, and the values it takes.
-struct StoreOption {
-  std::string_view flag;
-  std::string_view environment;
-  std::string_view unit;
-  std::string_view help;
-  int64_t low;
-  int64_t high;
-  int64_t (*get)(const StoreOptions&);
-  void (*set)(StoreOptions&, int64_t);
-};
-
-// Each store reads its own; the other's are taken and left unused.
-constexpr std::array<StoreOption, 8> kStoreOptions = {{
-    {"--busy-timeout", "MOONSHEET_BUSY_TIMEOUT", "MS",
-     "SQLite: how long a write waits for a lock held elsewhere (the backup's)", 1, 600000,
-     [](const StoreOptions& o) -> int64_t { return o.sqlite.busyTimeout.count(); },
-     [](StoreOptions& o, int64_t v) { o.sqlite.busyTimeout = std::chrono::milliseconds(v); }},
-    {"--pool-size", "MOONSHEET_POOL_SIZE", "N", "PostgreSQL: connections to the database at most",
-     1, 1000,
-     [](const StoreOptions& o) -> int64_t { return static_cast<int64_t>(o.postgresql.poolSize); },
-     [](StoreOptions& o, int64_t v) { o.postgresql.poolSize = static_cast<std::size_t>(v); }},
-    {"--pool-wait", "MOONSHEET_POOL_WAIT", "MS",
-     "PostgreSQL: how long a request waits for a free connection", 0, 600000,
-     [](const StoreOptions& o) -> int64_t { return o.postgresql.poolWait.count(); },
-     [](StoreOptions& o, int64_t v) { o.postgresql.poolWait = std::chrono::milliseconds(v); }},
-    {"--connect-timeout", "MOONSHEET_CONNECT_TIMEOUT", "S",
-     "PostgreSQL: how long a connection may take to open", 1, 600,
-     [](const StoreOptions& o) -> int64_t { return o.postgresql.connectTimeout.count(); },
-     [](StoreOptions& o, int64_t v) { o.postgresql.connectTimeout = std::chrono::seconds(v); }},
-    {"--statement-timeout", "MOONSHEET_STATEMENT_TIMEOUT", "MS",
-     "PostgreSQL: how long one statement may run", 1, 3600000,
-     [](const StoreOptions& o) -> int64_t { return o.postgresql.statementTimeout.count(); },
-     [](StoreOptions& o, int64_t v) {
-       o.postgresql.statementTimeout = std::chrono::milliseconds(v);
-     }},
-    {"--reconnect-delay", "MOONSHEET_RECONNECT_DELAY", "MS",
-     "PostgreSQL: the first wait before trying a database that went away", 1, 600000,
-     [](const StoreOptions& o) -> int64_t { return o.postgresql.firstBackoff.count(); },
-     [](StoreOptions& o, int64_t v) { o.postgresql.firstBackoff = std::chrono::milliseconds(v); }},
-    {"--reconnect-delay-max", "MOONSHEET_RECONNECT_DELAY_MAX", "MS",
-     "PostgreSQL: the longest such wait (each try doubles it)", 1, 600000,
-     [](const StoreOptions& o) -> int64_t { return o.postgresql.longestBackoff.count(); },
-     [](StoreOptions& o, int64_t v) {
-       o.postgresql.longestBackoff = std::chrono::milliseconds(v);
-     }},
-    {"--open-timeout", "MOONSHEET_OPEN_TIMEOUT", "MS",
-     "PostgreSQL: how long start-up keeps trying to reach and migrate the database", 0, 3600000,
-     [](const StoreOptions& o) -> int64_t { return o.postgresql.openPatience.count(); },
-     [](StoreOptions& o, int64_t v) { o.postgresql.openPatience = std::chrono::milliseconds(v); }},
-}};
-
-// The usage text, its defaults read from the settings themselves.
-std::string Usage() {
-  const moonsheet::server::CalendarServiceConfig service;
-  const moonsheet::server::HttpConfig http;
-  std::string usage =
-      "usage: moonsheet-server [--listen ADDR:PORT] [--state DIR] [--database URL]\n"
-      "                        [--site DIR] [--window-years N] [--create-limit N]\n"
-      "                        [--deleted-days N]\n"
-      "                        [--read-timeout S] [--public-url URL] [--drain-seconds S]\n"
-      "                        [--metrics-from ADDR]... [--connections-per-address N]\n"
-      "                        [--max-connections N] [STORE OPTIONS]\n"
-      "       moonsheet-server backup FILE [--state DIR] [--busy-timeout MS]\n"
-      "  --listen ADDR:PORT  where to listen (default ";
-  usage.append(kDefaultListen).append("; port 0: any free port)\n");
-  usage.append(
-      "  --state DIR         the folder of calendars.sqlite3 (env MOONSHEET_STATE)\n"
-      "  --database URL      postgresql://... instead of SQLite (env MOONSHEET_DATABASE)\n"
-      "  --site DIR          the web page's files (default ");
-  usage.append(kDefaultSite).append(")\n");
-  usage.append("  --window-years N    feeds cover last year through N years ahead (default ");
-  usage.append(std::to_string(service.windowYears)).append(")\n");
-  usage.append(
-      "  --create-limit N    calendars one client address may create per minute (default ");
-  usage.append(std::to_string(service.createsPerMinute)).append(";\n");
-  usage.append(
-      "                      0: no limit); kept in this process's memory\n"
-      "  --deleted-days N    days a deleted calendar's feed serves an empty calendar, so that\n"
-      "                      subscribed apps remove its events, before it answers 410 (default ");
-  usage.append(std::to_string(service.deletedDays)).append(")\n");
-  usage.append(
-      "  --read-timeout S    seconds a client may take to send a request's head (default ");
-  usage.append(std::to_string(http.limits.headerSeconds.count())).append(")\n");
-  usage.append(
-      "  --drain-seconds S   after SIGTERM, seconds the requests in flight may take (default ");
-  usage.append(std::to_string(moonsheet::server::kDefaultDrainSeconds)).append(")\n");
-  usage.append(
-      "  --metrics-from ADDR an address besides loopback that /metrics answers (repeatable)\n"
-      "  --connections-per-address N\n"
-      "                      connections one client address may hold at once (default ");
-  usage.append(std::to_string(http.limits.connectionsPerAddress)).append(")\n");
-  usage.append("  --max-connections N connections held at once in all (default ");
-  usage.append(std::to_string(http.limits.connections)).append(")\n");
-  usage.append(
-      "  --public-url URL    the server's address as clients see it (https://example.org),\n"
-      "                      for the QR code; default: http:// and the request's Host\n"
-      "store options, each also taken from its environment variable:\n");
-  const StoreOptions defaults;
-  for (const StoreOption& option : kStoreOptions) {
-    std::string flag = "  ";
-    flag.append(option.flag).append(" ").append(option.unit);
-    flag.resize(std::max(flag.size() + 1, kUsageColumn), ' ');
-    usage.append(flag).append(option.help).append("\n");
-    usage.append(kUsageColumn, ' ').append("(default ");
-    usage.append(std::to_string(option.get(defaults)));
-    usage.append("; ").append(option.environment).append(")\n");
-  }
-  return usage;
+// The HTTP settings with the packaged page's folder.
+moonsheet::server::HttpConfig DefaultHttp() {
+  moonsheet::server::HttpConfig http;
+  http.site = std::filesystem::path(kDefaultSite);
+  return http;
 }
 
 struct Arguments {
@@ -161,15 +59,18 @@ struct Arguments {
   std::string database;
   std::filesystem::path state;
   moonsheet::server::CalendarServiceConfig service;
-  moonsheet::server::HttpConfig http;
+  moonsheet::server::HttpConfig http = DefaultHttp();
   int drainSeconds = moonsheet::server::kDefaultDrainSeconds;
   StoreOptions store;
+  bool help = false;
+  bool version = false;
 };
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
+using moonsheet::OptionMessage;
+using Option = moonsheet::OptionRule<Arguments>;
+
+// The refusal of a value: the option names itself where it is reported.
+const OptionMessage kUnusable{"the value cannot be used", "값을 쓸 수 없습니다"};
 
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& number, Number low, Number high) {
@@ -181,138 +82,236 @@ bool ParseNumber(std::string_view text, Number& number, Number low, Number high)
   return true;
 }
 
-// Sets the store option from its text; false when the text is no value of it.
-bool SetStoreOption(const StoreOption& option, std::string_view text, StoreOptions& options) {
-  int64_t value = 0;
-  if (!ParseNumber<int64_t>(text, value, option.low, option.high)) {
-    return false;
-  }
-  option.set(options, value);
-  return true;
+// An option's value read as a whole number from low to high into the
+// member, as a table's apply; chosen by the member and the limits.
+template <auto Member, auto Low, auto High>
+OptionMessage SetNumber(std::string_view text, Arguments& arguments) {
+  auto& number = Member(arguments);
+  return ParseNumber(text, number, decltype(+number){Low}, decltype(+number){High})
+             ? OptionMessage{}
+             : kUnusable;
 }
 
-// The store options' environment variables; false after a problem printed.
-bool ReadStoreEnvironment(StoreOptions& options) {
-  for (const StoreOption& option : kStoreOptions) {
-    const std::string value = Environment(std::string(option.environment).c_str());
-    if (!value.empty() && !SetStoreOption(option, value, options)) {
-      std::fprintf(stderr, "moonsheet-server: %.*s: the value cannot be used\n",
-                   static_cast<int>(option.environment.size()), option.environment.data());
-      return false;
-    }
+// A duration option in its unit, read as a whole number from low to high.
+template <auto Member, int64_t Low, int64_t High>
+OptionMessage SetDuration(std::string_view text, Arguments& arguments) {
+  int64_t count = 0;
+  if (!ParseNumber<int64_t>(text, count, Low, High)) {
+    return kUnusable;
   }
-  return true;
+  auto& duration = Member(arguments);
+  duration = std::remove_reference_t<decltype(duration)>(count);
+  return {};
 }
 
-// Reads the arguments; a problem is printed and nothing returned.
+template <auto Member>
+std::string ShowNumber(const Arguments& arguments) {
+  const auto& value = Member(arguments);
+  if constexpr (requires { value.count(); }) {
+    return std::to_string(value.count());
+  } else {
+    return std::to_string(value);
+  }
+}
+
+// The settings the options set, each read and shown through one accessor.
+constexpr auto kWindowYears = [](auto& a) -> auto& { return a.service.windowYears; };
+constexpr auto kCreatesPerMinute = [](auto& a) -> auto& { return a.service.createsPerMinute; };
+constexpr auto kCreatesPerDay = [](auto& a) -> auto& { return a.service.createsPerDay; };
+constexpr auto kStoredBytesPerDay = [](auto& a) -> auto& { return a.service.storedBytesPerDay; };
+constexpr auto kDeletedDays = [](auto& a) -> auto& { return a.service.deletedDays; };
+constexpr auto kHeaderSeconds = [](auto& a) -> auto& { return a.http.limits.headerSeconds; };
+constexpr auto kDrainSeconds = [](auto& a) -> auto& { return a.drainSeconds; };
+constexpr auto kConnectionsPerAddress = [](auto& a) -> auto& {
+  return a.http.limits.connectionsPerAddress;
+};
+constexpr auto kConnections = [](auto& a) -> auto& { return a.http.limits.connections; };
+constexpr auto kBusyTimeout = [](auto& a) -> auto& { return a.store.sqlite.busyTimeout; };
+constexpr auto kPoolSize = [](auto& a) -> auto& { return a.store.postgresql.poolSize; };
+constexpr auto kPoolWait = [](auto& a) -> auto& { return a.store.postgresql.poolWait; };
+constexpr auto kConnectTimeout = [](auto& a) -> auto& { return a.store.postgresql.connectTimeout; };
+constexpr auto kStatementTimeout = [](auto& a) -> auto& {
+  return a.store.postgresql.statementTimeout;
+};
+constexpr auto kFirstBackoff = [](auto& a) -> auto& { return a.store.postgresql.firstBackoff; };
+constexpr auto kLongestBackoff = [](auto& a) -> auto& { return a.store.postgresql.longestBackoff; };
+constexpr auto kOpenPatience = [](auto& a) -> auto& { return a.store.postgresql.openPatience; };
+
+// Every option of moonsheet-server, serving and backup alike; the ones with
+// an environment variable read it first, and the flag wins. Add an option
+// here and it is read, refused, and shown in the usage text.
+constexpr uint32_t kServer = 1;
+const Option kOptions[] = {
+    {"--help", "-h", false, kServer,
+     [](std::string_view, Arguments& a) {
+       a.help = true;
+       return OptionMessage{};
+     },
+     true},
+    {"--version", "", false, kServer,
+     [](std::string_view, Arguments& a) {
+       a.version = true;
+       return OptionMessage{};
+     },
+     true},
+    {"--listen", "", true, kServer,
+     [](std::string_view value, Arguments& a) {
+       a.listen = std::string(value);
+       return OptionMessage{};
+     },
+     false, "", "ADDR:PORT", "where to listen (port 0: any free port)",
+     [](const Arguments& a) { return a.listen; }},
+    {"--state", "", true, kServer,
+     [](std::string_view value, Arguments& a) {
+       a.state = std::string(value);
+       return OptionMessage{};
+     },
+     false, "MOONSHEET_STATE", "DIR", "the folder of calendars.sqlite3 (or STATE_DIRECTORY)"},
+    {"--database", "", true, kServer,
+     [](std::string_view value, Arguments& a) {
+       a.database = std::string(value);
+       return OptionMessage{};
+     },
+     false, "MOONSHEET_DATABASE", "URL", "postgresql://... instead of SQLite"},
+    {"--site", "", true, kServer,
+     [](std::string_view value, Arguments& a) {
+       a.http.site = std::string(value);
+       return OptionMessage{};
+     },
+     false, "", "DIR", "the web page's files",
+     [](const Arguments& a) { return a.http.site.string(); }},
+    {"--window-years", "", true, kServer, SetNumber<kWindowYears, 1, kMaxWindowYears>, false, "",
+     "N", "feeds cover last year through N years ahead", ShowNumber<kWindowYears>},
+    {"--create-limit", "", true, kServer, SetNumber<kCreatesPerMinute, 0, 1000000>, false, "", "N",
+     "creations per minute per client address; 0: no limit", ShowNumber<kCreatesPerMinute>},
+    {"--create-daily-limit", "", true, kServer, SetNumber<kCreatesPerDay, 0, 100000000>, false, "",
+     "N", "creations per day per client address; 0: no limit", ShowNumber<kCreatesPerDay>},
+    {"--store-daily-bytes", "", true, kServer, SetNumber<kStoredBytesPerDay, 0, uint64_t{1} << 50>,
+     false, "", "N", "choices' bytes stored per day per address; 0: no limit",
+     ShowNumber<kStoredBytesPerDay>},
+    {"--deleted-days", "", true, kServer, SetNumber<kDeletedDays, 0, kMaxDeletedDays>, false, "",
+     "N", "days a deleted calendar's feed serves an empty calendar, then 410",
+     ShowNumber<kDeletedDays>},
+    {"--read-timeout", "", true, kServer, SetDuration<kHeaderSeconds, 1, 3600>, false, "", "S",
+     "seconds a client may take to send a request's head", ShowNumber<kHeaderSeconds>},
+    {"--drain-seconds", "", true, kServer, SetNumber<kDrainSeconds, 0, 3600>, false, "", "S",
+     "after SIGTERM, seconds the requests in flight may take", ShowNumber<kDrainSeconds>},
+    {"--metrics-from", "", true, kServer,
+     [](std::string_view value, Arguments& a) {
+       if (value.empty()) {
+         return kUnusable;
+       }
+       a.http.metricsFrom.emplace_back(value);
+       return OptionMessage{};
+     },
+     false, "", "ADDR", "an address besides loopback /metrics answers; repeatable"},
+    {"--connections-per-address", "", true, kServer, SetNumber<kConnectionsPerAddress, 1, 1000000>,
+     false, "", "N", "connections one client address may hold at once",
+     ShowNumber<kConnectionsPerAddress>},
+    {"--max-connections", "", true, kServer, SetNumber<kConnections, 1, 1000000>, false, "", "N",
+     "connections held at once in all", ShowNumber<kConnections>},
+    {"--public-url", "", true, kServer,
+     [](std::string_view value, Arguments& a) {
+       std::string url(value);
+       while (url.ends_with('/')) {
+         url.pop_back();
+       }
+       if (!url.starts_with("https://") && !url.starts_with("http://")) {
+         return kUnusable;
+       }
+       a.http.publicUrl = std::move(url);
+       return OptionMessage{};
+     },
+     false, "", "URL", "the address clients see (https://...), for the QR code"},
+    {"--busy-timeout", "", true, kServer, SetDuration<kBusyTimeout, 1, 600000>, false,
+     "MOONSHEET_BUSY_TIMEOUT", "MS", "SQLite: how long a write waits for another's lock",
+     ShowNumber<kBusyTimeout>},
+    {"--pool-size", "", true, kServer, SetNumber<kPoolSize, 1, 1000>, false, "MOONSHEET_POOL_SIZE",
+     "N", "PostgreSQL: connections to the database at most", ShowNumber<kPoolSize>},
+    {"--pool-wait", "", true, kServer, SetDuration<kPoolWait, 0, 600000>, false,
+     "MOONSHEET_POOL_WAIT", "MS", "PostgreSQL: how long a request waits for a connection",
+     ShowNumber<kPoolWait>},
+    {"--connect-timeout", "", true, kServer, SetDuration<kConnectTimeout, 1, 600>, false,
+     "MOONSHEET_CONNECT_TIMEOUT", "S", "PostgreSQL: how long a connection may take to open",
+     ShowNumber<kConnectTimeout>},
+    {"--statement-timeout", "", true, kServer, SetDuration<kStatementTimeout, 1, 3600000>, false,
+     "MOONSHEET_STATEMENT_TIMEOUT", "MS", "PostgreSQL: how long one statement may run",
+     ShowNumber<kStatementTimeout>},
+    {"--reconnect-delay", "", true, kServer, SetDuration<kFirstBackoff, 1, 600000>, false,
+     "MOONSHEET_RECONNECT_DELAY", "MS", "PostgreSQL: first wait for a database that went away",
+     ShowNumber<kFirstBackoff>},
+    {"--reconnect-delay-max", "", true, kServer, SetDuration<kLongestBackoff, 1, 600000>, false,
+     "MOONSHEET_RECONNECT_DELAY_MAX", "MS", "PostgreSQL: the longest such wait (each try doubles)",
+     ShowNumber<kLongestBackoff>},
+    {"--open-timeout", "", true, kServer, SetDuration<kOpenPatience, 0, 3600000>, false,
+     "MOONSHEET_OPEN_TIMEOUT", "MS", "PostgreSQL: how long start-up tries to reach it",
+     ShowNumber<kOpenPatience>},
+};
+
+// The usage text: the forms, then every option of the table with its
+// default and environment variable.
+std::string Usage() {
+  std::string usage =
+      "usage: moonsheet-server [OPTIONS]\n"
+      "       moonsheet-server backup FILE [--state DIR] [--busy-timeout MS]\n"
+      "options (a variable named beside one is read too; the flag wins):\n";
+  return usage +
+         moonsheet::OptionUsage(std::span<const Option>(kOptions), Arguments{}, kUsageColumn);
+}
+
+// Reads the environment and the arguments; a problem is printed and nothing
+// returned.
 std::optional<Arguments> ReadArguments(int argc, char** argv) {
   Arguments arguments;
-  arguments.http.site = std::filesystem::path(kDefaultSite);
-  arguments.database = Environment("MOONSHEET_DATABASE");
-  arguments.state = Environment("MOONSHEET_STATE");
-  if (arguments.state.empty()) {
-    arguments.state = Environment("STATE_DIRECTORY");  // systemd's StateDirectory=
+  // systemd's StateDirectory=, unless MOONSHEET_STATE or --state says otherwise.
+  if (const char* state = std::getenv("STATE_DIRECTORY"); state != nullptr) {
+    arguments.state = state;
   }
-  if (!ReadStoreEnvironment(arguments.store)) {
+  const std::span<const Option> options(kOptions);
+  if (const std::optional<moonsheet::OptionProblem> problem =
+          moonsheet::ReadOptionEnvironment(options, std::getenv, arguments)) {
+    std::fprintf(stderr, "moonsheet-server: %.*s: %s\n", static_cast<int>(problem->argument.size()),
+                 problem->argument.data(), problem->message.english.c_str());
     return std::nullopt;
   }
   std::vector<std::string_view> words(argv + 1, argv + argc);
-  std::size_t i = 0;
-  if (!words.empty() && words[0] == "backup") {
-    if (words.size() < 2 || words[1].starts_with("-")) {
+  std::span<const std::string_view> rest(words);
+  if (!rest.empty() && rest[0] == "backup") {
+    if (rest.size() < 2 || rest[1].starts_with("-")) {
       std::fputs("moonsheet-server: backup takes the file to write\n", stderr);
       return std::nullopt;
     }
     arguments.backup = true;
-    arguments.backupFile = std::string(words[1]);
-    i = 2;
+    arguments.backupFile = std::string(rest[1]);
+    rest = rest.subspan(2);
   }
-  for (; i < words.size(); ++i) {
-    std::string_view word = words[i];
-    std::string_view value;
-    bool hasValue = false;
-    if (const std::size_t equals = word.find('=');
-        word.starts_with("--") && equals != std::string_view::npos) {
-      value = word.substr(equals + 1);
-      word = word.substr(0, equals);
-      hasValue = true;
+  std::vector<std::string_view> operands;
+  bool stopped = false;
+  if (const std::optional<moonsheet::OptionProblem> problem =
+          moonsheet::ReadOptions(rest, options, kServer, false, arguments, operands, stopped)) {
+    const std::string named(problem->argument);
+    switch (problem->fault) {
+      case moonsheet::OptionFault::Unknown:
+        std::fprintf(stderr, "moonsheet-server: unknown option\n%s", Usage().c_str());
+        break;
+      case moonsheet::OptionFault::NeedsValue:
+        std::fprintf(stderr, "moonsheet-server: %s takes a value\n%s", named.c_str(),
+                     Usage().c_str());
+        break;
+      case moonsheet::OptionFault::BadValue:
+        std::fprintf(stderr, "moonsheet-server: %s: %s\n", named.c_str(),
+                     problem->message.english.c_str());
+        break;
     }
-    const auto next = [&]() -> std::optional<std::string_view> {
-      if (hasValue) {
-        return value;
-      }
-      if (i + 1 < words.size()) {
-        return words[++i];
-      }
-      return std::nullopt;
-    };
-    if (word == "--help" || word == "-h") {
-      std::fputs(Usage().c_str(), stdout);
-      std::exit(kExitOk);
-    }
-    if (word == "--version") {
-      std::puts("moonsheet-server " MOONSHEET_VERSION);
-      std::exit(kExitOk);
-    }
-    const std::optional<std::string_view> given = next();
-    if (!given) {
-      std::fprintf(stderr, "moonsheet-server: %.*s takes a value\n%s",
-                   static_cast<int>(word.size()), word.data(), Usage().c_str());
-      return std::nullopt;
-    }
-    bool ok = true;
-    const StoreOption* storeOption = nullptr;
-    for (const StoreOption& option : kStoreOptions) {
-      if (word == option.flag) {
-        storeOption = &option;
-      }
-    }
-    if (storeOption != nullptr) {
-      ok = SetStoreOption(*storeOption, *given, arguments.store);
-    } else if (word == "--listen") {
-      arguments.listen = std::string(*given);
-    } else if (word == "--state") {
-      arguments.state = std::string(*given);
-    } else if (word == "--database") {
-      arguments.database = std::string(*given);
-    } else if (word == "--site") {
-      arguments.http.site = std::string(*given);
-    } else if (word == "--public-url") {
-      arguments.http.publicUrl = std::string(*given);
-      while (arguments.http.publicUrl.ends_with('/')) {
-        arguments.http.publicUrl.pop_back();
-      }
-      ok = arguments.http.publicUrl.starts_with("https://") ||
-           arguments.http.publicUrl.starts_with("http://");
-    } else if (word == "--window-years") {
-      ok = ParseNumber<int32_t>(*given, arguments.service.windowYears, 1, kMaxWindowYears);
-    } else if (word == "--read-timeout") {
-      int seconds = 0;
-      ok = ParseNumber<int>(*given, seconds, 1, 3600);
-      arguments.http.limits.headerSeconds = std::chrono::seconds(seconds);
-    } else if (word == "--drain-seconds") {
-      ok = ParseNumber<int>(*given, arguments.drainSeconds, 0, 3600);
-    } else if (word == "--metrics-from") {
-      arguments.http.metricsFrom.emplace_back(*given);
-      ok = !given->empty();
-    } else if (word == "--connections-per-address") {
-      ok =
-          ParseNumber<std::size_t>(*given, arguments.http.limits.connectionsPerAddress, 1, 1000000);
-    } else if (word == "--max-connections") {
-      ok = ParseNumber<std::size_t>(*given, arguments.http.limits.connections, 1, 1000000);
-    } else if (word == "--deleted-days") {
-      ok = ParseNumber<int32_t>(*given, arguments.service.deletedDays, 0, kMaxDeletedDays);
-    } else if (word == "--create-limit") {
-      ok = ParseNumber<uint32_t>(*given, arguments.service.createsPerMinute, 0, 1000000);
-    } else {
-      std::fprintf(stderr, "moonsheet-server: unknown option\n%s", Usage().c_str());
-      return std::nullopt;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "moonsheet-server: %.*s: the value cannot be used\n",
-                   static_cast<int>(word.size()), word.data());
-      return std::nullopt;
-    }
+    return std::nullopt;
+  }
+  if (arguments.help) {
+    std::fputs(Usage().c_str(), stdout);
+    std::exit(kExitOk);
+  }
+  if (arguments.version) {
+    std::puts("moonsheet-server " MOONSHEET_VERSION);
+    std::exit(kExitOk);
   }
   if (arguments.store.postgresql.firstBackoff > arguments.store.postgresql.longestBackoff) {
     std::fputs("moonsheet-server: --reconnect-delay is longer than --reconnect-delay-max\n",
@@ -372,6 +371,13 @@ int Serve(Arguments& arguments) {
 
   const moonsheet::server::Clock& clock = moonsheet::server::SystemClock();
   const moonsheet::server::ServerLog log(clock, stderr);
+  if (arguments.database.empty() && !arguments.state.empty()) {
+    if (const std::optional<std::string> unusable =
+            moonsheet::server::PrepareStateFolder(arguments.state)) {
+      std::fprintf(stderr, "moonsheet-server: %s\n", unusable->c_str());
+      return kExitFailed;
+    }
+  }
   std::string problem;
   std::unique_ptr<moonsheet::server::CalendarStore> store =
       moonsheet::server::OpenStore(arguments.database, arguments.state, arguments.store, problem);

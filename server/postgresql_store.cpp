@@ -166,7 +166,9 @@ class PostgresqlStore::Lease {
 PostgresqlStore::PostgresqlStore(std::string conninfo, const PostgresqlStoreOptions& options)
     : conninfo_(std::move(conninfo)),
       options_(options),
-      statements_(StatementsIn(kPostgresqlDialect)) {}
+      statements_(StatementsIn(kPostgresqlDialect)),
+      group_([this](std::span<StoreWrite* const> writes) { RunGroup(writes); },
+             kMaxWritesPerCommit) {}
 
 PostgresqlStore::~PostgresqlStore() {
   for (PGconn* connection : idle_) PQfinish(connection);
@@ -279,14 +281,81 @@ uint64_t PostgresqlStore::DatabaseErrors() const {
 }
 
 StoreStatus PostgresqlStore::Create(const StoredCalendar& calendar) {
+  StoreWrite write;
+  write.kind = StoreWrite::Kind::Create;
+  write.calendar = &calendar;
+  return Written(write);
+}
+
+StoreStatus PostgresqlStore::Written(StoreWrite& write) {
+  group_.Write(write);
+  if (write.status == StoreStatus::Unavailable) {
+    CountError();
+  }
+  return write.status;
+}
+
+void PostgresqlStore::RunGroup(std::span<StoreWrite* const> writes) {
+  const auto failAll = [&] {
+    for (StoreWrite* write : writes) {
+      write->status = StoreStatus::Unavailable;
+    }
+  };
   Lease lease(*this);
-  if (!lease) return Unavailable();
-  const Result result = ExecuteParams(
-      lease.get(), statements_.create,
-      {calendar.readId, calendar.editHash, Text(calendar.changedAt), calendar.choices});
-  if (!Succeeded(result, PGRES_COMMAND_OK)) return Unavailable();
-  return std::string_view(PQcmdTuples(result.get())) == "1" ? StoreStatus::Ok
-                                                            : StoreStatus::Conflict;
+  if (!lease) {
+    failAll();
+    return;
+  }
+  if (!Succeeded(Result(PQexec(lease.get(), "BEGIN")), PGRES_COMMAND_OK)) {
+    failAll();
+    return;
+  }
+  for (StoreWrite* write : writes) {
+    write->status = RunWrite(lease.get(), *write);
+    if (write->status == StoreStatus::Unavailable) {
+      // A connection left inside a transaction is closed, not lent again.
+      const Result rollback(PQexec(lease.get(), "ROLLBACK"));
+      failAll();
+      return;
+    }
+  }
+  // A transaction that failed answers COMMIT with ROLLBACK: only the word
+  // COMMIT says it is durable.
+  const Result commit(PQexec(lease.get(), "COMMIT"));
+  if (!Succeeded(commit, PGRES_COMMAND_OK) ||
+      std::string_view(PQcmdStatus(commit.get())) != "COMMIT") {
+    failAll();
+  }
+}
+
+StoreStatus PostgresqlStore::RunWrite(PGconn* connection, StoreWrite& write) {
+  if (write.kind == StoreWrite::Kind::Create) {
+    const StoredCalendar& calendar = *write.calendar;
+    const Result result = ExecuteParams(
+        connection, statements_.create,
+        {calendar.readId, calendar.editHash, Text(calendar.changedAt), calendar.choices});
+    if (!Succeeded(result, PGRES_COMMAND_OK)) return StoreStatus::Unavailable;
+    return std::string_view(PQcmdTuples(result.get())) == "1" ? StoreStatus::Ok
+                                                              : StoreStatus::Conflict;
+  }
+  const Result result =
+      write.kind == StoreWrite::Kind::Replace
+          ? ExecuteParams(
+                connection, statements_.replace,
+                {write.readId, Text(write.expectedVersion), *write.choices, Text(write.changedAt)})
+          : ExecuteParams(connection, statements_.remove,
+                          {write.readId, Text(write.expectedVersion), Text(write.changedAt),
+                           *write.choices});
+  if (!Succeeded(result, PGRES_TUPLES_OK)) return StoreStatus::Unavailable;
+  if (PQntuples(result.get()) == 1) {
+    return ParseInt64(PQgetvalue(result.get(), 0, 0), write.newVersion) ? StoreStatus::Ok
+                                                                        : StoreStatus::Unavailable;
+  }
+  // Nothing changed: say why, in the same transaction.
+  const Result state = ExecuteParams(connection, statements_.state, {write.readId});
+  if (!Succeeded(state, PGRES_TUPLES_OK)) return StoreStatus::Unavailable;
+  const bool exists = PQntuples(state.get()) != 0;
+  return WhyUnchanged(exists, exists && std::string_view(PQgetvalue(state.get(), 0, 0)) == "t");
 }
 
 StoreStatus PostgresqlStore::Find(std::string_view readId, StoredCalendar& found) {
@@ -323,35 +392,29 @@ StoreStatus PostgresqlStore::Find(std::string_view readId, StoredCalendar& found
 StoreStatus PostgresqlStore::Replace(std::string_view readId, int64_t expectedVersion,
                                      const std::string& choices, int64_t changedAt,
                                      int64_t& newVersion) {
-  const std::string id(readId);
-  return Change(statements_.replace, {id, Text(expectedVersion), choices, Text(changedAt)}, id,
-                newVersion);
+  StoreWrite write;
+  write.kind = StoreWrite::Kind::Replace;
+  write.readId = std::string(readId);
+  write.expectedVersion = expectedVersion;
+  write.choices = &choices;
+  write.changedAt = changedAt;
+  const StoreStatus status = Written(write);
+  if (status == StoreStatus::Ok) newVersion = write.newVersion;
+  return status;
 }
 
 StoreStatus PostgresqlStore::Delete(std::string_view readId, int64_t expectedVersion,
                                     const std::string& keptChoices, int64_t changedAt,
                                     int64_t& newVersion) {
-  const std::string id(readId);
-  return Change(statements_.remove, {id, Text(expectedVersion), Text(changedAt), keptChoices}, id,
-                newVersion);
-}
-
-StoreStatus PostgresqlStore::Change(const std::string& sql,
-                                    std::initializer_list<std::string> params,
-                                    const std::string& readId, int64_t& newVersion) {
-  Lease lease(*this);
-  if (!lease) return Unavailable();
-  const Result result = ExecuteParams(lease.get(), sql, params);
-  if (!Succeeded(result, PGRES_TUPLES_OK)) return Unavailable();
-  if (PQntuples(result.get()) == 1) {
-    return ParseInt64(PQgetvalue(result.get(), 0, 0), newVersion) ? StoreStatus::Ok : Unavailable();
-  }
-  // Nothing changed: say why. The change itself wrote nothing, so this
-  // second look needs no transaction with it.
-  const Result state = ExecuteParams(lease.get(), statements_.state, {readId});
-  if (!Succeeded(state, PGRES_TUPLES_OK)) return Unavailable();
-  const bool exists = PQntuples(state.get()) != 0;
-  return WhyUnchanged(exists, exists && std::string_view(PQgetvalue(state.get(), 0, 0)) == "t");
+  StoreWrite write;
+  write.kind = StoreWrite::Kind::Delete;
+  write.readId = std::string(readId);
+  write.expectedVersion = expectedVersion;
+  write.choices = &keptChoices;
+  write.changedAt = changedAt;
+  const StoreStatus status = Written(write);
+  if (status == StoreStatus::Ok) newVersion = write.newVersion;
+  return status;
 }
 
 bool PostgresqlStore::Ready() {
@@ -362,7 +425,7 @@ bool PostgresqlStore::Ready() {
       return false;
     }
     const Result result(PQexec(lease.get(), statements_.ready.c_str()));
-    if (Succeeded(result, PGRES_TUPLES_OK)) return true;
+    if (Succeeded(result, PGRES_COMMAND_OK)) return true;
     CountError();
     if (!lease.Lost()) return false;
   }

@@ -11,7 +11,9 @@
 // the call answers Unavailable, and the write may or may not have been
 // committed (a replace then meets a Conflict on its next try, a create is
 // made again under a new read id). Every commit waits for the database's
-// write-ahead log to reach its disk (synchronous_commit on).
+// write-ahead log to reach its disk (synchronous_commit on), and the writes
+// that come together share one transaction and so one such wait
+// (server/group_commit.h).
 //
 // Opening runs the stores' migrations (server/store_sql.h): each is applied
 // once, in its own transaction, under a transaction-scoped advisory lock, so
@@ -22,7 +24,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "server/calendar_store.h"
+#include "server/group_commit.h"
 #include "server/store_sql.h"
 
 struct pg_conn;
@@ -86,9 +88,12 @@ class PostgresqlStore final : public CalendarStore {
   pg_conn* Acquire();
   void Release(pg_conn* connection, bool healthy);
   pg_conn* Connect();
-  // Runs a replace or a delete: the new version, or why nothing changed.
-  StoreStatus Change(const std::string& sql, std::initializer_list<std::string> params,
-                     const std::string& readId, int64_t& newVersion);
+  // Runs a group of writes in one transaction (GroupCommit::RunGroup).
+  void RunGroup(std::span<StoreWrite* const> writes);
+  // One write inside the group's transaction.
+  StoreStatus RunWrite(pg_conn* connection, StoreWrite& write);
+  // Submits the write to the group and answers its status, counted.
+  StoreStatus Written(StoreWrite& write);
   void CountError();
   // Counts the error and answers Unavailable.
   StoreStatus Unavailable();
@@ -104,6 +109,7 @@ class PostgresqlStore final : public CalendarStore {
   std::chrono::steady_clock::time_point retryAt_{};
   std::chrono::milliseconds backoff_{0};
   uint64_t databaseErrors_ = 0;
+  GroupCommit group_;
 };
 
 }  // namespace moonsheet::server

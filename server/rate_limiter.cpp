@@ -39,4 +39,37 @@ bool RateLimiter::Allow(const std::string& address, std::chrono::steady_clock::t
   return true;
 }
 
+std::chrono::seconds DailyQuota::Take(const std::string& address, bool creation, uint64_t bytes,
+                                      std::chrono::steady_clock::time_point now) {
+  constexpr std::chrono::hours kDay{24};
+  // Asked again when every known address is busy.
+  constexpr std::chrono::seconds kBusyRetry{60};
+  if (creationsPerDay_ == 0 && bytesPerDay_ == 0) {
+    return std::chrono::seconds{0};
+  }
+  const std::lock_guard lock(mutex_);
+  auto found = days_.find(address);
+  if (found == days_.end()) {
+    if (days_.size() >= maxAddresses_) {
+      std::erase_if(days_, [&](const auto& entry) { return now - entry.second.start >= kDay; });
+      if (days_.size() >= maxAddresses_) {
+        return kBusyRetry;
+      }
+    }
+    found = days_.emplace(address, Day{now}).first;
+  }
+  Day& day = found->second;
+  if (now - day.start >= kDay) {
+    day = Day{now};
+  }
+  const bool tooMany = creation && creationsPerDay_ != 0 && day.creations >= creationsPerDay_;
+  const bool tooLarge = bytesPerDay_ != 0 && day.bytes + bytes > bytesPerDay_;
+  if (tooMany || tooLarge) {
+    return std::chrono::ceil<std::chrono::seconds>(day.start + kDay - now);
+  }
+  day.creations += creation ? 1 : 0;
+  day.bytes += bytes;
+  return std::chrono::seconds{0};
+}
+
 }  // namespace moonsheet::server

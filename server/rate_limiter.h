@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How many calendars one client address may create: a bucket per address
-// that holds perMinute creations and refills at that rate. It lives in this
+// that holds perMinute creations and refills at that rate; and what one
+// address may store in a day, creations and bytes. Both live in this
 // process's memory: several instances each keep their own.
 #pragma once
 
@@ -34,6 +35,36 @@ class RateLimiter {
   std::size_t maxAddresses_;
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
+};
+
+// What one address may store in a day: the calendars it creates and the
+// bytes of the choices it stores (created or replaced). An address's day
+// starts with its first write and lasts 24 hours by the monotonic clock.
+class DailyQuota {
+ public:
+  // 0: no limit of that kind. At most maxAddresses days are kept; those
+  // over are dropped first when more come.
+  DailyQuota(uint32_t creationsPerDay, uint64_t bytesPerDay, std::size_t maxAddresses = 100000)
+      : creationsPerDay_(creationsPerDay), bytesPerDay_(bytesPerDay), maxAddresses_(maxAddresses) {}
+
+  // Counts a write of the address (a creation or not, and the bytes it
+  // stores) when the address may make it now, and answers 0; else counts
+  // nothing and answers the seconds until its day ends.
+  std::chrono::seconds Take(const std::string& address, bool creation, uint64_t bytes,
+                            std::chrono::steady_clock::time_point now);
+
+ private:
+  struct Day {
+    std::chrono::steady_clock::time_point start;
+    uint32_t creations = 0;
+    uint64_t bytes = 0;
+  };
+
+  const uint32_t creationsPerDay_;
+  const uint64_t bytesPerDay_;
+  const std::size_t maxAddresses_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Day> days_;
 };
 
 }  // namespace moonsheet::server

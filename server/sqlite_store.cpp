@@ -3,11 +3,19 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <random>
 #include <system_error>
 #include <utility>
+
+#include "platform/file_system.h"
+#include "platform/link_target.h"
+#include "platform/replace_check.h"
+#include "platform/temporary_names.h"
+#include "text/path_text.h"
 
 namespace moonsheet::server {
 namespace {
@@ -101,7 +109,8 @@ StoreStatus StepChange(sqlite3* db, Statement& update, const std::string& stateS
   const int result = update.Step();
   if (result == SQLITE_ROW) {
     const int64_t version = update.Integer(0);
-    // The statement commits when it ends: only then is the change durable.
+    // The statement is whole only when it ends; its group's commit then
+    // makes it durable.
     if (update.Step() != SQLITE_DONE) {
       return StoreStatus::Unavailable;
     }
@@ -122,19 +131,71 @@ StoreStatus StepChange(sqlite3* db, Statement& update, const std::string& stateS
   return WhyUnchanged(found == SQLITE_ROW, found == SQLITE_ROW && state.Integer(0) != 0);
 }
 
+// The families' calendars are the owner's alone: the database file is made
+// 0600 whatever the umask (SQLite gives its log and shared memory the
+// database's mode), and files an older server made readable by others are
+// made 0600.
+bool KeepOwnerOnly(const std::filesystem::path& file, std::string& problem) {
+  constexpr mode_t kOwnerOnly = 0600;
+  const int made = ::open(file.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+  if (made >= 0) {
+    const bool ok = ::fchmod(made, kOwnerOnly) == 0;
+    ::close(made);
+    if (!ok) {
+      problem = "cannot make " + file.string() + " the owner's alone";
+      return false;
+    }
+  }
+  for (const std::filesystem::path& existing : SqliteFilesOf(file)) {
+    struct stat status {};
+    if (::lstat(existing.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        (status.st_mode & 077) != 0 && ::chmod(existing.c_str(), kOwnerOnly) != 0) {
+      problem = "cannot make " + existing.string() + " the owner's alone";
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when a page of bytes can be written to a new file in the folder and
+// synced: a full disk or a read-only file system says no.
+bool FolderTakesAPage(const std::filesystem::path& folder) {
+  constexpr std::size_t kPage = 4096;
+  const std::filesystem::path probe = (folder.empty() ? std::filesystem::path(".") : folder) /
+                                      (".readiness-probe." + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    return false;
+  }
+  const std::string page(kPage, '\0');
+  const bool written = ::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size()) &&
+                       ::fsync(fd) == 0;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return written;
+}
+
 }  // namespace
 
-SqliteStore::SqliteStore(sqlite3* db) : db_(db), statements_(StatementsIn(kSqliteDialect)) {}
+SqliteStore::SqliteStore(sqlite3* db)
+    : db_(db),
+      statements_(StatementsIn(kSqliteDialect)),
+      group_([this](std::span<StoreWrite* const> writes) { RunGroup(writes); },
+             kMaxWritesPerCommit) {}
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file,
                                                const SqliteStoreOptions& options,
                                                std::string& problem,
                                                std::span<const Migration> migrations) {
+  if (!KeepOwnerOnly(file, problem)) {
+    return nullptr;
+  }
   sqlite3* db = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options, problem);
   if (db == nullptr) {
     return nullptr;
   }
   std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+  store->file_ = file;
   {
     Statement wal(db, "PRAGMA journal_mode=WAL");
     if (!wal.Ok() || wal.Step() != SQLITE_ROW || wal.Text(0) != "wal") {
@@ -165,14 +226,72 @@ StoreStatus SqliteStore::Counted(StoreStatus status) {
 }
 
 StoreStatus SqliteStore::Create(const StoredCalendar& calendar) {
+  StoreWrite write;
+  write.kind = StoreWrite::Kind::Create;
+  write.calendar = &calendar;
+  group_.Write(write);
+  return Counted(write.status);
+}
+
+void SqliteStore::RunGroup(std::span<StoreWrite* const> writes) {
   const std::lock_guard lock(mutex_);
-  Statement insert(db_, statements_.create);
-  if (!insert.Ok() || !insert.Bind(1, calendar.readId) || !insert.Bind(2, calendar.editHash) ||
-      !insert.Bind(3, calendar.changedAt) || !insert.Bind(4, calendar.choices) ||
-      insert.Step() != SQLITE_DONE) {
-    return Counted(StoreStatus::Unavailable);
+  const auto failAll = [&] {
+    // A failed statement may have ended the transaction itself.
+    if (sqlite3_get_autocommit(db_) == 0) {
+      ExecuteSql(db_, "ROLLBACK");
+    }
+    for (StoreWrite* write : writes) {
+      write->status = StoreStatus::Unavailable;
+    }
+  };
+  if (!ExecuteSql(db_, "BEGIN IMMEDIATE")) {
+    failAll();
+    return;
   }
-  return sqlite3_changes(db_) == 1 ? StoreStatus::Ok : StoreStatus::Conflict;
+  for (StoreWrite* write : writes) {
+    write->status = RunWrite(*write);
+    if (write->status == StoreStatus::Unavailable) {
+      failAll();
+      return;
+    }
+  }
+  // synchronous=FULL: the log is synced before COMMIT returns, once for the
+  // whole group.
+  if (!ExecuteSql(db_, "COMMIT")) {
+    failAll();
+  }
+}
+
+StoreStatus SqliteStore::RunWrite(StoreWrite& write) {
+  switch (write.kind) {
+    case StoreWrite::Kind::Create: {
+      const StoredCalendar& calendar = *write.calendar;
+      Statement insert(db_, statements_.create);
+      if (!insert.Ok() || !insert.Bind(1, calendar.readId) || !insert.Bind(2, calendar.editHash) ||
+          !insert.Bind(3, calendar.changedAt) || !insert.Bind(4, calendar.choices) ||
+          insert.Step() != SQLITE_DONE) {
+        return StoreStatus::Unavailable;
+      }
+      return sqlite3_changes(db_) == 1 ? StoreStatus::Ok : StoreStatus::Conflict;
+    }
+    case StoreWrite::Kind::Replace: {
+      Statement update(db_, statements_.replace);
+      if (!update.Ok() || !update.Bind(1, write.readId) || !update.Bind(2, write.expectedVersion) ||
+          !update.Bind(3, *write.choices) || !update.Bind(4, write.changedAt)) {
+        return StoreStatus::Unavailable;
+      }
+      return StepChange(db_, update, statements_.state, write.readId, write.newVersion);
+    }
+    case StoreWrite::Kind::Delete: {
+      Statement update(db_, statements_.remove);
+      if (!update.Ok() || !update.Bind(1, write.readId) || !update.Bind(2, write.expectedVersion) ||
+          !update.Bind(3, write.changedAt) || !update.Bind(4, *write.choices)) {
+        return StoreStatus::Unavailable;
+      }
+      return StepChange(db_, update, statements_.state, write.readId, write.newVersion);
+    }
+  }
+  return StoreStatus::Unavailable;
 }
 
 StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
@@ -204,31 +323,41 @@ StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
 StoreStatus SqliteStore::Replace(std::string_view readId, int64_t expectedVersion,
                                  const std::string& choices, int64_t changedAt,
                                  int64_t& newVersion) {
-  const std::lock_guard lock(mutex_);
-  Statement update(db_, statements_.replace);
-  if (!update.Ok() || !update.Bind(1, readId) || !update.Bind(2, expectedVersion) ||
-      !update.Bind(3, choices) || !update.Bind(4, changedAt)) {
-    return Counted(StoreStatus::Unavailable);
+  StoreWrite write;
+  write.kind = StoreWrite::Kind::Replace;
+  write.readId = std::string(readId);
+  write.expectedVersion = expectedVersion;
+  write.choices = &choices;
+  write.changedAt = changedAt;
+  group_.Write(write);
+  if (write.status == StoreStatus::Ok) {
+    newVersion = write.newVersion;
   }
-  return Counted(StepChange(db_, update, statements_.state, readId, newVersion));
+  return Counted(write.status);
 }
 
 StoreStatus SqliteStore::Delete(std::string_view readId, int64_t expectedVersion,
                                 const std::string& keptChoices, int64_t changedAt,
                                 int64_t& newVersion) {
-  const std::lock_guard lock(mutex_);
-  Statement update(db_, statements_.remove);
-  if (!update.Ok() || !update.Bind(1, readId) || !update.Bind(2, expectedVersion) ||
-      !update.Bind(3, changedAt) || !update.Bind(4, keptChoices)) {
-    return Counted(StoreStatus::Unavailable);
+  StoreWrite write;
+  write.kind = StoreWrite::Kind::Delete;
+  write.readId = std::string(readId);
+  write.expectedVersion = expectedVersion;
+  write.choices = &keptChoices;
+  write.changedAt = changedAt;
+  group_.Write(write);
+  if (write.status == StoreStatus::Ok) {
+    newVersion = write.newVersion;
   }
-  return Counted(StepChange(db_, update, statements_.state, readId, newVersion));
+  return Counted(write.status);
 }
 
 bool SqliteStore::Ready() {
   const std::lock_guard lock(mutex_);
-  Statement select(db_, statements_.ready);
-  const bool ready = select.Ok() && select.Step() == SQLITE_ROW;
+  // The database's write alone may find room in the log's old pages while
+  // the disk is full: a file of a page beside it must be written too.
+  const bool ready =
+      FolderTakesAPage(file_.parent_path()) && ExecuteSql(db_, statements_.ready.c_str());
   if (!ready) {
     ++errors_;
   }
@@ -247,22 +376,76 @@ std::vector<int64_t> SqliteStore::AppliedMigrations() {
   return versions;
 }
 
+std::vector<std::filesystem::path> SqliteFilesOf(const std::filesystem::path& database) {
+  std::vector<std::filesystem::path> files = {database};
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    files.push_back(std::filesystem::path(database) += suffix);
+  }
+  return files;
+}
+
+bool IsSqliteFileOf(const std::filesystem::path& target, const std::filesystem::path& database) {
+  const std::vector<std::filesystem::path> files = SqliteFilesOf(database);
+  // An existing file, by device and inode after the links (a hard link, a
+  // symbolic one, another spelling of the path)...
+  if (CheckReplace(target, files) == ReplaceCheck::AnInput) {
+    return true;
+  }
+  // ...and a name one of them may take later: a log or a journal that does
+  // not exist now, which SQLite would read as the database's own.
+  std::error_code error;
+  const std::filesystem::path resolved =
+      std::filesystem::weakly_canonical(FollowLinks(target), error);
+  for (const std::filesystem::path& file : files) {
+    std::error_code unknown;
+    const std::filesystem::path live =
+        std::filesystem::weakly_canonical(FollowLinks(file), unknown);
+    if (!error && !unknown && resolved == live) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool BackupSqliteFile(const std::filesystem::path& source, const std::filesystem::path& target,
                       const SqliteStoreOptions& options, std::string& problem) {
   if (!std::filesystem::exists(source)) {
     problem = "no database at " + source.string();
     return false;
   }
+  if (IsSqliteFileOf(target, source)) {
+    problem = "the backup cannot be written over the live database or its files: " +
+              ShownPathText(target);
+    return false;
+  }
+  // The copy replaces the file a link names, in that file's folder.
+  const std::filesystem::path file = FollowLinks(target);
+  if (CheckReplace(file, {}) == ReplaceCheck::NotAFile) {
+    problem = "the backup's target is not a file: " + ShownPathText(target);
+    return false;
+  }
   sqlite3* from = OpenConnection(source, SQLITE_OPEN_READONLY, options, problem);
   if (from == nullptr) {
     return false;
   }
-  std::filesystem::path partial = target;
-  partial += ".partial";
+  // The copy is made under a name of its own, made here and owner-only
+  // (0600 whatever the umask); SQLite gives its journal the same mode.
+  std::random_device random;
+  const std::filesystem::path partial = TemporaryPathFor(file, static_cast<uint64_t>(::getpid()),
+                                                         (uint64_t{random()} << 32) ^ random());
+  const int made = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (made < 0 || ::fchmod(made, 0600) != 0) {
+    problem = "cannot write beside " + ShownPathText(target);
+    if (made >= 0) {
+      ::close(made);
+      ::unlink(partial.c_str());
+    }
+    sqlite3_close(from);
+    return false;
+  }
+  ::close(made);
   std::error_code ignored;
-  std::filesystem::remove(partial, ignored);
-  sqlite3* to =
-      OpenConnection(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options, problem);
+  sqlite3* to = OpenConnection(partial, SQLITE_OPEN_READWRITE, options, problem);
   bool ok = to != nullptr;
   if (ok) {
     // One step copies every page under one read transaction: a snapshot of
@@ -288,31 +471,23 @@ bool BackupSqliteFile(const std::filesystem::path& source, const std::filesystem
   if (ok) {
     // Closed, the copy has its log checkpointed: its bytes are all in the one
     // file, synced before it takes the target's name.
-    const int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC);
-    ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) {
-      ::close(fd);
-    }
+    ok = platform::SyncFile(partial);
     std::error_code error;
     if (ok) {
-      std::filesystem::rename(partial, target, error);
+      std::filesystem::rename(partial, file, error);
       ok = !error;
     }
     if (ok) {
-      const std::filesystem::path folder =
-          target.parent_path().empty() ? "." : target.parent_path();
-      const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      ok = dir >= 0 && ::fsync(dir) == 0;
-      if (dir >= 0) {
-        ::close(dir);
-      }
+      ok = platform::SyncDirectory(file.parent_path().empty() ? "." : file.parent_path());
     }
     if (!ok) {
-      problem = "cannot write " + target.string();
+      problem = "cannot write " + ShownPathText(target);
     }
   }
   if (!ok) {
-    std::filesystem::remove(partial, ignored);
+    for (const std::filesystem::path& left : SqliteFilesOf(partial)) {
+      std::filesystem::remove(left, ignored);
+    }
   }
   return ok;
 }

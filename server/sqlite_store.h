@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The embedded store: one SQLite file in the state folder, in WAL mode with
 // synchronous=FULL (a commit is on the disk before the call returns), one
-// connection that writes, and the schema brought up to date by the stores'
-// migrations (server/store_sql.h).
+// connection that writes, the writes that come together committed in one
+// transaction (server/group_commit.h), and the schema brought up to date by
+// the stores' migrations (server/store_sql.h).
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "server/calendar_store.h"
+#include "server/group_commit.h"
 #include "server/store_sql.h"
 
 struct sqlite3;
@@ -59,17 +61,34 @@ class SqliteStore final : public CalendarStore {
   explicit SqliteStore(sqlite3* db);
   // The status, with Unavailable counted as an error.
   StoreStatus Counted(StoreStatus status);
+  // Runs a group of writes in one transaction (GroupCommit::RunGroup).
+  void RunGroup(std::span<StoreWrite* const> writes);
+  // One write inside the group's transaction.
+  StoreStatus RunWrite(StoreWrite& write);
 
   std::mutex mutex_;  // one statement at a time on the connection
   sqlite3* db_;
+  std::filesystem::path file_;  // the database file
   const StoreStatements statements_;
   std::atomic<uint64_t> errors_ = 0;
+  GroupCommit group_;
 };
+
+// The database file and the files SQLite keeps beside it (its log, its
+// shared memory, a rollback journal), whether they exist or not.
+std::vector<std::filesystem::path> SqliteFilesOf(const std::filesystem::path& database);
+
+// True when the target is one of the database's files: the same file by
+// device and inode once links are followed, or the name one of them takes.
+bool IsSqliteFileOf(const std::filesystem::path& target, const std::filesystem::path& database);
 
 // Copies the database file to target with SQLite's online backup, as one
 // consistent snapshot while other connections write; the copy is written
-// beside the target, synced and renamed over it, and checked with
-// PRAGMA integrity_check. False, with the problem, when any step fails.
+// beside the target (beside the file it names, when it is a link) under a
+// temporary name, mode 0600, checked with PRAGMA integrity_check, synced and
+// renamed over it. A target that is one of the database's own files is
+// refused before anything is written. False, with the problem, when any
+// step fails.
 bool BackupSqliteFile(const std::filesystem::path& source, const std::filesystem::path& target,
                       const SqliteStoreOptions& options, std::string& problem);
 

@@ -7,7 +7,7 @@ namespace moonsheet::server {
 namespace {
 
 // The schema's steps: step N brings the schema to version N.
-constexpr std::array<Migration, 1> kMigrations = {{
+constexpr std::array<Migration, 2> kMigrations = {{
     // 1: the calendars, found by their read id. A deleted calendar keeps its
     // row, so that its read id is never given out again.
     {1,
@@ -18,6 +18,9 @@ constexpr std::array<Migration, 1> kMigrations = {{
      " changed_at BIGINT NOT NULL,"
      " choices TEXT,"
      " deleted {flag} NOT NULL DEFAULT {false} CHECK (deleted IN ({false}, {true})))"},
+    // 2: one row that the readiness probe writes, so that /readyz says
+    // whether the database can commit a write now.
+    {2, "CREATE TABLE readiness_probe (id INTEGER PRIMARY KEY, probed_at BIGINT NOT NULL)"},
 }};
 
 // The table that records the steps applied, and what the migrations ask of it.
@@ -49,7 +52,9 @@ constexpr std::string_view kDelete =
     " version = version + 1"
     " WHERE read_id = {1} AND version = {2} AND deleted = {false} RETURNING version";
 constexpr std::string_view kState = "SELECT deleted FROM calendars WHERE read_id = {1}";
-constexpr std::string_view kReady = "SELECT COUNT(*) FROM schema_migrations";
+constexpr std::string_view kReady =
+    "INSERT INTO readiness_probe (id, probed_at) VALUES (1, {now})"
+    " ON CONFLICT (id) DO UPDATE SET probed_at = excluded.probed_at";
 
 // The dialect's text for a word in braces; nothing for a word it has not.
 std::optional<std::string> WordIn(std::string_view word, const SqlDialect& dialect) {

@@ -88,7 +88,8 @@ struct StoreStatements {
   std::string remove;
   // {1} the read id. Its row: deleted (no row: no such calendar).
   std::string state;
-  // Answers a row when the database can be read.
+  // A write of one row, committed on its own: it succeeds when the
+  // database can commit a write now.
   std::string ready;
 };
 

@@ -3,7 +3,9 @@
 'use strict';
 
 // request: {type: 'check', options} (a run checked before it starts: its
-// options and its files' estimated size), {type: 'generate', options},
+// options and its files' estimated size), {type: 'checkFeed', options} (a
+// subscribed calendar's choices against the server's feed budget, first and
+// last being the feed's years), {type: 'generate', options},
 // {type: 'today', options}, {type: 'readDate', options} (a date as convert
 // reads it: options.text, and options.today for 오늘),
 // {type: 'readEvents', name, bytes, size} (an imported file: its name, its
@@ -15,6 +17,9 @@ function callCore(core, request, report) {
   }
   if (request.type === 'check') {
     return core.check(request.options);
+  }
+  if (request.type === 'checkFeed') {
+    return core.checkFeed(request.options);
   }
   if (request.type === 'today') {
     return core.today(request.options);

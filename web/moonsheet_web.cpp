@@ -8,7 +8,6 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -27,7 +26,9 @@
 #include "calendar_tables/calendar_limits.h"
 #include "family_days/family_days.h"
 #include "family_days/today.h"
+#include "generate/choice_texts.h"
 #include "generate/file_choices.h"
+#include "generate/file_estimate.h"
 #include "generate/generate_calendar.h"
 #include "generate/output_file.h"
 #include "generate/year_range.h"
@@ -128,46 +129,6 @@ std::optional<val> YearsProblem(moonsheet::CalendarKind calendar, int32_t first,
 // about three times over while they are handed to the browser.
 constexpr double kRunBytesBudget = 200.0 * 1000 * 1000;
 
-// What the files of a run weigh, per year and per event, measured on the
-// command line's files of 2000-2099 (each a little above the mean, so that
-// the estimate errs on the large side).
-struct EventWeights {
-  double monthsPerYear;    // lunar months in a solar year, on average
-  double plainMarker;      // a day marker of the old plain file (96 bytes)
-  double validMarker;      // a day marker of a valid file (172)
-  double anniversary;      // a family day, without its name and reminders
-  double reminder;         // each reminder of a family day
-  double holidaysPerYear;  // the holidays of a year
-  double holiday;          // one holiday (192)
-  double termsPerYear;     // the solar terms of a year
-  double term;             // one solar term (182)
-};
-constexpr EventWeights kEventWeights = {12.37, 100, 180, 380, 60, 11, 200, 24, 190};
-
-// The bytes the run's files will hold, estimated before it starts.
-double EstimatedBytes(const moonsheet::GenerateOptions& options, int32_t first, int32_t last) {
-  const EventWeights& w = kEventWeights;
-  const moonsheet::FamilyDayOptions& family = options.choices.family;
-  const bool valid = moonsheet::WantsValidFile(options);
-  // Days 1 to 29 are in every month; the last day (29 or 30) too, and day
-  // 30 in about half of them.
-  constexpr uint32_t kDay30 = 1U << 30U;
-  const uint32_t days = family.dayMarkers.days;
-  const double markersPerMonth = std::popcount(days & ~kDay30) + (family.dayMarkers.lastDay ? 1.0
-                                                                  : (days & kDay30)         ? 0.55
-                                                                                            : 0.0);
-  double perYear = w.monthsPerYear * markersPerMonth * (valid ? w.validMarker : w.plainMarker) +
-                   (family.holidays ? w.holidaysPerYear * w.holiday : 0.0) +
-                   (family.terms ? w.termsPerYear * w.term : 0.0);
-  for (const moonsheet::Anniversary& anniversary : family.anniversaries) {
-    const std::size_t reminders =
-        anniversary.reminders ? anniversary.reminders->size() : family.reminders.size();
-    perYear += w.anniversary + 2.0 * static_cast<double>(anniversary.name.size()) +
-               w.reminder * static_cast<double>(reminders);
-  }
-  return perYear * (static_cast<double>(last) - first + 1);
-}
-
 // The message of a run whose files would be larger than the budget.
 std::string OverBudgetText(double bytes) {
   const auto megabytes = [](double value) {
@@ -255,7 +216,7 @@ std::variant<Run, val> PlanRun(const val& options) {
   if (auto problem = YearsProblem(run.options.choices.calendar, run.first, run.last)) {
     return *problem;
   }
-  run.estimate = EstimatedBytes(run.options, run.first, run.last);
+  run.estimate = moonsheet::EstimatedFileBytes(run.options, run.first, run.last);
   if (run.estimate > kRunBytesBudget) {
     return Problem({"last", -1, OverBudgetText(run.estimate)});
   }
@@ -408,6 +369,29 @@ val WriteEvents(const val& rows) {
   return result;
 }
 
+// Checks the choices of a subscribed calendar before the page sends them, as
+// the server checks them when it stores them: options as for Check, with
+// first and last the years of the server's feed. Returns {ok: true}, or the
+// problem with the API's field it concerns ("rows", "remind" or "days").
+val CheckFeed(const val& options) {
+  auto read = moonsheet::web::ReadPageForm(FormOf(options));
+  if (const auto* problem = std::get_if<moonsheet::web::PageProblem>(&read)) {
+    return Problem(*problem);
+  }
+  moonsheet::web::PageRun& page = std::get<moonsheet::web::PageRun>(read);
+  const moonsheet::GenerateOptions generate =
+      moonsheet::OptionsForFileChoices(std::move(page.choices));
+  if (const std::optional<moonsheet::FeedBudgetProblem> over =
+          moonsheet::FeedOverBudget(generate, page.first, page.last, moonsheet::Language::Korean)) {
+    return Problem(
+        {std::string(moonsheet::ChoiceFieldName(over->field, moonsheet::FieldNaming::Json)), -1,
+         over->message});
+  }
+  val result = val::object();
+  result.set("ok", true);
+  return result;
+}
+
 // A solar day as the page shows it: {date ("YYYY-MM-DD"), weekday ("화")}.
 val DayFields(int64_t day) {
   val fields = val::object();
@@ -500,6 +484,7 @@ val ReadDate(const val& options) {
 
 EMSCRIPTEN_BINDINGS(moonsheet) {
   emscripten::function("check", &Check);
+  emscripten::function("checkFeed", &CheckFeed);
   emscripten::function("generate", &Generate);
   emscripten::function("readEvents", &ReadEvents);
   emscripten::function("writeEvents", &WriteEvents);

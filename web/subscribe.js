@@ -48,6 +48,7 @@
   let editing = null;
   let panel;
   let subscribeButton;
+  let feedYears = 10;  // the server's window: last year through this many years ahead
   let deleteButton;
   let statusLine;
 
@@ -218,11 +219,27 @@
     return { Authorization: `Bearer ${calendar.editSecret}` };
   }
 
+  // The server refuses a calendar whose feed would be larger than it makes;
+  // the core applies the same rule here, before anything is sent. Shown as
+  // a refusal of the server's field would be.
+  async function withinFeedBudget(body) {
+    const thisYear = new Date().getFullYear();
+    const checked = await core.call({ type: 'checkFeed', options: {
+      first: String(thisYear - 1), last: String(thisYear + feedYears), calendar: body.calendar,
+      rows: readRows(),
+      holidays: body.holidays, terms: body.terms, markLeap: body.markLeap,
+      remind: document.getElementById('remind').value,
+      remindAt: document.getElementById('remind-at').value, days: dayMarkers() } });
+    if (checked.ok) return true;
+    showRefusal(checked.message, -1, checked.field === 'rows' ? '' : checked.field);
+    return false;
+  }
+
   async function save() {
     clearFieldErrors();
     statusLine.textContent = '';
     const body = await choices();
-    if (!body) return;
+    if (!body || !(await withinFeedBudget(body))) return;
     subscribeButton.disabled = true;
     statusLine.textContent = '달력을 저장하는 중…';
     try {
@@ -331,6 +348,7 @@
   }
 
   function start(info) {
+    feedYears = Number.isInteger(info.windowYears) ? info.windowYears : 10;
     const generate = document.getElementById('generate');
     subscribeButton = element('button', { type: 'button', id: 'subscribe' });
     deleteButton = element('button', { type: 'button', id: 'subscription-delete',

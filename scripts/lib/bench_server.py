@@ -198,7 +198,8 @@ def main():
         server = subprocess.Popen(
             # No limit on creations: every POST comes from 127.0.0.1.
             [arguments.server, "--listen", f"127.0.0.1:{port}", "--state", str(state),
-             "--site", str(site), "--create-limit", "0", *server_options],
+             "--site", str(site), "--create-limit", "0", "--create-daily-limit", "0",
+             "--store-daily-bytes", "0", *server_options],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(pathlib.Path(scratch) / "server.log", "wb"))
         processes.append(server)

@@ -65,7 +65,8 @@ class Bench:
         options = ["--database", database] if database else []
         process = subprocess.Popen(
             [self.server, "--listen", f"127.0.0.1:{port}", "--state", str(state), "--site", str(state),
-             "--create-limit", "0", *options],
+             "--create-limit", "0", "--create-daily-limit", "0", "--store-daily-bytes", "0",
+             *options],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(state / "server.log", "wb"))
         self.processes.append(process)

@@ -74,9 +74,15 @@ TEST(ReminderList, ReadsDaysOrNoneAndRefusesTheRest) {
   EXPECT_EQ(ParseReminderList("none"), std::vector<int32_t>{});
   EXPECT_EQ(ParseReminderList("없음"), std::vector<int32_t>{});
   EXPECT_EQ(ParseReminderList("5,4,3,2,1"), (std::vector<int32_t>{5, 4, 3, 2, 1}));
-  for (const char* bad : {"", "91", "-1", "1,", ",1", "7;1", "6,5,4,3,2,1", "일주일", "1.5"}) {
+  EXPECT_EQ(ParseReminderList("1,1,1,1,1"), std::vector<int32_t>{1});
+  for (const char* bad :
+       {"", "91", "-1", "1,", ",1", "7;1", "6,5,4,3,2,1", "일주일", "1.5", "1,1,1,1,1,1"}) {
     EXPECT_EQ(ParseReminderList(bad), std::nullopt) << bad;
   }
+  // A list of thousands of the same day is refused, not read as one.
+  std::string thousands = "7";
+  for (int item = 1; item < 10000; ++item) thousands += ",7";
+  EXPECT_EQ(ParseReminderList(thousands), std::nullopt);
 }
 
 TEST(DayMarkerList, ReadsDaysLastOrNone) {
@@ -94,6 +100,11 @@ TEST(DayMarkerList, ReadsDaysLastOrNone) {
   for (const char* bad : {"", "0", "31", "1,,15", "first", "1-15"}) {
     EXPECT_EQ(ParseDayMarkerList(bad), std::nullopt) << bad;
   }
+  // Every day and the last is the longest list; one item more repeats one.
+  std::string every;
+  for (int day = 1; day <= 30; ++day) every += std::to_string(day) + ",";
+  ASSERT_TRUE(ParseDayMarkerList(every + "last"));
+  EXPECT_EQ(ParseDayMarkerList(every + "last,1"), std::nullopt);
   // The Korean words mean what the English ones do.
   EXPECT_EQ(ParseDayMarkerList("1,5,10,15,20,25,30,말일"), usual);
   EXPECT_EQ(ParseDayMarkerList("없음"), none);

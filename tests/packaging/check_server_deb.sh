@@ -3,7 +3,7 @@
 # The moonsheet-server package on this machine: dpkg installs it (with
 # libselenday1) and enables its service; systemd-analyze verify finds nothing
 # to say of the installed unit; the installed server serves the installed web
-# page and its API; removing and purging both packages leaves none of their
+# page (whose script makes the subscription button) and its API; removing and purging both packages leaves none of their
 # files and no trace of the service in /etc. Needs root and a machine where
 # neither package is installed yet (CI's); it leaves the machine as it found it.
 # Usage: check_server_deb.sh PACKAGE_DIR
@@ -65,19 +65,13 @@ systemd-analyze security --offline=yes --threshold=20 "$unit" >/dev/null ||
   fail "systemd-analyze security rates the unit's exposure above 2.0"
 
 echo "== the installed server"
-if [ -f /usr/share/moonsheet/web/index.html ]; then
-  site_check=1
-else
-  echo "(the package carries no web page: scripts/web had not built it)"
-  site_check=0
-fi
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 mkdir -m 0700 "$scratch/state"
 /usr/bin/moonsheet-server --listen "127.0.0.1:$port" --state "$scratch/state" 2>"$scratch/log" &
 server_pid=$!
-/usr/bin/python3 - "$port" "$site_check" <<'PY'
+/usr/bin/python3 - "$port" <<'PY'
 import json, sys, time, urllib.request, urllib.error
-port, site_check = int(sys.argv[1]), sys.argv[2] == "1"
+port = int(sys.argv[1])
 base = f"http://127.0.0.1:{port}"
 deadline = time.monotonic() + 30
 while True:
@@ -101,12 +95,16 @@ for calendar in ("official", "model"):
     with urllib.request.urlopen(base + created["feed"]) as response:
         feed = response.read()
     assert feed.startswith(b"BEGIN:VCALENDAR\r\n") and "아버지 생신".encode() in feed, feed[:200]
-if site_check:
-    with urllib.request.urlopen(base + "/") as response:
-        page = response.read().decode()
-    assert "subscribe.js" in page, "the installed page is not the site"
-print("the installed server made a calendar and served its feed" +
-      (" and the installed page" if site_check else ""))
+# The page at /, with the script that makes the subscription button and the
+# core it runs.
+with urllib.request.urlopen(base + "/") as response:
+    page = response.read().decode()
+assert '<script src="subscribe.js"' in page, "the installed page is not the site"
+with urllib.request.urlopen(base + "/subscribe.js") as response:
+    assert "구독 링크 만들기" in response.read().decode(), "no subscription button"
+with urllib.request.urlopen(base + "/moonsheet.js") as response:
+    assert response.status == 200 and response.read(), "no core"
+print("the installed server made a calendar, served its feed and the installed page")
 PY
 kill "$server_pid"
 wait "$server_pid" 2>/dev/null || true

@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "generate/file_choices.h"
+#include "generate/file_estimate.h"
+#include "server/gzip.h"
 #include "server/secrets.h"
 #include "server/sqlite_store.h"
 
@@ -111,7 +114,8 @@ TEST_F(CalendarServiceTest, ReplaceNamesTheVersionItChanges) {
   const CreateAnswer created = MustCreate(kFamily);
   EXPECT_EQ(created.version, 1);
   const auto replace = [&](std::optional<int64_t> version, const char* body) {
-    return service_->Replace(created.readId, created.editSecret, version, body, Language::English);
+    return service_->Replace(created.readId, created.editSecret, version, body, Language::English,
+                             kAddress);
   };
   struct Case {
     const char* what;
@@ -148,7 +152,8 @@ TEST_F(CalendarServiceTest, ReplaceNamesTheVersionItChanges) {
 TEST_F(CalendarServiceTest, DeleteNamesTheVersionOrTakesTheStoredOne) {
   const CreateAnswer created = MustCreate(kFamily);
   ASSERT_EQ(
-      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English).status,
+      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English, kAddress)
+          .status,
       ServiceStatus::Ok);
   for (const int64_t stale : {int64_t{1}, int64_t{3}, kNoVersion}) {
     EXPECT_EQ(service_->Delete(created.readId, created.editSecret, stale).status,
@@ -162,7 +167,8 @@ TEST_F(CalendarServiceTest, DeleteNamesTheVersionOrTakesTheStoredOne) {
   EXPECT_EQ(service_->Read(created.readId, created.editSecret).status, ServiceStatus::Gone);
   EXPECT_TRUE(service_->FeedOf(created.readId).deleted);
   EXPECT_EQ(
-      service_->Replace(created.readId, created.editSecret, 3, kFamily, Language::English).status,
+      service_->Replace(created.readId, created.editSecret, 3, kFamily, Language::English, kAddress)
+          .status,
       ServiceStatus::Gone);
   EXPECT_EQ(service_->Delete(created.readId, created.editSecret, std::nullopt).status,
             ServiceStatus::Gone);
@@ -172,8 +178,10 @@ TEST_F(CalendarServiceTest, DeleteNamesTheVersionOrTakesTheStoredOne) {
 
   // Without a version, whatever version is stored goes.
   const CreateAnswer other = MustCreate(kFamily);
-  ASSERT_EQ(service_->Replace(other.readId, other.editSecret, 1, kEdited, Language::English).status,
-            ServiceStatus::Ok);
+  ASSERT_EQ(
+      service_->Replace(other.readId, other.editSecret, 1, kEdited, Language::English, kAddress)
+          .status,
+      ServiceStatus::Ok);
   const ChangeAnswer unconditional = service_->Delete(other.readId, other.editSecret, std::nullopt);
   EXPECT_EQ(unconditional.status, ServiceStatus::Ok);
   EXPECT_EQ(unconditional.version, 3);
@@ -255,8 +263,9 @@ TEST_F(CalendarServiceTest, OnlyTheEditSecretReadsOrChangesACalendar) {
         created.editSecret.substr(1), Sha256Hex(created.editSecret)}) {
     SCOPED_TRACE(secret);
     EXPECT_EQ(service_->Read(created.readId, secret).status, ServiceStatus::Forbidden);
-    EXPECT_EQ(service_->Replace(created.readId, secret, 1, kEdited, Language::English).status,
-              ServiceStatus::Forbidden);
+    EXPECT_EQ(
+        service_->Replace(created.readId, secret, 1, kEdited, Language::English, kAddress).status,
+        ServiceStatus::Forbidden);
     EXPECT_EQ(service_->Delete(created.readId, secret, std::nullopt).status,
               ServiceStatus::Forbidden);
   }
@@ -286,13 +295,15 @@ TEST_F(CalendarServiceTest, ClockGivesTheChangeTimeAndTheFeedsYears) {
   // A wall clock set back: the change keeps the later time.
   clock_.now = sys_days{std::chrono::year{2026} / 6 / 1};
   ASSERT_EQ(
-      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English).status,
+      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English, kAddress)
+          .status,
       ServiceStatus::Ok);
   EXPECT_EQ(service_->FeedOf(created.readId).changedAt, UnixSeconds(lastSecondOf2026));
 
   clock_.now = sys_days{std::chrono::year{2027} / 1 / 1};
   ASSERT_EQ(
-      service_->Replace(created.readId, created.editSecret, 2, kFamily, Language::English).status,
+      service_->Replace(created.readId, created.editSecret, 2, kFamily, Language::English, kAddress)
+          .status,
       ServiceStatus::Ok);
   found = service_->FeedOf(created.readId);
   EXPECT_EQ(found.changedAt, UnixSeconds(clock_.now));
@@ -323,6 +334,67 @@ TEST_F(CalendarServiceTest, EachAddressCreatesAtItsRateByTheMonotonicClock) {
   EXPECT_EQ(create("192.0.2.1"), ServiceStatus::RateLimited);
 }
 
+// What one address may store in a day: its creations, and the bytes of the
+// choices it creates or replaces; refused with the seconds to the end of its
+// day, which the monotonic clock alone ends.
+TEST_F(CalendarServiceTest, EachAddressStoresItsDailyShareByTheMonotonicClock) {
+  const std::size_t familyBytes = [] {
+    CalendarChoices choices;
+    FileChoices file;
+    EXPECT_FALSE(ReadChoices(kFamily, Language::English, choices, file));
+    return ChoicesJson(choices).size();
+  }();
+  struct Case {
+    const char* what;
+    uint32_t creations;
+    uint64_t bytes;
+    int allowed;  // creations of kFamily allowed in a day
+  };
+  for (const Case& test : {Case{"creations", 3, 0, 3}, Case{"bytes", 0, 2 * familyBytes + 1, 2}}) {
+    SCOPED_TRACE(test.what);
+    CalendarServiceConfig config;
+    config.createsPerMinute = 0;
+    config.createsPerDay = test.creations;
+    config.storedBytesPerDay = test.bytes;
+    service_ = MakeService(config);
+    const auto start = clock_.monotonic;
+    std::vector<CreateAnswer> created;
+    for (int number = 0; number < test.allowed; ++number) {
+      created.push_back(MustCreate(kFamily));
+      clock_.monotonic += 1h;
+    }
+    const CreateAnswer refused = service_->Create(kFamily, Language::English, kAddress);
+    EXPECT_EQ(refused.status, ServiceStatus::RateLimited);
+    EXPECT_EQ(refused.retryAfterSeconds,
+              std::chrono::ceil<std::chrono::seconds>(start + 24h - clock_.monotonic).count());
+    EXPECT_EQ(service_->Create(kFamily, Language::English, "192.0.2.99").status, ServiceStatus::Ok)
+        << "another address has its own day";
+    // The wall clock does not end the day; 24 hours of the monotonic one do.
+    clock_.now += 48h;
+    EXPECT_EQ(service_->Create(kFamily, Language::English, kAddress).status,
+              ServiceStatus::RateLimited);
+    clock_.monotonic = start + 24h;
+    EXPECT_EQ(service_->Create(kFamily, Language::English, kAddress).status, ServiceStatus::Ok);
+    clock_.now -= 48h;
+  }
+  // A replace counts its bytes alone: with room for two, the second is refused.
+  CalendarServiceConfig config;
+  config.createsPerMinute = 0;
+  config.createsPerDay = 0;
+  config.storedBytesPerDay = 2 * familyBytes + 1;
+  service_ = MakeService(config);
+  const CreateAnswer created = MustCreate(kFamily);
+  EXPECT_EQ(
+      service_->Replace(created.readId, created.editSecret, 1, kFamily, Language::English, kAddress)
+          .status,
+      ServiceStatus::Ok);
+  const ChangeAnswer refused = service_->Replace(created.readId, created.editSecret, 2, kFamily,
+                                                 Language::English, kAddress);
+  EXPECT_EQ(refused.status, ServiceStatus::RateLimited);
+  EXPECT_GT(refused.retryAfterSeconds, 0);
+  EXPECT_EQ(service_->Read(created.readId, created.editSecret).version, 2);
+}
+
 // Clients that ask for one feed at once wait for the one call that makes it;
 // a change, or a new year, makes it once more.
 TEST_F(CalendarServiceTest, FeedIsMadeOnceHoweverManyAskAtOnce) {
@@ -343,14 +415,19 @@ TEST_F(CalendarServiceTest, FeedIsMadeOnceHoweverManyAskAtOnce) {
   EXPECT_EQ(Counter("moonsheet_feed_generation_seconds_count"), 1U);
   for (int client = 0; client < kClients; ++client) {
     ASSERT_EQ(bodies[client].status, ServiceStatus::Ok);
-    EXPECT_EQ(bodies[client].bytes.get(), bodies[client % 2].bytes.get())
-        << "the one made, not a copy";
+    if (client % 2 == 0) {
+      EXPECT_EQ(bodies[client].bytes.get(), bodies[0].bytes.get()) << "the one kept, not a copy";
+    } else {
+      EXPECT_EQ(*bodies[client].bytes, *bodies[1].bytes);
+    }
   }
   EXPECT_TRUE(bodies[1].bytes->starts_with("BEGIN:VCALENDAR\r\n"));
-  EXPECT_NE(*bodies[0].bytes, *bodies[1].bytes) << "gzip and plain";
+  EXPECT_EQ(Gunzip(*bodies[0].bytes, bodies[1].bytes->size()), *bodies[1].bytes)
+      << "the plain bytes are the gzip form's";
 
   ASSERT_EQ(
-      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English).status,
+      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English, kAddress)
+          .status,
       ServiceStatus::Ok);
   const FeedFound changed = service_->FeedOf(created.readId);
   EXPECT_EQ(changed.version, 2);
@@ -360,6 +437,71 @@ TEST_F(CalendarServiceTest, FeedIsMadeOnceHoweverManyAskAtOnce) {
   clock_.now = sys_days{std::chrono::year{2027} / 1 / 1};
   ASSERT_EQ(service_->BodyOf(service_->FeedOf(created.readId), false).status, ServiceStatus::Ok);
   EXPECT_EQ(Counter("moonsheet_feed_generation_seconds_count"), 3U);
+}
+
+// The feed budget: the largest calendar whose estimated feed is within it
+// is stored and its real feed is within it too; one row more is refused,
+// when created and when replaced, naming what makes it large.
+TEST_F(CalendarServiceTest, CalendarWhoseFeedWouldExceedTheBudgetIsRefused) {
+  // Every day marker and five reminders: the heaviest rows there are.
+  const auto body = [](int rows) {
+    std::string json = R"({"days":"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,)"
+                       R"(23,24,25,26,27,28,29,30,last","remind":"30,7,3,1,0","holidays":true,)"
+                       R"("terms":true,"rows":[)";
+    for (int row = 0; row < rows; ++row) {
+      json += (row > 0 ? ",\"" : "\"") + std::to_string(row % 12 + 1) + "." +
+              std::to_string(row % 29 + 1) + " 가족 " + std::to_string(row) + "\"";
+    }
+    return json + "]}";
+  };
+  const FeedWindow window =
+      WindowAt(std::chrono::floor<std::chrono::seconds>(clock_.now), kDefaultWindowYears);
+  const auto estimate = [&](int rows) {
+    CalendarChoices choices;
+    FileChoices file;
+    EXPECT_FALSE(ReadChoices(body(rows), Language::English, choices, file));
+    return EstimatedFileBytes(OptionsForFileChoices(file), window.firstYear, window.lastYear);
+  };
+  int under = 0;  // the most rows within the budget
+  for (int step = 512; step > 0; step /= 2) {
+    if (under + step <= static_cast<int>(kMaxFamilyRows) &&
+        estimate(under + step) <= kFeedBudgetBytes) {
+      under += step;
+    }
+  }
+  ASSERT_GT(under, 100);
+  ASSERT_LT(under, static_cast<int>(kMaxFamilyRows)) << "the rows' own limit comes first";
+
+  const CreateAnswer created = MustCreate(body(under).c_str());
+  const FeedBody feed = service_->BodyOf(service_->FeedOf(created.readId), false);
+  ASSERT_EQ(feed.status, ServiceStatus::Ok);
+  EXPECT_LE(static_cast<double>(feed.bytes->size()), kFeedBudgetBytes);
+  EXPECT_GT(static_cast<double>(feed.bytes->size()), kFeedBudgetBytes / 2)
+      << "the estimate is near the real size";
+
+  struct Case {
+    Language language;
+    std::vector<std::string> words;
+  };
+  const std::vector<Case> cases = {
+      {Language::English, {std::to_string(under + 1) + " rows", "MiB", "Drop rows or reminders"}},
+      {Language::Korean, {"행사 " + std::to_string(under + 1) + "개", "날짜 표시를 줄이십시오"}},
+  };
+  for (const Case& test : cases) {
+    const CreateAnswer refused = service_->Create(body(under + 1), test.language, kAddress);
+    ASSERT_EQ(refused.status, ServiceStatus::BadChoices);
+    // Five reminders weigh more than the rest of a row: the field named.
+    EXPECT_EQ(refused.problem.field, "remind");
+    for (const std::string& word : test.words) {
+      EXPECT_NE(refused.problem.message.find(word), std::string::npos)
+          << refused.problem.message << " lacks " << word;
+    }
+    const ChangeAnswer replaced = service_->Replace(created.readId, created.editSecret, 1,
+                                                    body(under + 1), test.language, kAddress);
+    ASSERT_EQ(replaced.status, ServiceStatus::BadChoices);
+    EXPECT_EQ(replaced.problem.message, refused.problem.message);
+  }
+  EXPECT_EQ(service_->Read(created.readId, created.editSecret).version, 1);
 }
 
 // A feed that cannot be made says why: stored choices that cannot be read

@@ -19,7 +19,8 @@ import unittest
 import uuid
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
-from server_support import CLI, SERVER, Server, cli_file, feed_window, unfolded_lines  # noqa: E402
+from server_support import (CLI, NO_LIMITS, SERVER, Server, cli_file, feed_window,  # noqa: E402
+                            unfolded_lines)
 
 # The properties that only the feed carries or that differ by design.
 FEED_ONLY = ("DTSTAMP:", "X-WR-CALNAME:", "NAME:", "REFRESH-INTERVAL;", "X-PUBLISHED-TTL:")
@@ -135,6 +136,42 @@ class HttpTest(ServerCase):
                                                      headers={"If-None-Match": etag})
         self.assertEqual(status, 200)
         self.assertTrue(new_headers["etag"].startswith('"v2-'))
+
+    def generations(self):
+        _, _, metrics = self.server.request("GET", "/metrics")
+        found = re.search(rb"^moonsheet_feed_generation_seconds_count ([0-9]+)$", metrics, re.M)
+        return int(found.group(1))
+
+    def test_a_feed_is_made_once_per_change_however_many_clients_ask_at_once(self):
+        created = self.server.create({**self.CHOICES, "terms": True, "days": "1,5,10,15,20,25,last"})
+        clients = 16
+        for version in (1, 2):
+            start = threading.Barrier(clients)
+            answers = [None] * clients
+
+            def fetch(number):
+                headers = {"Accept-Encoding": "gzip"} if number % 2 else {}
+                start.wait()
+                answers[number] = self.server.request("GET", created["feed"], headers=headers)
+
+            before = self.generations()
+            threads = [threading.Thread(target=fetch, args=(n,)) for n in range(clients)]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join()
+            self.assertEqual(self.generations() - before, 1, f"version {version}")
+            plain = {answer[2] for number, answer in enumerate(answers) if number % 2 == 0}
+            packed = {answer[2] for number, answer in enumerate(answers) if number % 2}
+            self.assertEqual([answer[0] for answer in answers], [200] * clients)
+            self.assertEqual(len(plain), 1)
+            self.assertEqual(len(packed), 1)
+            self.assertEqual(gzip.decompress(packed.pop()), plain.pop())
+            self.assertTrue(all(("content-encoding" in answer[1]) == bool(number % 2)
+                                for number, answer in enumerate(answers)))
+            status, _, _ = self.server.replace(created, {**self.CHOICES, "name": str(version)},
+                                               version)
+            self.assertEqual(status, 200)
 
     def test_api_read_replace_and_preconditions(self):
         created = self.server.create(self.CHOICES)
@@ -342,6 +379,12 @@ class HostileInputTest(ServerCase):
             (b'{"holidays":"yes"}', "holidays", None),
             (b'{"colour":"red"}', "colour", None),
             (json.dumps({"rows": ["1.1 x"] * 10000}).encode(), "rows", "1000"),
+            # Lists beyond the events file's rules, repeats counted.
+            (json.dumps({"remind": ",".join(["1"] * 10000)}).encode(), "remind", "remind takes"),
+            (json.dumps({"remind": "1,1,1,1,1,1"}).encode(), "remind", "remind takes"),
+            (json.dumps({"days": ",".join(["15"] * 10000)}).encode(), "days", "days takes"),
+            (json.dumps({"rows": ["1.1/알림:" + ",".join(["1"] * 1000) + " x"]}).encode(),
+             "rows[0]", "rows:1:"),
         ]
         for body, field, words in cases:
             with self.subTest(body=body[:60]):
@@ -562,10 +605,191 @@ class OperationsTest(ServerCase):
                 self.assertIn(named, done.stderr)
 
     def test_create_is_rate_limited_per_address(self):
-        self.server.stop()
-        self.server = Server(self.state, "--create-limit", "3").start()
-        statuses = [self.server.request("POST", "/api/calendars", {"rows": []})[0] for _ in range(5)]
-        self.assertEqual(statuses, [201, 201, 201, 429, 429])
+        day = 24 * 3600
+        # The stored choices of {"rows": []} are 77 bytes: room for two in 200.
+        cases = [(("--create-limit", "3"), 3, range(60, 61)),
+                 (("--create-limit", "0", "--create-daily-limit", "2"), 2, range(day - 600, day + 1)),
+                 (("--create-limit", "0", "--store-daily-bytes", "200"), 2, range(day - 600, day + 1))]
+        for arguments, allowed, retry in cases:
+            with self.subTest(arguments=arguments):
+                self.server.stop()
+                self.server = Server(self.state, *arguments).start()
+                answers = [self.server.request("POST", "/api/calendars", {"rows": []})
+                           for _ in range(allowed + 2)]
+                self.assertEqual([answer[0] for answer in answers],
+                                 [201] * allowed + [429, 429])
+                self.assertIn(int(answers[-1][1]["retry-after"]), retry)
+
+
+class LargeCalendarsTest(ServerCase):
+    """Sixty clients on sixty calendars at the feed budget while a family
+    fetches its small feed: every large feed is served whole or refused with
+    503 and Retry-After, the family is always served, and the server's peak
+    memory stays under 500 MB. Bounded for CI (each client fetches its feed
+    twice); the latencies are printed, not asserted (scripts/bench-server
+    measures them)."""
+    # Every client comes from 127.0.0.1: the cap of connections per address
+    # is raised above the clients', as for clients behind a proxy.
+    server_arguments = (*NO_LIMITS, "--connections-per-address", "200")
+    CLIENTS = 60
+    PEAK_RSS_KIB = 500 * 1024
+
+    @staticmethod
+    def heavy(rows, name=""):
+        """Every day marker, five reminders, holidays and terms: the heaviest
+        rows there are."""
+        return {"days": ",".join(str(day) for day in range(1, 31)) + ",last",
+                "remind": "30,7,3,1,0", "holidays": True, "terms": True, "name": name,
+                "rows": [f"{row % 12 + 1}.{row % 29 + 1} 가족 {row}" for row in range(rows)]}
+
+    def largest_rows(self):
+        """The most rows the server's feed budget takes, found by asking it."""
+        low, high = 1, 1000
+        while low < high:
+            middle = (low + high + 1) // 2
+            status, _, body = self.server.request("POST", "/api/calendars", self.heavy(middle))
+            if status == 201:
+                low = middle
+            else:
+                self.assertEqual(status, 400, body[:200])
+                high = middle - 1
+        return low
+
+    def test_sixty_clients_on_calendars_at_the_budget(self):
+        rows = self.largest_rows()
+        self.assertLess(rows, 1000, "the budget, not the rows' limit, decides")
+        feeds = [self.server.create(self.heavy(rows, f"큰 달력 {n}"))["feed"]
+                 for n in range(self.CLIENTS)]
+        family = self.server.create({"rows": ["3.15 아버지 생신"], "holidays": True})["feed"]
+        self.assertEqual(self.server.request("GET", family)[0], 200)
+        start = threading.Barrier(self.CLIENTS + 1)
+        statuses, latencies, problems = [], [], []
+        lock = threading.Lock()
+        running = [True]
+
+        def large(feed):
+            start.wait()
+            for _ in range(2):
+                try:
+                    status, headers, body = self.server.request(
+                        "GET", feed, headers={"Accept-Encoding": "gzip"}, timeout=120)
+                except OSError as error:
+                    status, headers, body = str(error), {}, b""
+                with lock:
+                    statuses.append(status)
+                    if status == 200:
+                        plain = gzip.decompress(body)
+                        if not plain.endswith(b"END:VCALENDAR\r\n") or len(plain) > 4 << 20:
+                            problems.append(f"a large feed of {len(plain)} bytes, or cut short")
+                    elif status != 503 or "retry-after" not in headers:
+                        problems.append(f"a large feed answered {status}")
+
+        def normal():
+            start.wait()
+            while running[0]:
+                began = time.monotonic()
+                status, _, _ = self.server.request("GET", family,
+                                                   headers={"Accept-Encoding": "gzip"})
+                with lock:
+                    latencies.append(time.monotonic() - began)
+                    if status != 200:
+                        problems.append(f"the family's feed answered {status}")
+                time.sleep(0.01)
+
+        threads = [threading.Thread(target=large, args=(feed,)) for feed in feeds]
+        watcher = threading.Thread(target=normal)
+        for thread in threads + [watcher]:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        running[0] = False
+        watcher.join()
+        with open(f"/proc/{self.server.process.pid}/status", encoding="ascii") as status_file:
+            peak = int(re.search(r"^VmHWM:\s+(\d+) kB", status_file.read(), re.M).group(1))
+        self.assertEqual(problems, [])
+        self.assertEqual(len(statuses), 2 * self.CLIENTS)
+        self.assertIn(200, statuses)
+        self.assertLess(peak, self.PEAK_RSS_KIB)
+        latencies.sort()
+        p99 = latencies[min(len(latencies) - 1, int(len(latencies) * 0.99))]
+        print(f"\n{self.CLIENTS} clients on calendars of {rows} heavy rows: "
+              f"{statuses.count(200)} served, {statuses.count(503)} 503; the family's feed "
+              f"{len(latencies)} times, p99 {p99 * 1000:.0f} ms; peak RSS {peak / 1024:.0f} MiB",
+              file=sys.stderr)
+
+
+def mode_of(path):
+    return os.stat(path).st_mode & 0o7777
+
+
+class StateFolderTest(unittest.TestCase):
+    """The state folder and the files in it are the owner's alone, whatever
+    the umask; a folder others may write is refused, naming it."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def run_server(self, state, *arguments):
+        return subprocess.run([SERVER, "--listen", "127.0.0.1:0", "--state", state, *arguments],
+                              capture_output=True, text=True, timeout=60, check=False)
+
+    def test_files_are_the_owners_alone_whatever_the_umask(self):
+        state = os.path.join(self.folder.name, "state")
+        os.mkdir(state, 0o700)
+        # An older server's database, readable by everyone, is made 0600.
+        with sqlite3.connect(os.path.join(state, "calendars.sqlite3")) as db:
+            db.execute("CREATE TABLE leftover (x)")
+        os.chmod(os.path.join(state, "calendars.sqlite3"), 0o644)
+        server = Server(state, *NO_LIMITS, umask=0).start()
+        try:
+            server.create({"rows": ["3.15 아버지 생신"]})
+            copy = os.path.join(self.folder.name, "copy.sqlite3")
+            done = subprocess.run([SERVER, "backup", copy, "--state", state], umask=0,
+                                  capture_output=True, text=True, timeout=60, check=False)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            for name in ("calendars.sqlite3", "calendars.sqlite3-wal", "calendars.sqlite3-shm"):
+                with self.subTest(name=name):
+                    self.assertEqual(oct(mode_of(os.path.join(state, name))), oct(0o600))
+            self.assertEqual(oct(mode_of(copy)), oct(0o600))
+            self.assertEqual([name for name in os.listdir(self.folder.name)
+                              if name not in ("state", "copy.sqlite3")], [], "no file left")
+        finally:
+            server.stop()
+
+    def test_missing_folder_is_made_0700_and_a_missing_parent_is_named(self):
+        state = os.path.join(self.folder.name, "new")
+        server = Server(self.folder.name, "--state", state, umask=0).start()
+        try:
+            self.assertEqual(oct(mode_of(state)), oct(0o700))
+            self.assertEqual(oct(mode_of(os.path.join(state, "calendars.sqlite3"))), oct(0o600))
+        finally:
+            server.stop()
+        deeper = os.path.join(self.folder.name, "missing", "state")
+        done = self.run_server(deeper)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
+        self.assertIn(os.path.join(self.folder.name, "missing") + " does not exist", done.stderr)
+        self.assertNotIn("unable to open", done.stderr.lower())
+        self.assertFalse(os.path.exists(os.path.dirname(deeper)))
+
+    def test_folder_others_may_write_is_refused(self):
+        cases = [(0o777, True), (0o770, True), (0o702, True), (0o1777, True),
+                 (0o755, False), (0o750, False), (0o700, False)]
+        for mode, refused in cases:
+            with self.subTest(mode=oct(mode)):
+                state = os.path.join(self.folder.name, f"state{mode:o}")
+                os.mkdir(state)
+                os.chmod(state, mode)
+                if refused:
+                    done = self.run_server(state)
+                    self.assertEqual(done.returncode, 1)
+                    self.assertIn(state, done.stderr)
+                    self.assertIn(f"{mode:04o}", done.stderr)
+                    self.assertEqual(os.listdir(state), [], "nothing made in it")
+                else:
+                    Server(state).start().stop()
+                    self.assertIn("calendars.sqlite3", os.listdir(state))
 
 
 class WriterLoop:
@@ -631,12 +855,16 @@ class FaultTest(ServerCase):
             return db.execute("PRAGMA integrity_check").fetchone()[0]
 
     def test_kill_9_loses_no_acknowledged_write(self):
-        with WriterLoop(self.server) as loop:
+        # Enough writers, with no creation limit, that their writes share
+        # transactions (group commit) when the server is killed.
+        self.server.stop()
+        self.server = Server(self.state, *NO_LIMITS).start()
+        with WriterLoop(self.server, clients=16) as loop:
             time.sleep(3)
             self.server.kill()
             time.sleep(0.3)
         acknowledged = loop.snapshot()
-        self.assertGreater(len(acknowledged), 10)
+        self.assertGreater(len(acknowledged), 100)
         self.assertEqual(self.integrity(os.path.join(self.state, "calendars.sqlite3")), "ok")
         self.server.start()
         self.check_acknowledged(acknowledged)
@@ -658,16 +886,97 @@ class FaultTest(ServerCase):
             self.assertGreaterEqual(stored.get(read_id, 0), version, read_id)
         self.assertLess(len(stored), len(loop.snapshot()) + 1)
 
-    def test_full_disk_gets_503_and_keeps_what_was_stored(self):
-        disk = os.path.join(self.state, "disk")
-        os.mkdir(disk)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=600k", "tmpfs", disk],
-                                 capture_output=True, text=True, check=False)
+    def test_backup_onto_the_live_database_is_refused_and_harms_nothing(self):
+        live = os.path.join(self.state, "calendars.sqlite3")
+        links = os.path.join(self.state, "links")
+        os.mkdir(links)
+        os.symlink(live, os.path.join(links, "symbolic"))
+        os.link(live, os.path.join(links, "hard"))
+        os.symlink(os.path.join(links, "symbolic"), os.path.join(links, "chain"))
+        targets = [live, live + "-wal", live + "-shm", live + "-journal",
+                   os.path.join(self.state, ".", "calendars.sqlite3"),
+                   os.path.join(links, "..", "calendars.sqlite3"),
+                   os.path.join(links, "symbolic"), os.path.join(links, "hard"),
+                   os.path.join(links, "chain")]
+        with WriterLoop(self.server) as loop:
+            time.sleep(1)
+            for target in targets:
+                with self.subTest(target=target):
+                    done = subprocess.run([SERVER, "backup", target, "--state", self.state],
+                                          capture_output=True, text=True, timeout=120,
+                                          check=False)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertIn("live database", done.stderr)
+            time.sleep(0.5)
+        acknowledged = loop.snapshot()
+        self.assertGreater(len(acknowledged), 5)
+        self.assertFalse(os.path.exists(live + "-journal"))
+        # The server's last connection checkpoints the log into the file as
+        # it stops; the file is whole and holds every acknowledged write.
+        self.assertEqual(self.server.stop(), 0)
+        self.assertFalse(os.path.exists(live + "-wal"))
+        self.assertEqual(self.integrity(live), "ok")
+        self.server.start()
+        self.assertEqual(self.server.request("GET", "/readyz")[0], 200)
+        self.check_acknowledged(acknowledged)
+
+    def mount_tmpfs(self, folder, size):
+        """A small file system of its own at the folder (0700, as a state
+        folder must be), unmounted before the state folder goes; the test
+        skips where it cannot be mounted."""
+        os.mkdir(folder)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0700", "tmpfs",
+                                  folder], capture_output=True, text=True, check=False)
         if mounted.returncode != 0:
             self.skipTest("cannot mount a tmpfs here: " + mounted.stderr.strip())
+
+    def tearDown(self):
+        self.server.stop()
+        disk = os.path.join(self.state, "disk")
+        if os.path.ismount(disk):
+            subprocess.run(["umount", "-l", disk], check=False)
+        super().tearDown()
+
+    def test_readyz_says_503_while_the_disk_is_full(self):
+        # A read-only file system is refused alike (the probe's write fails),
+        # but a file system cannot be made read-only here while the server
+        # holds its files open for writing.
+        disk = os.path.join(self.state, "disk")
+        self.mount_tmpfs(disk, "4m")
+        self.server.stop()
+        log = tempfile.TemporaryDirectory()
+        self.addCleanup(log.cleanup)
+        self.server = Server(disk, *NO_LIMITS)
+        self.server.log_path = os.path.join(log.name, "server.log")
+        self.server.start()
+        created = self.server.create({"rows": ["3.15 아버지 생신"]})
+        self.assertEqual(self.server.request("GET", "/readyz")[0], 200)
+        for round_number in range(2):
+            filler = os.path.join(disk, "filler")
+            descriptor = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o600)
+            try:
+                while True:
+                    os.write(descriptor, b"\0" * 4096)
+            except OSError:
+                pass
+            finally:
+                os.close(descriptor)
+            try:
+                self.assertEqual(self.server.request("GET", "/readyz")[0], 503, round_number)
+                self.assertEqual(self.server.request("GET", "/healthz")[0], 200)
+                self.assertEqual(self.server.request("GET", created["feed"])[0], 200,
+                                 "what is stored stays readable")
+            finally:
+                os.unlink(filler)
+            self.assertEqual(self.server.request("GET", "/readyz")[0], 200)
+            self.server.create({"rows": ["1.1 설"]})
+
+    def test_full_disk_gets_503_and_keeps_what_was_stored(self):
+        disk = os.path.join(self.state, "disk")
+        self.mount_tmpfs(disk, "600k")
         try:
             self.server.stop()
-            self.server = Server(disk, "--create-limit", "0").start()
+            self.server = Server(disk, *NO_LIMITS).start()
             # The log is on the same small disk: it may fill too; the server
             # goes on without it.
             row = "1.1 " + "가" * 1000
@@ -692,7 +1001,6 @@ class FaultTest(ServerCase):
             self.assertEqual(self.integrity(os.path.join(disk, "calendars.sqlite3")), "ok")
         finally:
             self.server.stop()
-            subprocess.run(["umount", "-l", disk], check=False)
 
 
 if __name__ == "__main__":

@@ -5,15 +5,17 @@
 // what only the SQLite store does (WAL, backup, its busy timeout).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "server/clock.h"
 #include "server/feed.h"
 #include "server/feed_cache.h"
+#include "server/group_commit.h"
 #include "server/gzip.h"
 #include "server/http_date.h"
 #include "server/rate_limiter.h"
@@ -316,18 +319,71 @@ TEST(ServerLogTest, FullStreamIsToldNotHidden) {
   std::fclose(full);
 }
 
-std::string Gunzip(const std::string& packed) {
-  z_stream stream{};
-  EXPECT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
-  std::string out(1 << 20, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-  stream.avail_in = static_cast<uInt>(packed.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  inflateEnd(&stream);
-  return out;
+// Writes that come while a group commits wait together and go in the next
+// group (at most maxGroup in one, ordered by read id), and no write returns
+// before the group that carried it has run.
+TEST(GroupCommitTest, WritesThatComeMeanwhileShareTheNextGroup) {
+  struct Case {
+    std::size_t maxGroup;
+    std::vector<std::size_t> groups;  // the sizes of the groups, in order
+  };
+  constexpr std::size_t kWriters = 8;
+  for (const Case& test : {Case{256, {1, 7}}, Case{3, {1, 3, 3, 1}}}) {
+    SCOPED_TRACE("at most " + std::to_string(test.maxGroup));
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> groups;
+    std::set<std::string> committed;
+    std::promise<void> firstRunning;
+    GroupCommit* group = nullptr;
+    GroupCommit commits(
+        [&](std::span<StoreWrite* const> writes) {
+          bool first = false;
+          {
+            const std::lock_guard lock(mutex);
+            first = groups.empty();
+            groups.emplace_back();
+            for (const StoreWrite* write : writes) groups.back().push_back(write->Id());
+          }
+          if (first) {
+            // The first group holds the others back until they all wait.
+            firstRunning.set_value();
+            while (group->Waiting() < kWriters - 1) std::this_thread::yield();
+          }
+          const std::lock_guard lock(mutex);
+          for (StoreWrite* write : writes) {
+            write->status = StoreStatus::Ok;
+            committed.insert(write->Id());
+          }
+        },
+        test.maxGroup);
+    group = &commits;
+    std::vector<StoredCalendar> calendars(kWriters);
+    std::vector<std::thread> writers;
+    std::atomic<int> answeredBeforeCommit = 0;
+    const auto write = [&](std::size_t number) {
+      StoreWrite one;
+      one.calendar = &calendars[number];
+      commits.Write(one);
+      const std::lock_guard lock(mutex);
+      if (one.status != StoreStatus::Ok || committed.count(one.Id()) == 0) ++answeredBeforeCommit;
+    };
+    for (std::size_t number = 0; number < kWriters; ++number) {
+      // Ids in the reverse order of their coming: a group is sorted.
+      calendars[number].readId = "id" + std::to_string(kWriters - number);
+    }
+    writers.emplace_back(write, 0);
+    firstRunning.get_future().wait();
+    for (std::size_t number = 1; number < kWriters; ++number) writers.emplace_back(write, number);
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(answeredBeforeCommit, 0);
+    std::vector<std::size_t> sizes;
+    for (const std::vector<std::string>& ids : groups) {
+      sizes.push_back(ids.size());
+      EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    }
+    EXPECT_EQ(sizes, test.groups);
+    EXPECT_EQ(committed.size(), kWriters);
+  }
 }
 
 TEST(GzipTest, AcceptEncodingAndTheBytesBack) {
@@ -358,31 +414,37 @@ TEST(GzipTest, AcceptEncodingAndTheBytesBack) {
   const std::optional<std::string> packed = Gzip(bytes);
   ASSERT_TRUE(packed);
   EXPECT_LT(packed->size(), bytes.size() / 4);
-  EXPECT_EQ(Gunzip(*packed), bytes);
+  EXPECT_EQ(Gunzip(*packed, bytes.size()), bytes);
+  // The limit holds, and bytes that are not one whole member give nothing.
+  EXPECT_EQ(Gunzip(*packed, bytes.size() - 1), std::nullopt);
+  EXPECT_EQ(Gunzip(packed->substr(0, packed->size() - 1), bytes.size()), std::nullopt);
+  EXPECT_EQ(Gunzip(*packed + *packed, 2 * bytes.size()), std::nullopt);
+  EXPECT_EQ(Gunzip(bytes, bytes.size()), std::nullopt);
+  EXPECT_EQ(Gunzip(*Gzip(""), 0), "");
 }
 
 MadeFeed FeedOfBytes(int64_t version, const FeedWindow& window, std::size_t bytes) {
-  return {version, window, std::make_shared<const std::string>(bytes, 'p'),
-          std::make_shared<const std::string>(bytes / 2, 'g')};
+  return {version, window, std::make_shared<const std::string>(bytes, 'g'), bytes * 10};
 }
 
 TEST(FeedCacheTest, GivesOnlyTheVersionAndWindowKeptAndDropsTheOldestWhenFull) {
   const FeedWindow window{2025, 2036};
-  FeedCache cache(3000);  // two feeds of 1,500 bytes (1,000 plain, 500 gzip)
-  cache.Keep("a", FeedOfBytes(1, window, 1000));
+  // Two feeds of 1,500 bytes of gzip; what they unpack to is not counted.
+  FeedCache cache(3000);
+  cache.Keep("a", FeedOfBytes(1, window, 1500));
   ASSERT_TRUE(cache.Find("a", 1, window));
   EXPECT_FALSE(cache.Find("a", 2, window));
   EXPECT_FALSE(cache.Find("a", 1, FeedWindow{2026, 2037}));
-  cache.Keep("b", FeedOfBytes(1, window, 1000));
-  cache.Keep("c", FeedOfBytes(1, window, 1000));
+  cache.Keep("b", FeedOfBytes(1, window, 1500));
+  cache.Keep("c", FeedOfBytes(1, window, 1500));
   EXPECT_FALSE(cache.Find("a", 1, window)) << "the oldest went to make room";
   EXPECT_TRUE(cache.Find("b", 1, window));
   EXPECT_TRUE(cache.Find("c", 1, window));
-  cache.Keep("b", FeedOfBytes(2, window, 1000));
+  cache.Keep("b", FeedOfBytes(2, window, 1500));
   EXPECT_FALSE(cache.Find("b", 1, window));
   EXPECT_TRUE(cache.Find("b", 2, window));
   EXPECT_TRUE(cache.Find("c", 1, window));
-  cache.Keep("d", FeedOfBytes(1, window, 2001));
+  cache.Keep("d", FeedOfBytes(1, window, 3001));
   EXPECT_FALSE(cache.Find("d", 1, window)) << "larger than the whole cache";
   EXPECT_TRUE(cache.Find("c", 1, window));
 }
@@ -404,15 +466,18 @@ class SqliteStoreTest : public ::testing::Test {
 };
 
 TEST_F(SqliteStoreTest, OpensInWalWithEveryMigrationOnce) {
+  std::vector<int64_t> every;
+  for (const Migration& migration : StoreMigrations()) every.push_back(migration.version);
+  ASSERT_EQ(every.front(), 1);
   std::string problem;
   {
     auto store = SqliteStore::Open(file_, {}, problem);
     ASSERT_TRUE(store) << problem;
-    EXPECT_EQ(store->AppliedMigrations(), (std::vector<int64_t>{1}));
+    EXPECT_EQ(store->AppliedMigrations(), every);
   }
   auto store = SqliteStore::Open(file_, {}, problem);
   ASSERT_TRUE(store) << problem;
-  EXPECT_EQ(store->AppliedMigrations(), (std::vector<int64_t>{1}));
+  EXPECT_EQ(store->AppliedMigrations(), every);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
   sqlite3_stmt* statement = nullptr;

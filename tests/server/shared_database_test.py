@@ -22,7 +22,7 @@ import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
-from server_support import SERVER, Server  # noqa: E402
+from server_support import NO_LIMITS, SERVER, Server  # noqa: E402
 
 SCRATCH = os.environ.get("MOONSHEET_SCRATCH_POSTGRESQL", "")
 CANNOT_RUN_HERE = 77  # the scratch script's exit status when PostgreSQL cannot run
@@ -89,8 +89,7 @@ class Instance(Server):
     database; launched at once, so that several start together."""
 
     def __init__(self, database, folder):
-        super().__init__(tempfile.mkdtemp(dir=folder), "--database", database,
-                         "--create-limit", "0")
+        super().__init__(tempfile.mkdtemp(dir=folder), "--database", database, *NO_LIMITS)
         self.launch()
 
     def wait_ready(self, seconds=60):
@@ -358,7 +357,9 @@ def wait_for(predicate, seconds):
 class FaultTest(SharedDatabaseCase):
     def test_killed_instance_leaves_the_other_serving_and_loses_nothing(self):
         a, b = self.start_instances(2)
-        clients = Clients(self, [a, b])
+        # Enough clients that writes share transactions (group commit) when
+        # the instance is killed.
+        clients = Clients(self, [a, b], count=12)
         time.sleep(3)
         a.process.kill()  # kill -9
         a.process.wait()
@@ -379,6 +380,8 @@ class FaultTest(SharedDatabaseCase):
         self.cluster.stop()
         time.sleep(3)
         away = dict(clients.statuses)
+        for instance in (a, b):
+            self.assertEqual(request(instance, "GET", "/readyz")[0], 503, "the write probe fails")
         self.cluster.start()
         # Service resumes by itself: creations succeed again through both.
         for instance in (a, b):

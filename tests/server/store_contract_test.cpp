@@ -287,6 +287,49 @@ TEST_P(StoreContractTest, OfConcurrentReplacesExactlyOneWins) {
   }
 }
 
+// Many writers at once on one store, each creating calendars and replacing
+// them, so that creations and replaces share the transactions of group
+// commit: every call is answered Ok, and after reopening the database every
+// acknowledged write is there.
+TEST_P(StoreContractTest, WritesCommittedTogetherAreEachAcknowledgedAndKept) {
+  constexpr int kWriters = 16;
+  constexpr int kCalendarsEach = 12;
+  std::barrier start(kWriters);
+  std::atomic<int> refused = 0;
+  std::vector<std::thread> writers;
+  const auto idOf = [](int writer, int number) {
+    return "group-" + std::to_string(writer) + "-" + std::to_string(number);
+  };
+  for (int writer = 0; writer < kWriters; ++writer) {
+    writers.emplace_back([&, writer] {
+      start.arrive_and_wait();
+      for (int number = 0; number < kCalendarsEach; ++number) {
+        const std::string id = idOf(writer, number);
+        if (store_->Create(NewCalendar(id, kChoicesA, 1700000000)) != StoreStatus::Ok) ++refused;
+        int64_t version = 0;
+        if (store_->Replace(id, 1, id, 1700000001, version) != StoreStatus::Ok || version != 2) {
+          ++refused;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : writers) thread.join();
+  EXPECT_EQ(refused, 0);
+  store_.reset();
+  std::unique_ptr<CalendarStore> reopened = OpenAgain();
+  ASSERT_NE(reopened, nullptr);
+  for (int writer = 0; writer < kWriters; ++writer) {
+    for (int number = 0; number < kCalendarsEach; ++number) {
+      const std::string id = idOf(writer, number);
+      StoredCalendar found;
+      ASSERT_EQ(reopened->Find(id, found), StoreStatus::Ok) << id;
+      EXPECT_EQ(found.version, 2) << id;
+      EXPECT_EQ(found.choices, id);
+    }
+  }
+  EXPECT_EQ(reopened->DatabaseErrors(), 0U);
+}
+
 // Two instances making a calendar under the same read id at once: one
 // stores it, the other hears of the conflict and stores nothing.
 TEST_P(StoreContractTest, OfConcurrentCreatesOfOneIdExactlyOneWins) {

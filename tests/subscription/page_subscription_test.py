@@ -161,6 +161,39 @@ class PageSubscriptionTest(unittest.TestCase):
             self.assertEqual(server.request("GET", f"/c/{read_id}.ics")[0], 410)
             self.assertEqual(driver.find_element(By.ID, "subscribe").text, SUBSCRIBE_TEXT)
 
+    def test_calendar_over_the_feed_budget_is_refused_before_it_is_sent(self):
+        # Every day marker and five reminders for each of 500 imported rows:
+        # more than the server's feed budget. The page says so at the
+        # reminders' field, with the server's words, and sends nothing; with
+        # no reminders the same rows fit and are saved.
+        rows = "".join(f"{row % 12 + 1}.{row % 29 + 1} 가족 {row}\n" for row in range(500))
+        all_days = ",".join(str(day) for day in range(1, 31)) + ",last"
+        with server_support.running_server(site=web.site_folder()) as server, \
+                web.browser() as driver:
+            events = pathlib.Path(server.state) / "가족.txt"
+            events.write_text(rows, encoding="utf-8")
+            web.open_page(driver, server.base + "/")
+            web.wait_for(lambda: driver.find_elements(By.ID, "subscribe"), "the subscribe button")
+            web.fill_form(driver, first=2025, last=2026, family=None, holidays=True, terms=True,
+                          remind="30,7,3,1,0", days=all_days)
+            driver.find_element(By.ID, "import").send_keys(str(events))
+            web.wait_for(lambda: len(web.rows(driver)) == 500, "the imported rows")
+            button = driver.find_element(By.ID, "subscribe")
+            web.press(driver, button, Keys.ENTER)
+            error = driver.find_element(By.ID, "remind-error")
+            web.wait_for(lambda: error.text != "", "the refusal")
+            self.assertIn("행사 500개", error.text)
+            self.assertIn("MiB", error.text)
+            self.assertNotIn('"method":"POST"', server.log(), "the page sent nothing")
+            status, _, body = server.request("POST", "/api/calendars", {
+                "rows": [line for line in rows.splitlines()], "holidays": True, "terms": True,
+                "remind": "30,7,3,1,0", "days": all_days}, {"Accept-Language": "ko"})
+            self.assertEqual((status, json.loads(body)["error"]), (400, error.text),
+                             "the server refuses it in the same words")
+            web.set_value(driver, "remind", "")
+            subscribe(driver)
+            self.assertTrue(value(driver, "subscription-read").startswith(server.base + "/c/"))
+
     def test_wrong_edit_link_changes_nothing(self):
         with server_support.running_server(site=web.site_folder()) as server, \
                 web.browser() as driver:

@@ -20,6 +20,9 @@ import time
 
 SERVER = os.environ.get("MOONSHEET_SERVER", "")
 CLI = os.environ.get("MOONSHEET_CLI", "")
+# The server's options that lift its limits per client address, for tests
+# whose clients all come from 127.0.0.1.
+NO_LIMITS = ("--create-limit", "0", "--create-daily-limit", "0", "--store-daily-bytes", "0")
 # How long the server may take to start listening, and to stop after SIGTERM.
 START_SECONDS = 30
 STOP_SECONDS = 60
@@ -30,10 +33,12 @@ FEED_ETAG = re.compile(r'^"v[0-9]+-(-?[0-9]+)-(-?[0-9]+)(-gzip)?"$')
 class Server:
     """One server; its standard error, the log, goes to server.log in its
     state folder. site: the web page it serves (none by default);
-    environment: variables set for it beside the tests' own."""
+    environment: variables set for it beside the tests' own; umask: the
+    file mode mask it starts with (the tests' own by default)."""
 
-    def __init__(self, state, *arguments, site=None, environment=None):
+    def __init__(self, state, *arguments, site=None, environment=None, umask=-1):
         self.state = str(state)
+        self.umask = umask
         self.arguments = list(arguments)
         self.site = site
         self.environment = {**os.environ, **(environment or {})}
@@ -60,7 +65,7 @@ class Server:
                 [SERVER, "--listen", "127.0.0.1:0", "--state", self.state, "--site", site,
                  *self.arguments],
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
-                env=self.environment)
+                env=self.environment, umask=self.umask)
         return self
 
     def wait_listening(self):
