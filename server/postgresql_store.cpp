@@ -343,9 +343,9 @@ StoreStatus PostgresqlStore::RunWrite(PGconn* connection, StoreWrite& write) {
           ? ExecuteParams(
                 connection, statements_.replace,
                 {write.readId, Text(write.expectedVersion), *write.choices, Text(write.changedAt)})
-          : ExecuteParams(connection, statements_.remove,
-                          {write.readId, Text(write.expectedVersion), Text(write.changedAt),
-                           *write.choices});
+          : ExecuteParams(
+                connection, statements_.remove,
+                {write.readId, Text(write.expectedVersion), Text(write.changedAt), *write.choices});
   if (!Succeeded(result, PGRES_TUPLES_OK)) return StoreStatus::Unavailable;
   if (PQntuples(result.get()) == 1) {
     return ParseInt64(PQgetvalue(result.get(), 0, 0), write.newVersion) ? StoreStatus::Ok

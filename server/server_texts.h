@@ -19,7 +19,6 @@ struct ServerTexts {
   std::string_view notList;               // rows must be a list of strings
   std::string_view tooManyRows;           // Argument: the most rows
   std::string_view oneLine;               // a row holds a line break
-  std::string_view nameTooLong;           // Argument: the most characters
   std::string_view notFound;              // no such calendar
   std::string_view gone;                  // the calendar was deleted
   std::string_view forbidden;             // the edit secret is missing or wrong
