@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "family_days/event_texts.h"
+#include "family_days/events_file.h"
 #include "generate/file_choices.h"
 #include "text/safe_text.h"
+#include "text/text_characters.h"
 #include "text/text_reading.h"
 
 namespace moonsheet {
@@ -26,7 +28,7 @@ struct FieldTexts {
   std::string_view korean;
   bool showsText;
 };
-constexpr std::array<FieldTexts, 7> kFieldTexts = {{
+constexpr std::array<FieldTexts, 8> kFieldTexts = {{
     {ChoiceField::Family, "--events", "rows", "가족 목록", "", "", false},
     {ChoiceField::Calendar, "--calendar", "calendar", "음력", "%s takes model or official",
      "%s에는 model(모델)이나 official(공식)을 씁니다", true},
@@ -44,6 +46,9 @@ constexpr std::array<FieldTexts, 7> kFieldTexts = {{
      "%s에는 폴더를 씁니다", false},
     {ChoiceField::Threads, "--threads", "threads", "스레드", "%s takes a whole number from 0 to %d",
      "%s에는 0부터 %d까지의 정수를 씁니다", false},
+    // No front end of options names a calendar: no option.
+    {ChoiceField::CalendarName, "", "name", "달력 이름", "%s takes at most %d characters",
+     "%s에는 %d글자까지 씁니다", false},
 }};
 
 // A row of the family list as the page numbers it, from 1: "가족 목록 2번째
@@ -76,6 +81,8 @@ std::vector<std::string> LimitsOf(ChoiceField field) {
       return {std::to_string(kLongestLunarMonth)};
     case ChoiceField::Threads:
       return {std::to_string(kMaxThreads)};
+    case ChoiceField::CalendarName:
+      return {std::to_string(kMaxCalendarNameCharacters)};
     default:
       return {};
   }
@@ -93,6 +100,36 @@ std::optional<CalendarKind> CalendarOfText(std::string_view text) {
     if (text == naming.name || text == naming.word) {
       return naming.calendar;
     }
+  }
+  return std::nullopt;
+}
+
+// The problem of a calendar's name: what a row's name may not hold, in the
+// events file's words, or more than kMaxCalendarNameCharacters.
+std::optional<ChoiceProblem> CalendarNameProblem(std::string_view name, FieldNaming naming,
+                                                 Language language) {
+  const EventTexts& texts = EventTextsFor(language);
+  const auto problem = [&](std::string what) {
+    return ChoiceProblem{
+        ChoiceField::CalendarName, std::nullopt, FamilyRowField::Name,
+        std::string(ChoiceFieldName(ChoiceField::CalendarName, naming)) + ": " + what};
+  };
+  if (!IsValidUtf8(name)) {
+    return problem(std::string(texts.notUtf8));
+  }
+  std::size_t characters = 0;
+  for (std::size_t offset = 0; offset < name.size(); ++characters) {
+    offset += DecodeUtf8At(name, offset)->length;
+  }
+  if (characters > kMaxCalendarNameCharacters) {
+    return ChoiceProblem{ChoiceField::CalendarName, std::nullopt, FamilyRowField::Name,
+                         ChoiceProblemText(ChoiceField::CalendarName, name, naming, language)};
+  }
+  if (const std::optional<std::size_t> refused = FirstRefusedNameCharacter(name)) {
+    const std::size_t length = DecodeUtf8At(name, *refused)->length;
+    const std::string what =
+        FormatText(texts.refusedCharacter, {SafeText(name.substr(*refused, length))});
+    return problem(FormatText(texts.atColumn, {what, std::to_string(ColumnAt(name, *refused))}));
   }
   return std::nullopt;
 }
@@ -201,6 +238,7 @@ ChoiceTexts FirstVisitChoiceTexts() {
   texts.reminders = std::string(kFirstVisitReminders);
   texts.reminderTime = std::string(kFirstVisitReminderTime);
   texts.days = std::string(kFirstVisitDays);
+  texts.calendarName = std::string(kDefaultCalendarName);
   return texts;
 }
 
@@ -289,6 +327,12 @@ std::optional<ChoiceProblem> ReadChoiceText(ChoiceField field, std::string_view 
         return std::nullopt;
       }
       break;
+    case ChoiceField::CalendarName:
+      if (std::optional<ChoiceProblem> problem = CalendarNameProblem(trimmed, naming, language)) {
+        return problem;
+      }
+      choices.calendarName = std::string(trimmed);
+      return std::nullopt;
     case ChoiceField::Family:
       return std::nullopt;
   }
@@ -310,6 +354,7 @@ std::variant<FileChoices, ChoiceProblem> ReadChoiceTexts(const ChoiceTexts& text
       {ChoiceField::Calendar, texts.calendar},         {ChoiceField::Reminders, texts.reminders},
       {ChoiceField::ReminderTime, texts.reminderTime}, {ChoiceField::Days, texts.days},
       {ChoiceField::OutputFolder, texts.outputFolder}, {ChoiceField::Threads, texts.threads},
+      {ChoiceField::CalendarName, texts.calendarName},
   };
   for (const auto& [field, text] : fields) {
     if (std::optional<ChoiceProblem> problem =

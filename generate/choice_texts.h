@@ -33,7 +33,15 @@ enum class ChoiceField : uint8_t {
   Days,          // --days: the lunar days that carry a day marker
   OutputFolder,  // --output: where the file goes
   Threads,       // --threads: threads that convert days
+  // The name of a subscription's calendar (the API's and the page's; no
+  // front end of options offers one): what a row's name may hold, at most
+  // kMaxCalendarNameCharacters.
+  CalendarName,
 };
+
+// The longest name of a calendar, in characters: a title in a calendar app's
+// list, where a row's name is an event's title.
+inline constexpr std::size_t kMaxCalendarNameCharacters = 100;
 
 // How a message names its field.
 enum class FieldNaming : uint8_t {
@@ -86,6 +94,9 @@ struct ChoiceTexts {
   // 0 to kMaxThreads, 0 for every core; default: every core. Only the command
   // line offers it: both dialogs convert on every core, as it does.
   std::string threads;
+  // The name of a subscription's calendar; default: none (a feed takes
+  // kDefaultCalendarName, a file the name of what it holds).
+  std::string calendarName;
   friend bool operator==(const ChoiceTexts&, const ChoiceTexts&) = default;
 };
 
@@ -109,8 +120,9 @@ inline constexpr std::string_view kDefaultCalendarName = kFamilyOnlyCalendarName
 // What the page's form offers on a first visit, beside its years: the
 // official calendar, the holidays, the first and fifteenth days marked, and
 // reminders of the family days 7 days before and the day before, at 09:00
-// (holidays get none). The command line's own defaults, ChoiceTexts{}, are
-// not these: it writes only what its options ask for.
+// (holidays get none), and the calendar's name, kDefaultCalendarName. The
+// command line's own defaults, ChoiceTexts{}, are not these: it writes only
+// what its options ask for.
 ChoiceTexts FirstVisitChoiceTexts();
 
 // True when the field is not given: empty, or spaces and tabs alone.

@@ -2,8 +2,8 @@
 // The page's form as its JavaScript hands it to the core, every field as
 // typed, and what the core makes of it: the years and the years per file,
 // then the choices through the one reader of choices, with its problems
-// named as the page labels its fields; and the form of a first visit. Apart from emscripten, so that the
-// tests read the page's form as the page does.
+// named as the page labels its fields; and the form of a first visit. Apart
+// from emscripten, so that the tests read the page's form as the page does.
 #pragma once
 
 #include <cstdint>

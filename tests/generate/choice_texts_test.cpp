@@ -213,6 +213,53 @@ TEST(ReadChoiceTexts, ThePageNamesItsFieldsByTheirLabels) {
   EXPECT_EQ(english.find("family list:"), std::string::npos) << english;
 }
 
+// A subscription calendar's name takes what a row's name takes, refused in
+// the events file's words, and at most 100 characters; the blanks around it
+// mean nothing, and blanks alone give none.
+TEST(ReadChoiceTexts, ACalendarsNameIsReadAsARowsName) {
+  struct Case {
+    std::string typed;
+    std::string name;     // as read, when taken
+    std::string message;  // the page's, when refused
+  };
+  const std::string hundred = "김" + std::string(99, 'x');
+  const Case cases[] = {
+      {"김씨네 가족 달력", "김씨네 가족 달력", ""},
+      {"  우리 집\t ", "우리 집", ""},
+      {" \t ", "", ""},
+      {hundred, hundred, ""},
+      {hundred + "x", "", "달력 이름에는 100글자까지 씁니다"},
+      {"우리\u2067집", "", "달력 이름: 이름에 쓸 수 없는 문자(\\u2067)가 있습니다 (3번째 글자)"},
+      {"a\x1b"
+       "b",
+       "", "달력 이름: 이름에 쓸 수 없는 문자(\\x1b)가 있습니다 (2번째 글자)"},
+      {"a\xff"
+       "b",
+       "", "달력 이름: UTF-8 텍스트가 아닙니다"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ChoiceTexts texts;
+    texts.calendarName = c.typed;
+    if (c.message.empty()) {
+      EXPECT_EQ(Read(texts).calendarName, c.name);
+      continue;
+    }
+    const ChoiceProblem page = Problem(texts, FieldNaming::Page, Language::Korean);
+    EXPECT_EQ(page.field, ChoiceField::CalendarName);
+    EXPECT_EQ(page.message, c.message);
+    // The API names its field, with the same words.
+    const ChoiceProblem json = Problem(texts, FieldNaming::Json, Language::Korean);
+    EXPECT_EQ(json.message, "name" + c.message.substr(std::string("달력 이름").size()));
+  }
+  // A row's name refuses the same character with the same words.
+  ChoiceTexts row;
+  row.family = {Row("우리\u2067집", "3", "15")};
+  EXPECT_NE(Problem(row, FieldNaming::Page, Language::Korean)
+                .message.find("이름에 쓸 수 없는 문자(\\u2067)가 있습니다"),
+            std::string::npos);
+}
+
 // A first visit to the page offers the holidays, the first and fifteenth
 // days and reminders of the family days a week and a day before at 09:00;
 // the command line with nothing typed still asks for none of it.
