@@ -35,14 +35,13 @@
   const kDevices = [
     ['android', '안드로이드 휴대전화', [
       '구글 캘린더 앱에서는 링크로 달력을 넣을 수 없어, 휴대전화의 인터넷 창(크롬)에서 한 번 넣습니다.',
-      '아래 구독 링크 옆의 ‘복사’를 누른 뒤 ‘구글 캘린더 웹 열기’를 누릅니다. 크롬 메뉴(⋮)에서 ‘데스크톱 사이트’에 ' +
-        '표시합니다.',
-      '‘URL로 추가’(링크로 넣는 곳)가 열리면 링크를 붙여 넣고 ‘캘린더 추가’를 누릅니다. 열리지 않으면 왼쪽의 ' +
-        '‘다른 캘린더’ 옆 + → ‘URL로 추가’를 누릅니다.',
-      '잠시 뒤 휴대전화의 구글 캘린더 앱에도 이 달력이 나타납니다. 보이지 않으면 앱의 설정에서 이 달력을 켭니다.',
-      '삼성 캘린더: 링크로는 넣을 수 없습니다. 위처럼 구글 캘린더에 넣은 뒤, 삼성 캘린더의 설정 → ' +
-        '‘캘린더 관리’에서 그 구글 계정의 달력을 켭니다.',
-      '고친 내용이 보이기까지: 구글은 이런 달력을 스스로 정한 때에 다시 읽어, 하루보다 훨씬 늦을 때가 많습니다.',
+      '아래 구독 링크 옆의 ‘복사’를 누른 뒤 ‘구글 캘린더 웹 열기’를 누르고, 크롬 메뉴(⋮)에서 ‘데스크톱 사이트’를 ' +
+        '켭니다.',
+      '‘URL로 추가’(링크로 넣는 곳)에 붙여 넣고 ‘캘린더 추가’를 누릅니다. 그 화면이 아니면 왼쪽 ‘다른 캘린더’ 옆 + → ' +
+        '‘URL로 추가’.',
+      '잠시 뒤 구글 캘린더 앱에도 나타납니다. 보이지 않으면 앱의 설정에서 이 달력을 켭니다.',
+      '삼성 캘린더: 위처럼 구글 캘린더에 넣은 뒤, 삼성 캘린더의 설정 → ‘캘린더 관리’에서 그 구글 계정의 달력을 켭니다.',
+      '고친 내용이 보이기까지: 구글은 스스로 정한 때에 다시 읽어, 하루보다 훨씬 늦을 때가 많습니다.',
     ]],
     ['iphone', '아이폰', [
       '아래 ‘아이폰 캘린더에 넣기’를 누르고, 묻는 창에서 ‘구독’을 누릅니다. 다른 아이폰에서는 카메라로 아래 QR 코드를 ' +
@@ -203,17 +202,17 @@
         ...texts.map((text) => element('li', { textContent: text }))));
     panel = element('section', { id: 'subscription', hidden: true },
       element('h2', { id: 'subscription-title', textContent: '가족 달력에 넣기' }),
-      element('p', { id: 'subscription-about', className: 'hint' }),
       tabs, ...steps,
+      copyLine('subscription-read', '구독 링크 (가족에게 보내고, 달력 앱에 붙여 넣는 링크)'),
       element('p', { className: 'buttons' },
         element('a', { id: 'subscription-webcal', className: 'button primary',
           textContent: '아이폰 캘린더에 넣기' }),
         element('a', { id: 'subscription-google', className: 'button primary',
           target: '_blank', rel: 'noopener noreferrer' })),
-      copyLine('subscription-read', '구독 링크 (가족에게 보내고, 달력 앱에 붙여 넣는 링크)'),
       element('figure', { id: 'subscription-qr-figure' },
         element('img', { id: 'subscription-qr', alt: '휴대전화 캘린더에 넣는 QR 코드', width: 200, height: 200 }),
         element('figcaption', { className: 'hint', textContent: '휴대전화의 카메라로 비추면 캘린더에 넣습니다(아이폰).' })),
+      element('p', { id: 'subscription-about', className: 'hint' }),
       copyLine('subscription-edit', '편집 링크 (나누지 마십시오)'),
       element('p', { id: 'subscription-edit-warning', className: 'warning', textContent:
         '편집 링크를 가진 사람은 누구나 이 달력을 고치거나 지울 수 있습니다. 가족에게는 구독 링크만 나누고, ' +
@@ -746,6 +745,11 @@
       const response = await request('GET', `/api/calendars/${calendar.readId}`, undefined,
         authorization(calendar));
       if (!response.ok) {
+        // A calendar deleted, or gone, elsewhere is no longer listed here.
+        if (response.status === 404 || response.status === 410) {
+          forget(calendar.readId);
+          showMyCalendars();
+        }
         await showServerRefusal(response);
         return;
       }

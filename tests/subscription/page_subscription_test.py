@@ -64,8 +64,14 @@ def subscribe(driver, another=False):
     web.press(driver, button, Keys.ENTER)
     if another:
         web.wait_for(lambda: _alert(driver), "the question before another calendar").accept()
-    web.wait_for(lambda: button.is_enabled() and status.text not in ("", "달력을 저장하는 중…"),
-                 "the server's answer")
+
+    def answered():
+        # The status line, or a refusal by its field.
+        return button.is_enabled() and (status.text not in ("", "달력을 저장하는 중…") or driver.execute_script(
+            "return Array.from(document.querySelectorAll('#form .error'))"
+            ".some((error) => error.textContent !== '')"))
+
+    web.wait_for(answered, "the server's answer")
     return status.text
 
 
@@ -94,8 +100,15 @@ def decoded_qr(element):
 
 
 def posts(server):
-    """How many calendars the server was asked to make."""
-    return server.log().count('"method":"POST"')
+    """How many calendars the server made: its log's POSTs answered 201."""
+    made = 0
+    for line in server.log().splitlines():
+        try:
+            entry = json.loads(line[line.find("{"):])
+        except ValueError:
+            continue
+        made += entry.get("method") == "POST" and entry.get("status") == 201
+    return made
 
 
 def visible_text(driver, element_id):
@@ -172,8 +185,17 @@ class PageSubscriptionTest(unittest.TestCase):
             web.wait_for(lambda: driver.find_elements(By.ID, "subscribe"), "the subscribe button")
             self.assertIn("이 브라우저에만", driver.find_element(By.ID, "storage-note").text)
             web.fill_form(driver, first=2025, last=2026, **ONE_ROW)
+            # A name is held to a row's name's limits, refused by its field.
+            web.set_value(driver, "calendar-name", "가" * 101)
+            subscribe(driver)
+            error = driver.find_element(By.ID, "calendar-name-error")
+            self.assertIn("100", error.text)
+            self.assertEqual(driver.find_element(By.ID, "calendar-name").get_attribute(
+                "aria-invalid"), "true")
+            self.assertEqual(posts(server), 0)
             web.set_value(driver, "calendar-name", "우리 집 제사와 생신")
             subscribe(driver)
+            self.assertEqual(error.text, "")
             read_id = value(driver, "subscription-read").rsplit("/", 1)[1].removesuffix(".ics")
             secret = value(driver, "subscription-edit").rsplit(".", 1)[1]
             _, _, body = server.request("GET", f"/api/calendars/{read_id}",
@@ -413,6 +435,21 @@ class PageSubscriptionTest(unittest.TestCase):
             # The page shows what was saved.
             self.assertEqual(value(brother, "remind"), "7,1")
             self.assertEqual(len(web.rows(brother)), 4)
+
+            # She deletes it; his browser still lists it until he opens it.
+            web.press(sister, sister.find_element(By.ID, "banner-delete"), Keys.ENTER)
+            web.wait_for(lambda: _alert(sister), "the confirmation").accept()
+            web.wait_for(lambda: "지웠습니다" in sister.find_element(
+                By.ID, "subscription-status").text, "the deletion")
+            web.open_page(brother, server.base + "/")
+            web.wait_for(lambda: brother.find_elements(By.CSS_SELECTOR, "#my-calendars li"),
+                         "the calendars kept")
+            brother.find_element(By.ID, "my-calendar-0").click()
+            web.wait_for(lambda: "지워졌습니다" in brother.find_element(
+                By.ID, "subscription-status").text, "the calendar gone")
+            self.assertFalse(brother.find_element(By.ID, "my-calendars").is_displayed())
+            self.assertNotIn(created["editSecret"], brother.execute_script(
+                "return JSON.stringify(Object.assign({}, localStorage))"))
 
     def test_calendar_over_the_feed_budget_is_refused_before_it_is_sent(self):
         # Every day marker and five reminders for each of 500 imported rows:
