@@ -228,7 +228,7 @@
     const webcal = `webcal://${window.location.host}/c/${calendar.readId}.ics`;
     document.getElementById('subscription-about').textContent =
       `이 달력은 늘 지난해 1월 1일부터 ${feedYears}년 뒤 12월 31일까지의 행사를 담습니다. 여기서 고치면 ` +
-      '구독한 모든 휴대전화와 컴퓨터에 반영됩니다. 위의 기간과 파일 나누기는 쓰이지 않습니다.';
+      '구독한 모든 휴대전화와 컴퓨터에 반영됩니다. 아래의 ‘기간’과 파일 나누기는 구독에 쓰이지 않습니다.';
     document.getElementById('subscription-read').value = feed;
     document.getElementById('subscription-edit').value = `${origin}/${editHash(calendar)}`;
     document.getElementById('subscription-qr').src = `/c/${calendar.readId}.svg`;
@@ -429,9 +429,10 @@
       rows: readRows(),
       holidays: body.holidays, terms: body.terms, markLeap: body.markLeap,
       remind: document.getElementById('remind').value,
-      remindAt: document.getElementById('remind-at').value, days: dayMarkers() } });
+      remindAt: document.getElementById('remind-at').value, days: dayMarkers(), name: body.name } });
     if (checked.ok) return true;
-    showRefusal(checked.message, -1, checked.field === 'rows' ? '' : checked.field);
+    const fieldIds = { rows: '', name: 'calendar-name' };
+    showRefusal(checked.message, -1, checked.field in fieldIds ? fieldIds[checked.field] : checked.field);
     return false;
   }
 
@@ -504,23 +505,14 @@
   // choices this page loaded, the ones saved first, the page's), both sides
   // kept; what both changed differently the user chooses, side by side.
 
-  // The choices of the API's body other than its rows, in the body's order.
-  const kMergedFields = ['name', 'calendar', 'holidays', 'terms', 'markLeap', 'days', 'remind', 'remindAt'];
-  // How the page labels each of them, for a conflict's question.
+  // How the page labels each choice, for a conflict's question.
   const kFieldLabels = { name: '구독 달력 이름', calendar: '음력', holidays: '명절과 세시', terms: '24절기',
     markLeap: '윤달 표시', days: '날짜 표시', remind: '가족 행사 알림', remindAt: '알림 시각' };
 
-  // A body as one side of the core's merge: its rows, and each other choice
-  // as its JSON text (the core compares them as they are).
-  function sideOf(body) {
-    return { rows: body.rows, fields: kMergedFields.map((name) => [name, JSON.stringify(body[name])]) };
-  }
-
-  // One side's value of a conflict as the user reads it.
-  function shownValue(name, text) {
-    if (text === null || text === undefined) return name === '' ? '(지움)' : '(없음)';
-    if (name === '') return text;
-    const value = JSON.parse(text);
+  // One side's value of a conflict as the user reads it: a row's line, or a
+  // choice's value (null: a row that side removed, a choice it left out).
+  function shownValue(name, value) {
+    if (value === null || value === undefined) return name === '' ? '(지움)' : '(없음)';
     if (value === true) return '넣음';
     if (value === false) return '넣지 않음';
     if (value === '') return '(비움)';
@@ -528,31 +520,29 @@
     return String(value);
   }
 
-  // The core's merge: {body (the settled choices, a conflict's field at the
-  // page's value), conflicts: [{name ('' for a row), at (the row's place in
-  // the merged list), mine, theirs}]} or null when the core cannot merge.
+  // The core's three-way merge: {body (the choices to save; a conflict's
+  // row a hole, its choice at the page's value), conflicts: [{name ('' for
+  // a row), at (a row's place in body.rows), base, mine, theirs}]}, or null
+  // when the core cannot merge.
   async function mergedChoices(base, mine, theirs) {
-    const answer = await core.call({ type: 'mergeChoices', base: sideOf(base), mine: sideOf(mine),
-      theirs: sideOf(theirs) });
+    const answer = await core.call({ type: 'mergeChoices', options: { base, mine, theirs } });
     if (!answer.ok) return null;
+    if (!answer.conflicts) return { body: bodyOf(answer.merged), conflicts: [] };
     const body = { ...mine, rows: [] };
     const conflicts = [];
     for (const row of answer.rows) {
       if (row.conflict) {
-        conflicts.push({ name: '', at: body.rows.length, mine: row.mine, theirs: row.theirs,
-          base: row.base });
-        // Its place in the list, filled in by the user's choice.
+        conflicts.push({ name: '', at: body.rows.length, base: row.base, mine: row.mine, theirs: row.theirs });
         body.rows.push(null);
       } else if (row.value !== null) {
         body.rows.push(row.value);
       }
     }
-    for (const field of answer.fields) {
-      if (!kMergedFields.includes(field.name)) continue;
-      if (field.conflict) {
-        conflicts.push({ name: field.name, mine: field.mine, theirs: field.theirs, base: field.base });
-      } else if (field.value !== null) {
-        body[field.name] = JSON.parse(field.value);
+    for (const choice of answer.choices) {
+      if (choice.conflict) {
+        conflicts.push({ name: choice.name, base: choice.base, mine: choice.mine, theirs: choice.theirs });
+      } else if (choice.value !== null) {
+        body[choice.name] = choice.value;
       }
     }
     return { body, conflicts };
@@ -562,12 +552,11 @@
   function settled(merged, picks) {
     const body = { ...merged.body, rows: [...merged.body.rows] };
     merged.conflicts.forEach((conflict, index) => {
-      const text = picks[index] === 'theirs' ? conflict.theirs : conflict.mine;
-      if (conflict.name === '') body.rows[conflict.at] = text;
-      else if (text !== null) body[conflict.name] = JSON.parse(text);
+      const value = picks[index] === 'theirs' ? conflict.theirs : conflict.mine;
+      if (conflict.name === '') body.rows[conflict.at] = value;
+      else if (value !== null) body[conflict.name] = value;
     });
-    body.rows = body.rows.filter((row) => row !== null);
-    return body;
+    return bodyOf({ ...body, rows: body.rows.filter((row) => row !== null) });
   }
 
   async function mergeWithSaved(mine) {
@@ -614,7 +603,7 @@
       };
       const what = conflict.name === ''
         ? `가족 행사: ${conflict.base ?? conflict.mine ?? conflict.theirs}`
-        : kFieldLabels[conflict.name];
+        : kFieldLabels[conflict.name] || conflict.name;
       return element('li', {}, element('p', { textContent: what }),
         element('div', { className: 'conflict-sides' },
           option('mine', '이 기기에서 고친 것:', conflict.mine),
@@ -655,12 +644,21 @@
     try {
       const response = await request('DELETE', `/api/calendars/${editing.readId}`, undefined,
         authorization(editing));
-      if (response.status !== 204) {
+      if (!response.ok) {
         await showServerRefusal(response);
         return;
       }
+      // The server says what the subscribed calendars get now, and until when.
+      let answer = {};
+      try {
+        answer = await response.json();
+      } catch (error) {
+        answer = {};
+      }
       forget(editing.readId);
       stopEditing();
+      document.getElementById('subscription-removed-until').textContent =
+        typeof answer.message === 'string' ? answer.message : '';
       removedPanel.hidden = false;
       statusLine.textContent = '구독 달력을 지웠습니다.';
       leadTo(removedPanel);
@@ -690,6 +688,7 @@
   function buildRemoved() {
     removedPanel = element('section', { id: 'subscription-removed', hidden: true },
       element('h2', { id: 'subscription-removed-title', textContent: '달력 앱에서 구독 없애기' }),
+      element('p', { id: 'subscription-removed-until' }),
       element('p', { className: 'hint', textContent:
         '구독한 달력은 다음에 새 내용을 받을 때 비워집니다(구글은 며칠 걸리기도 합니다). 그다음 각 앱에서 구독을 ' +
         '없애면 빈 달력도 사라집니다.' }),

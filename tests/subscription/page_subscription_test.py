@@ -368,6 +368,8 @@ class PageSubscriptionTest(unittest.TestCase):
                 driver, driver.find_element(By.ID, "subscription-removed-title")), "the steps")
             for app in ("구글 캘린더", "아이폰", "아웃룩", "삼성 캘린더"):
                 self.assertIn(app, removed.text)
+            # The server's word on how long the empty calendar is served.
+            self.assertIn("빈 달력을 줍니다", removed.text)
             self.assertFalse(driver.find_element(By.ID, "editing-banner").is_displayed())
             self.assertNotIn(secret, driver.execute_script(
                 "return JSON.stringify(Object.assign({}, localStorage))"))
