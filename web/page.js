@@ -439,13 +439,32 @@ function loadRows() {
 const kChoiceFields = ['first', 'last', 'remind', 'remind-at', 'days', 'years-per-file'];
 const kChoiceChecks = ['holidays', 'terms', 'mark-leap'];
 const kChoiceRadios = ['calendar', 'marks'];
-const kYearsAhead = 9;
+
+// What a first visit offers is the core's (its reader of choices owns it),
+// asked once as the page starts. Until it answers, the fields hold what the
+// page lays out: the choices a first visit checks, the years left empty.
+let firstVisit = { first: '', last: '', remind: '', 'remind-at': '', days: '', 'years-per-file': '0',
+  holidays: false, terms: false, 'mark-leap': false, calendar: 'official', marks: '', more: false };
 
 function firstVisitChoices() {
-  const thisYear = new Date().getFullYear();
-  return { first: String(thisYear), last: String(thisYear + kYearsAhead), remind: '',
-    'remind-at': '', days: '', 'years-per-file': '0', holidays: true, terms: false, 'mark-leap': false,
-    calendar: 'official', marks: '1,15', more: false };
+  return firstVisit;
+}
+
+// The core's first-visit form as the page's choices: day markers that are
+// one of the plain choices are that choice, others the free list.
+async function askFirstVisit() {
+  const answer = await core.call({ type: 'firstVisit', options: { thisYear: new Date().getFullYear() } });
+  // A core that failed answers {ok: false}; the form has its years.
+  if (answer.ok === false || typeof answer.first !== 'string') return false;
+  const plain = Array.from(form.elements.marks).some((radio) => radio.value === answer.days);
+  firstVisit = { first: answer.first, last: answer.last, remind: answer.remind, 'remind-at': answer.remindAt,
+    days: plain ? '' : answer.days, 'years-per-file': answer.yearsPerFile, holidays: answer.holidays,
+    terms: answer.terms, 'mark-leap': answer.markLeap, calendar: answer.calendar,
+    marks: plain ? answer.days : '', more: false };
+  // The subscription's name, where the page offers one: what the field shows
+  // until it is typed in or a calendar's name is loaded.
+  if (typeof answer.name === 'string') document.getElementById('calendar-name').defaultValue = answer.name;
+  return true;
 }
 
 function readChoices() {
@@ -471,7 +490,10 @@ function applyChoices(choices) {
   document.getElementById('more').open = pick('more', 'boolean');
 }
 
+// Set once the user chooses: a first visit's choices then arrive too late.
+let choicesChosen = false;
 function saveChoices() {
+  choicesChosen = true;
   showSaved(storageSet(kChoicesKey, JSON.stringify(readChoices())));
 }
 
@@ -822,7 +844,11 @@ rowsList.addEventListener('click', showTodaySoon);
 for (const radio of form.elements.calendar) radio.addEventListener('change', showTodaySoon);
 document.getElementById('holidays').addEventListener('change', showTodaySoon);
 
-// ---- Start.
+// ---- Start. A first visit's choices come once the core has answered; a
+// visitor who has chosen keeps the stored choices.
 loadChoices();
 loadRows();
 showToday();
+askFirstVisit().then((asked) => {
+  if (asked && !choicesChosen && storageGet(kChoicesKey) === null) applyChoices({});
+});

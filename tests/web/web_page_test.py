@@ -1020,10 +1020,15 @@ class WebPageTest(unittest.TestCase):
     # ---- A family's first file.
 
     def test_first_visit_makes_a_family_file_of_ten_years_with_holidays(self):
+        # A family day typed on the first visit is reminded 7 days and 1 day
+        # before at 09:00; the holidays are not reminded.
+        family = (("할아버지 제사", 11, 30, False, True),)
         with web.browser() as driver:
             web.open_page(driver, self.url)
             year = driver.execute_script("return new Date().getFullYear()")
             value = lambda element_id: driver.find_element(By.ID, element_id)  # noqa: E731
+            # The first visit's choices are the core's, once it has answered.
+            web.wait_for(lambda: value("first").get_attribute("value") != "", "the first year")
             self.assertEqual((value("first").get_attribute("value"),
                               value("last").get_attribute("value")), (str(year), str(year + 9)))
             self.assertTrue(value("holidays").is_selected())
@@ -1033,7 +1038,12 @@ class WebPageTest(unittest.TestCase):
             self.assertIsNone(value("more").get_attribute("open"))  # 더 보기 closed
             self.assertFalse(driver.execute_script("return arguments[0].checkVisibility()",
                                                    value("years-per-file")))
-            expected = cli_files(["--holidays", "--days=1,15", str(year), str(year + 9)], ())
+            self.assertEqual((value("remind").get_attribute("value"),
+                              value("remind-at").get_attribute("value")), ("7,1", "09:00"))
+            expected = cli_files(["--holidays", "--days=1,15", "--remind=7,1", "--remind-at=09:00",
+                                  "--events", "{events}", str(year), str(year + 9)], family)
+            self.assertIn(b"TRIGGER", b"".join(expected.values()))
+            web.fill_rows(driver, family)
             web.generate(driver)
             got = web.wait_for_downloads(driver, list(expected))
             for file_name, data in expected.items():
