@@ -851,4 +851,7 @@ loadRows();
 showToday();
 askFirstVisit().then((asked) => {
   if (asked && !choicesChosen && storageGet(kChoicesKey) === null) applyChoices({});
+  // The form holds its choices from now on (what drives the page, a test
+  // among others, waits for this before it types).
+  form.dataset.choices = 'ready';
 });

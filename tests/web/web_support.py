@@ -227,9 +227,15 @@ def download_links(driver):
 
 
 def open_page(driver, url):
+    """Opens the page and waits until its form holds its choices: a first
+    visit's come from the core, and typing before they arrive would be
+    typed over."""
     driver.get(url)
     wait_for(lambda: driver.execute_script("return document.readyState") == "complete",
              "the page")
+    wait_for(lambda: driver.execute_script(
+        "const form = document.getElementById('form');"
+        "return form === null || form.dataset.choices === 'ready'"), "the form's choices")
 
 
 def site_folder():
