@@ -14,9 +14,8 @@
   const kSecret = /^[A-Za-z0-9_-]{16,64}$/;
   const kEditHash = /^#edit=([A-Za-z0-9_-]{16,64})\.([A-Za-z0-9_-]{16,64})$/;
   // The calendars made or opened in this browser: [{readId, editSecret, name}].
+  // All of them are kept: an edit secret let go here may be the family's last.
   const kCalendarsKey = 'moonsheet.calendars';
-  // The most calendars remembered: older ones are let go first.
-  const kMaxRemembered = 20;
 
   // What each answer of the server means to the user, by status.
   const kStatusTexts = {
@@ -112,7 +111,7 @@
   }
 
   function keepCalendars(calendars) {
-    showSaved(storageSet(kCalendarsKey, JSON.stringify(calendars.slice(-kMaxRemembered))));
+    showSaved(storageSet(kCalendarsKey, JSON.stringify(calendars)));
   }
 
   // Notes the calendar (first, or again with its name now).
@@ -265,7 +264,8 @@
         '사람은 누구나 고칠 수 있습니다. 이 브라우저에도 목록과 편집 링크가 저장되니, 이 기기를 쓰는 사람도 고칠 수 ' +
         '있습니다. 남의 기기라면 다 쓴 뒤 ‘이 기기에서 잊기’를 누르십시오.'
       : '이 목록과 선택은 이 브라우저에만 저장됩니다. ‘구독 링크 만들기’를 누르면 서버에도 저장되어, 구독 링크를 ' +
-        '받은 가족이 보고 편집 링크를 가진 사람이 고칠 수 있습니다.';
+        '받은 가족이 보고 편집 링크를 가진 사람이 고칠 수 있습니다.' + (rememberedCalendars().length === 0 ? ''
+        : ' ‘내 구독 달력’의 편집 링크도 이 브라우저에 저장되어 있어, 이 기기를 쓰는 사람은 그 달력을 고칠 수 있습니다.');
   }
 
   // ---- Messages by their fields.

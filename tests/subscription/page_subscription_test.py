@@ -212,6 +212,8 @@ class PageSubscriptionTest(unittest.TestCase):
             open_link = driver.find_element(By.ID, "my-calendar-0")
             for element in (driver.find_element(By.ID, "my-calendars-title"), open_link):
                 self.assertTrue(web.in_view(driver, element))
+            # What the browser keeps is said: the edit link too.
+            self.assertIn("편집 링크도 이 브라우저에", driver.find_element(By.ID, "storage-note").text)
             # 구독 링크 만들기 asks first, and a no makes nothing.
             web.press(driver, driver.find_element(By.ID, "subscribe"), Keys.ENTER)
             confirm = web.wait_for(lambda: _alert(driver), "the question")
@@ -254,6 +256,7 @@ class PageSubscriptionTest(unittest.TestCase):
             web.open_page(driver, server.base + "/")
             web.wait_for(lambda: driver.find_elements(By.ID, "subscribe"), "the subscribe button")
             self.assertFalse(driver.find_element(By.ID, "my-calendars").is_displayed())
+            self.assertNotIn("편집 링크도", driver.find_element(By.ID, "storage-note").text)
 
     def test_feeds_made_on_the_page_equal_the_command_lines(self):
         with server_support.running_server(site=web.site_folder()) as server, \
