@@ -330,6 +330,8 @@ class PageSubscriptionTest(unittest.TestCase):
             # The banner names the calendar being edited, in view.
             banner = driver.find_element(By.ID, "editing-banner")
             self.assertTrue(web.in_view(driver, banner))
+            # And the result under it, as after 구독 링크 만들기.
+            self.assertTrue(web.in_view(driver, driver.find_element(By.ID, "subscription-title")))
             # Made without a name: the calendar's default name.
             self.assertEqual(banner.find_element(By.TAG_NAME, "p").text, "편집 중: 가족 음력 행사")
 
