@@ -109,14 +109,14 @@ TITLES_WRITTEN = {
         ("할아버지 제사 (14주기\\, 기일 전날)", "설날 (1.1)", "추석 (8.15)"),
 }
 
-# The messages of the reminder and day-marker fields, which name them as the
-# API's JSON does and show what was typed.
+# The messages of the reminder and day-marker fields, which name them by the
+# page's own labels and show what was typed.
 def reminders_text(typed):
-    return f"remind에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 씁니다: {typed}"
+    return f"가족 행사 알림에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 씁니다: {typed}"
 
 
 def days_text(typed):
-    return ("days에는 음력 날 1~30과 말일(last)을 쉼표로 나누어(예: 1,15,말일), 또는 없음(none)을 "
+    return ("날짜 표시에는 음력 날 1~30과 말일(last)을 쉼표로 나누어(예: 1,15,말일), 또는 없음(none)을 "
             f"씁니다: {typed}")
 
 # Bad input: the form, the place (a CSS selector) its message must show, and its text.
@@ -140,7 +140,7 @@ BAD_INPUTS = [
     ("a row's reminders with an option after them",
      dict(first=2025, last=2026, family=(("아버지", 3, 15, False, False, "1/전날"),)),
      "#rows > li:nth-child(1) [data-error]",
-     "가족 목록:1:1: 알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): "
+     "가족 목록 1번째 줄: 알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): "
      "3.15/알림:1;전날 아버지"),
     ("day marker 31", dict(first=2025, last=2026, days="1,31"), "#days-error",
      days_text("1,31")),
@@ -365,7 +365,7 @@ class WebPageTest(unittest.TestCase):
             place = driver.find_element(By.CSS_SELECTOR, "#rows > li:nth-child(2) [data-error]")
             web.wait_for(lambda: place.text, "the row's message")
             # Blanks mean nothing in a list: the name cannot move into it.
-            self.assertEqual(place.text, "가족 목록:2:1: 알림은 0~90일 전을 5개까지 씁니다 "
+            self.assertEqual(place.text, "가족 목록 2번째 줄: 알림은 0~90일 전을 5개까지 씁니다 "
                              "(알림:7,1 또는 알림:없음): 11.30/전날/알림:7어머니 제사")
             field = web.rows(driver)[1].find_element(By.CSS_SELECTOR, "[data-field=reminders]")
             self.assertEqual(field.get_attribute("aria-invalid"), "true")
@@ -411,7 +411,7 @@ class WebPageTest(unittest.TestCase):
             web.fill_form(driver, first=2025, last=2026, remind="1", remind_at="9시")
             web.generate(driver)
             self.assertEqual(driver.find_element(By.ID, "remind-at-error").text,
-                             "remindAt에는 알림 시각을 00:00부터 23:59까지(예: 18:00) 씁니다: 9시")
+                             "알림 시각에는 알림 시각을 00:00부터 23:59까지(예: 18:00) 씁니다: 9시")
             self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "remind-at")
 
     def test_bad_events_file_is_refused_and_the_list_kept(self):
@@ -819,7 +819,9 @@ class WebPageTest(unittest.TestCase):
                 with self.subTest(row=row):
                     path = pathlib.Path(folder) / "events.txt"
                     path.write_text(events_text((FAMILY[0], row)), encoding="utf-8")
-                    wanted = self.cli_events_message(path).replace("events.txt:", "가족 목록:", 1)
+                    # The page numbers its rows; the line's column is not shown there.
+                    wanted = re.sub(r"^events\.txt:2:\d+: ", "가족 목록 2번째 줄: ",
+                                    self.cli_events_message(path))
                     web.fill_form(driver, first=2025, last=2025, family=(FAMILY[0], row))
                     web.generate(driver)
                     place = driver.find_element(By.CSS_SELECTOR,
