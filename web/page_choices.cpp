@@ -90,12 +90,11 @@ std::variant<PageRun, PageProblem> ReadPageForm(const PageForm& form) {
 }
 
 PageForm FirstVisitPageForm(int32_t thisYear) {
-  PageForm form;
-  form.first = std::to_string(thisYear);
-  form.last = std::to_string(thisYear + kFirstVisitYearsAhead);
-  form.yearsPerFile = "0";
-  form.choices = FirstVisitChoiceTexts();
-  return form;
+  // One file: no years per file.
+  return {.first = std::to_string(thisYear),
+          .last = std::to_string(thisYear + kFirstVisitYearsAhead),
+          .yearsPerFile = std::to_string(0),
+          .choices = FirstVisitChoiceTexts()};
 }
 
 std::variant<std::vector<Anniversary>, PageProblem> ReadPageRows(

@@ -109,9 +109,8 @@ TITLES_WRITTEN = {
         ("할아버지 제사 (14주기\\, 기일 전날)", "설날 (1.1)", "추석 (8.15)"),
 }
 
-# The messages of the reminder and day-marker fields, which name them as the
-# page labels them (not as the API's JSON or the command line's options) and
-# show what was typed.
+# The messages of the reminder and day-marker fields, which name them by the
+# page's own labels and show what was typed.
 def reminders_text(typed):
     return f"가족 행사 알림에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 씁니다: {typed}"
 
@@ -873,9 +872,8 @@ class WebPageTest(unittest.TestCase):
                 with self.subTest(row=row):
                     path = pathlib.Path(folder) / "events.txt"
                     path.write_text(events_text((FAMILY[0], row)), encoding="utf-8")
-                    # The command line names the file's line and column; the page
-                    # names the list's row as it counts them.
-                    wanted = re.sub(r"^events\.txt:(\d+):\d+:", r"가족 목록 \1번째 줄:",
+                    # The page numbers its rows; the line's column is not shown there.
+                    wanted = re.sub(r"^events\.txt:2:\d+: ", "가족 목록 2번째 줄: ",
                                     self.cli_events_message(path))
                     web.fill_form(driver, first=2025, last=2025, family=(FAMILY[0], row))
                     web.generate(driver)
