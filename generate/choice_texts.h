@@ -4,8 +4,9 @@
 // the API's JSON), and the one reader that makes them the file's choices or
 // names the field that is wrong. The reader owns what an empty field means
 // (not given: the field keeps its default), the defaults, the thread count,
-// and the one table of what each field takes, whose messages name a field
-// either as the command line's option or as the API's JSON field.
+// the one table of what each field takes, whose messages name a field as the
+// command line's option, as the API's JSON field or as the page's label, and
+// the choices the page offers on a first visit.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 #include "family_days/family_days.h"
 #include "generate/generate_calendar.h"
+#include "generate/message_texts.h"
 #include "text/language.h"
 
 namespace moonsheet {
@@ -31,15 +33,25 @@ enum class ChoiceField : uint8_t {
   Days,          // --days: the lunar days that carry a day marker
   OutputFolder,  // --output: where the file goes
   Threads,       // --threads: threads that convert days
+  // The name of a subscription's calendar (the API's and the page's; no
+  // front end of options offers one): what a row's name may hold, at most
+  // kMaxCalendarNameCharacters.
+  CalendarName,
 };
+
+// The longest name of a calendar, in characters: a title in a calendar app's
+// list, where a row's name is an event's title.
+inline constexpr std::size_t kMaxCalendarNameCharacters = 100;
 
 // How a message names its field.
 enum class FieldNaming : uint8_t {
   Option,  // as the command line's option, "--remind" (the command line and the dialogs)
-  Json,    // as the API's JSON field, "remind" (the server and the page's core)
+  Json,    // as the API's JSON field, "remind" (the server)
+  Page,    // as the page's form labels it, "가족 행사 알림" (the page's core)
 };
 
-// The field's name in the naming: "--remind" or "remind", "--events" or "rows".
+// The field's name in the naming: "--remind", "remind" or "가족 행사 알림";
+// "--events", "rows" or "가족 목록". The page's labels are Korean, as the page.
 std::string_view ChoiceFieldName(ChoiceField field, FieldNaming naming);
 
 // The most threads a run takes: more only wait on each other.
@@ -82,6 +94,9 @@ struct ChoiceTexts {
   // 0 to kMaxThreads, 0 for every core; default: every core. Only the command
   // line offers it: both dialogs convert on every core, as it does.
   std::string threads;
+  // The name of a subscription's calendar; default: none (a feed takes
+  // kDefaultCalendarName, a file the name of what it holds).
+  std::string calendarName;
   friend bool operator==(const ChoiceTexts&, const ChoiceTexts&) = default;
 };
 
@@ -96,6 +111,19 @@ struct ChoiceProblem {
   std::string message;
   friend bool operator==(const ChoiceProblem&, const ChoiceProblem&) = default;
 };
+
+// The name a family's calendar takes where none is given: the subscriptions'
+// feeds, and the page's name field on a first visit. (A file names its
+// calendar by what it holds: this is also the name of family days alone.)
+inline constexpr std::string_view kDefaultCalendarName = kFamilyOnlyCalendarName;
+
+// What the page's form offers on a first visit, beside its years: the
+// official calendar, the holidays, the first and fifteenth days marked, and
+// reminders of the family days 7 days before and the day before, at 09:00
+// (holidays get none), and the calendar's name, kDefaultCalendarName. The
+// command line's own defaults, ChoiceTexts{}, are not these: it writes only
+// what its options ask for.
+ChoiceTexts FirstVisitChoiceTexts();
 
 // True when the field is not given: empty, or spaces and tabs alone.
 bool IsEmptyChoice(std::string_view text);
@@ -123,9 +151,10 @@ std::optional<ChoiceProblem> ReadChoiceText(ChoiceField field, std::string_view 
 // The family entries read into the family's anniversaries, in order, as
 // ReadChoiceTexts reads them; the command line reads its --event and --events
 // so when its command runs. Each entry is checked as its form is: a row as
-// its events-file line, named as a line of the family list (FamilyListSource),
-// a Line as a line of the list named as the naming names the field, an Event
-// as --event, a File as --events.
+// its events-file line, named as a line of the family list (FamilyListSource;
+// with the page's naming, as the page numbers its rows: "가족 목록 2번째
+// 줄"), a Line as a line of the list named as the naming names the field, an
+// Event as --event, a File as --events.
 std::optional<ChoiceProblem> ReadFamilyEntries(const std::vector<FamilyEntry>& entries,
                                                FieldNaming naming, Language language,
                                                FamilyDayOptions& family);

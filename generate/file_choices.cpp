@@ -36,6 +36,7 @@ std::string_view CalendarWord(CalendarKind calendar, Language language) {
 
 GenerateOptions OptionsForFileChoices(FileChoices choices) {
   GenerateOptions options;
+  options.calendarName = choices.calendarName;
   options.choices = std::move(choices);
   return options;
 }

@@ -48,6 +48,9 @@ struct FileChoices {
   std::filesystem::path outputDirectory;
   // Threads that convert days; 0 uses every core. The file does not depend on it.
   unsigned threads = 0;
+  // The calendar's name in a valid file, as the family gave it; empty: the
+  // name of what it holds (GenerateOptions::calendarName).
+  std::string calendarName;
   friend bool operator==(const FileChoices&, const FileChoices&) = default;
 };
 

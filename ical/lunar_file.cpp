@@ -125,6 +125,9 @@ void WriteFileBegin(IcalWriter& writer, const FileForm& form) {
     writer.Write({"X-WR-CALNAME", {}, EscapeText(*form.calendarName)});
   }
   if (form.refreshInterval) {
+    if (form.calendarName) {
+      writer.Write({"NAME", {}, EscapeText(*form.calendarName)});
+    }
     static constexpr Parameter kDuration[] = {{"VALUE", "DURATION"}};
     writer.Write({"REFRESH-INTERVAL", kDuration, *form.refreshInterval});
     writer.Write({"X-PUBLISHED-TTL", {}, *form.refreshInterval});

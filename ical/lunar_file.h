@@ -43,7 +43,8 @@ struct FileForm {
   std::optional<std::string_view> calendarName;
   // Set with calendarName for a feed that clients subscribe to: how often
   // they fetch it again, an iCalendar DURATION (P1D), written as
-  // REFRESH-INTERVAL and X-PUBLISHED-TTL.
+  // REFRESH-INTERVAL and X-PUBLISHED-TTL. A feed also gives its name as NAME,
+  // beside X-WR-CALNAME, for the clients that read the standard's property.
   std::optional<std::string_view> refreshInterval;
 };
 

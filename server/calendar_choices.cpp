@@ -63,30 +63,6 @@ std::string RowField(std::size_t row) {
   return std::string(kRowsField) + "[" + std::to_string(row) + "]";
 }
 
-// The problem of a name: too long, not UTF-8, or a character names may not
-// hold, in the events file's words.
-std::optional<std::string> NameProblem(std::string_view name, Language language) {
-  const EventTexts& texts = EventTextsFor(language);
-  if (!IsValidUtf8(name)) {
-    return std::string(texts.notUtf8);
-  }
-  std::size_t characters = 0;
-  for (std::size_t offset = 0; offset < name.size(); ++characters) {
-    offset += DecodeUtf8At(name, offset)->length;
-  }
-  if (characters > kMaxCalendarNameCharacters) {
-    return FormatText(ServerTextsFor(language).nameTooLong,
-                      {std::to_string(kMaxCalendarNameCharacters)});
-  }
-  if (const std::optional<std::size_t> refused = FirstRefusedNameCharacter(name)) {
-    const std::size_t length = DecodeUtf8At(name, *refused)->length;
-    const std::string what =
-        FormatText(texts.refusedCharacter, {SafeText(name.substr(*refused, length))});
-    return FormatText(texts.atColumn, {what, std::to_string(ColumnAt(name, *refused))});
-  }
-  return std::nullopt;
-}
-
 // Reads the rows, each an events-file line as given, into the texts.
 std::optional<ChoicesProblem> ReadRows(const Json& value, Language language,
                                        CalendarChoices& choices, ChoiceTexts& texts) {
@@ -184,11 +160,6 @@ std::optional<ChoicesProblem> ReadChoices(std::string_view body, Language langua
       if (auto problem = ReadText(value, key, language, choices.name)) {
         return problem;
       }
-      if (choices.name) {
-        if (auto problem = NameProblem(*choices.name, language)) {
-          return Problem(std::move(*problem), key);
-        }
-      }
     } else {
       return Problem(std::string(texts.unknownField), SafeText(key));
     }
@@ -200,12 +171,17 @@ std::optional<ChoicesProblem> ReadChoices(std::string_view body, Language langua
   typed.days = choices.days.value_or("");
   typed.reminders = choices.remind.value_or("");
   typed.reminderTime = choices.remindAt.value_or("");
+  typed.calendarName = choices.name.value_or("");
   auto read = ReadChoiceTexts(typed, FieldNaming::Json, language);
   if (const auto* problem = std::get_if<ChoiceProblem>(&read)) {
     return Problem(problem->message, FieldOf(*problem));
   }
   file = std::get<FileChoices>(std::move(read));
   choices.calendar = file.calendar;
+  // Kept as read: without the blanks around it.
+  if (choices.name) {
+    choices.name = file.calendarName;
+  }
   return std::nullopt;
 }
 

@@ -17,8 +17,6 @@
 
 namespace moonsheet::server {
 
-// The longest calendar name, in characters.
-inline constexpr std::size_t kMaxCalendarNameCharacters = 100;
 // How deep the body's JSON may nest; the choices need two levels.
 inline constexpr std::size_t kMaxJsonDepth = 8;
 
@@ -33,7 +31,9 @@ struct CalendarChoices {
   std::optional<std::string> days;      // the day markers; absent: the default markers
   std::optional<std::string> remind;    // the reminders; absent: none
   std::optional<std::string> remindAt;  // HH:MM; absent: 09:00
-  std::optional<std::string> name;      // the calendar's name; absent: the calendar's own
+  // The calendar's name, as the reader of choices read it; absent: the
+  // default name (kDefaultCalendarName).
+  std::optional<std::string> name;
 };
 
 // What is wrong, and the field it concerns ("rows[2]"; empty: the body).

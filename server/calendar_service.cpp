@@ -25,6 +25,8 @@ constexpr int kCreateAttempts = 3;
 // Times a delete that names no version tries again when the calendar
 // changed between reading its version and deleting it.
 constexpr int kDeleteAttempts = 3;
+// The day markers of a calendar that marks no day, as the API writes them.
+constexpr std::string_view kNoDayMarkers = "none";
 
 ServiceStatus FromStore(StoreStatus status) {
   switch (status) {
@@ -57,6 +59,16 @@ Answer Refused(ChoicesProblem problem) {
   answer.status = ServiceStatus::BadChoices;
   answer.problem = std::move(problem);
   return answer;
+}
+
+// What a delete keeps of a calendar: an empty calendar of the same name,
+// as the API's choices (no rows, holidays, terms or day markers), which its
+// feed serves in the days of grace.
+std::string KeptChoices(const std::optional<std::string>& name) {
+  CalendarChoices kept;
+  kept.days = std::string(kNoDayMarkers);
+  kept.name = name;
+  return ChoicesJson(kept);
 }
 
 // True when the secret is the one whose hash is stored.
@@ -227,14 +239,21 @@ ChangeAnswer CalendarService::Delete(std::string_view readId, std::string_view e
         status != ServiceStatus::Ok) {
       return Only<ChangeAnswer>(status);
     }
+    // The name is kept even when the rest cannot be read: the delete goes on.
+    CalendarChoices choices;
+    FileChoices file;
+    const std::optional<std::string> name =
+        StoredChoices(calendar, choices, file) ? choices.name : std::nullopt;
     int64_t version = 0;
+    const int64_t deletedAt = std::max(NowSeconds(), calendar.changedAt);
     const StoreStatus status = store_.Delete(readId, expectedVersion.value_or(calendar.version),
-                                             std::max(NowSeconds(), calendar.changedAt), version);
+                                             KeptChoices(name), deletedAt, version);
     if (status == StoreStatus::Conflict && !expectedVersion) {
       continue;  // replaced meanwhile: delete the version stored now
     }
     ChangeAnswer deleted = Only<ChangeAnswer>(FromStore(status));
     deleted.version = version;
+    deleted.emptyUntil = deletedAt + int64_t{config_.deletedDays} * kSecondsPerDay;
     return deleted;
   }
   return Only<ChangeAnswer>(ServiceStatus::Stale);
@@ -244,7 +263,17 @@ FeedFound CalendarService::FeedOf(std::string_view readId) {
   FeedFound found;
   const StoreStatus status = store_.Find(readId, found.calendar);
   found.status = FromStore(status);
-  if (status != StoreStatus::Ok) {
+  if (status == StoreStatus::Gone &&
+      NowSeconds() < found.calendar.changedAt + int64_t{config_.deletedDays} * kSecondsPerDay) {
+    // In the days of grace: the empty calendar the delete kept (a calendar
+    // deleted before names were kept has none: the default name).
+    found.status = ServiceStatus::Ok;
+    found.deleted = true;
+    if (found.calendar.choices.empty()) {
+      found.calendar.choices = KeptChoices(std::nullopt);
+    }
+  }
+  if (found.status != ServiceStatus::Ok) {
     return found;
   }
   found.version = found.calendar.version;

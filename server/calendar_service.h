@@ -45,11 +45,20 @@ inline constexpr uint32_t kDefaultCreatesPerDay = 200;
 // are 1 to 10 KB, the largest body the API reads 1 MiB.
 inline constexpr uint64_t kDefaultStoredBytesPerDay = uint64_t{8} << 20;
 
+// Days a deleted calendar's feed still answers, with no events, unless
+// --deleted-days says otherwise: subscribed apps fetch it and remove the
+// events they hold, where a feed that is gone would leave them as they were.
+// About three months, for a phone that is seldom opened or a client that
+// fetches seldom; after them the feed answers 410.
+inline constexpr int32_t kDefaultDeletedDays = 90;
+inline constexpr int64_t kSecondsPerDay = 86400;
+
 struct CalendarServiceConfig {
   int32_t windowYears = kDefaultWindowYears;               // --window-years
   uint32_t createsPerMinute = kDefaultCreatesPerMinute;    // --create-limit; 0: no limit
   uint32_t createsPerDay = kDefaultCreatesPerDay;          // --create-daily-limit; 0: no limit
   uint64_t storedBytesPerDay = kDefaultStoredBytesPerDay;  // --store-daily-bytes; 0: no limit
+  int32_t deletedDays = kDefaultDeletedDays;               // --deleted-days; 0: 410 at once
   SolarToLunarFunction model = nullptr;                    // Selenday's, when loaded
 };
 
@@ -92,6 +101,9 @@ struct ChangeAnswer {
   ChoicesProblem problem;         // BadChoices
   int64_t retryAfterSeconds = 0;  // RateLimited: when the address may try again
   int64_t version = 0;            // Ok: the version the change made
+  // A delete: Unix seconds until which the feed serves the empty calendar
+  // (after them it answers 410).
+  int64_t emptyUntil = 0;
 };
 
 // A calendar's feed as found: what a cache is told of it, before its bytes.
@@ -101,6 +113,9 @@ struct FeedFound {
   int64_t changedAt = 0;  // Unix seconds
   FeedWindow window;
   StoredCalendar calendar;  // what the bytes are made of
+  // A deleted calendar within its days of grace: the feed is the calendar
+  // the delete kept, its name and no events.
+  bool deleted = false;
 };
 
 struct FeedBody {
@@ -129,12 +144,15 @@ class CalendarService {
                        Language language, const std::string& clientAddress);
 
   // Deletes the calendar: the version named, or when none is named whatever
-  // version is stored.
+  // version is stored. Only its name is kept, for the feed's empty calendar
+  // in the days of grace.
   ChangeAnswer Delete(std::string_view readId, std::string_view editSecret,
                       std::optional<int64_t> expectedVersion);
 
   // The feed of the read id as it stands now: its version, change time and
-  // years (from the clock).
+  // years (from the clock). A calendar deleted less than the days of grace
+  // ago is found, marked deleted, with the empty calendar it kept; after
+  // them it is Gone.
   FeedFound FeedOf(std::string_view readId);
 
   // The bytes of the feed found, plain or gzip: from the cache, or made now
@@ -146,6 +164,7 @@ class CalendarService {
   // True when the store answers now.
   bool Ready();
   int32_t WindowYears() const { return config_.windowYears; }
+  int32_t DeletedDays() const { return config_.deletedDays; }
   bool HasModel() const { return config_.model != nullptr; }
   // The metrics with the store's database errors, in the exposition format.
   std::string MetricsText();

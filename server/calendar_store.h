@@ -36,7 +36,7 @@ struct StoredCalendar {
   std::string editHash;   // the hash of the edit secret, as the HTTP layer made it
   int64_t version = 0;    // 1 when created, one more on every replace and on the delete
   int64_t changedAt = 0;  // Unix seconds of the creation or the last replace or delete
-  std::string choices;    // the rows and options, JSON
+  std::string choices;    // the rows and options, JSON (deleted: what the delete kept)
 };
 
 class CalendarStore {
@@ -47,8 +47,8 @@ class CalendarStore {
   virtual StoreStatus Create(const StoredCalendar& calendar) = 0;
 
   // The calendar of the read id: Ok with it, NotFound, Gone or Unavailable.
-  // Gone gives the read id, version and time of the delete, and no choices
-  // or edit hash.
+  // Gone gives the read id, version and time of the delete and the choices
+  // the delete kept, and no edit hash.
   virtual StoreStatus Find(std::string_view readId, StoredCalendar& found) = 0;
 
   // Replaces the choices when the stored version is expectedVersion, and
@@ -59,10 +59,13 @@ class CalendarStore {
                               int64_t& newVersion) = 0;
 
   // Deletes the calendar when the stored version is expectedVersion, as
-  // Replace does (Conflict when it is not): its choices are dropped, its
-  // version made one more, and from then on Find answers Gone for its read
-  // id. newVersion receives the deleted calendar's version on Ok.
-  virtual StoreStatus Delete(std::string_view readId, int64_t expectedVersion, int64_t changedAt,
+  // Replace does (Conflict when it is not): its choices are replaced by
+  // keptChoices (what its feed still serves after the delete: an empty
+  // calendar of its name), its version made one more, and from then on Find
+  // answers Gone for its read id. newVersion receives the deleted
+  // calendar's version on Ok.
+  virtual StoreStatus Delete(std::string_view readId, int64_t expectedVersion,
+                             const std::string& keptChoices, int64_t changedAt,
                              int64_t& newVersion) = 0;
 
   // True when the database commits a write now (for /readyz): a probe

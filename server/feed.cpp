@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "generate/choice_texts.h"
 #include "generate/generate_calendar.h"
 #include "generate/output_file.h"
 #include "text/text_reading.h"
@@ -74,7 +75,9 @@ std::optional<std::string> MakeFeed(const CalendarChoices& choices, const FileCh
   options.solarToLunar = model;
   options.choices.threads = 1;
   options.timestamp = std::chrono::sys_seconds{std::chrono::seconds{changedAt}};
-  options.calendarName = choices.name.value_or("");
+  // The family's name for its calendar, or the one every subscription
+  // starts with, whatever the calendar holds.
+  options.calendarName = choices.name.value_or(std::string(kDefaultCalendarName));
   options.refreshInterval = std::string(kRefreshInterval);
   std::optional<std::string> feed;
   options.openFile =

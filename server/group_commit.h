@@ -31,7 +31,7 @@ struct StoreWrite {
   const StoredCalendar* calendar = nullptr;  // Create
   std::string readId;                        // Replace and Delete
   int64_t expectedVersion = 0;
-  const std::string* choices = nullptr;  // Replace
+  const std::string* choices = nullptr;  // Replace; Delete: the choices it keeps
   int64_t changedAt = 0;
   // Set by the store: Ok (with newVersion for Replace and Delete), or why not.
   StoreStatus status = StoreStatus::Unavailable;

@@ -259,6 +259,7 @@ void HttpService::Handle(const HttpRequest& request, HttpResponder responder) {
   if (path == "/api/info" && IsRead(request)) {
     const Json json = {{"server", true},
                        {"windowYears", service_.WindowYears()},
+                       {"deletedDays", service_.DeletedDays()},
                        {"model", service_.HasModel()},
                        {"maxRows", kMaxFamilyRows}};
     responder.Send(JsonAnswer(200, json.dump()));
@@ -372,8 +373,12 @@ HttpResponse HttpService::QrCode(const HttpRequest& request) {
   if (!readId) {
     return Failure(request, ServiceStatus::NotFound);
   }
+  // A deleted calendar's feed is there only to empty its subscribers: no
+  // one subscribes to it any more.
   if (const FeedFound found = service_.FeedOf(*readId); found.status != ServiceStatus::Ok) {
     return Failure(request, found.status);
+  } else if (found.deleted) {
+    return Failure(request, ServiceStatus::Gone);
   }
   HttpResponse response;
   std::string base = config_.publicUrl;
@@ -389,7 +394,11 @@ HttpResponse HttpService::QrCode(const HttpRequest& request) {
     base = "http://" + std::string(host);
     response.SetHeader("Cache-Control", "no-store");
   }
-  std::optional<std::string> svg = QrCodeSvg(base + "/c/" + *readId + ".ics");
+  // A phone's camera opens an http(s) link as a file to import once, and a
+  // webcal:// link as a calendar to subscribe to: the code holds the latter.
+  const std::size_t scheme = base.find("://");
+  std::optional<std::string> svg =
+      QrCodeSvg("webcal" + base.substr(scheme) + "/c/" + *readId + ".ics");
   if (!svg) {
     return Failure(request, ServiceStatus::Internal);
   }
@@ -463,9 +472,17 @@ HttpResponse HttpService::Remove(const HttpRequest& request) {
   if (answer.status != ServiceStatus::Ok) {
     return Failure(request, answer.status);
   }
-  HttpResponse response;
-  response.status = 204;
-  return response;
+  // What the delete does to the subscribers, for the page and any client.
+  const ServerTexts& texts = ServerTextsFor(LanguageOf(request));
+  const bool emptied = service_.DeletedDays() > 0;
+  const std::string until = IsoUtcDay(answer.emptyUntil);
+  Json json = {{"version", answer.version},
+               {"message", emptied ? FormatText(texts.deletedEmptyUntil, {until})
+                                   : std::string(texts.deletedGone)}};
+  if (emptied) {
+    json["emptyFeedUntil"] = IsoUtcTime(answer.emptyUntil);
+  }
+  return JsonAnswer(200, json.dump());
 }
 
 RouteOfRequest RouteOf(std::string_view path) {

@@ -40,6 +40,8 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kDefaultListen = "127.0.0.1:8080";
 constexpr std::string_view kDefaultSite = "/usr/share/moonsheet/web";
 constexpr int32_t kMaxWindowYears = 50;
+// The most days a deleted calendar's feed may stay: ten years.
+constexpr int32_t kMaxDeletedDays = 3650;
 // Where the options' texts start in the usage text.
 constexpr std::size_t kUsageColumn = 26;
 
@@ -117,6 +119,7 @@ constexpr auto kWindowYears = [](auto& a) -> auto& { return a.service.windowYear
 constexpr auto kCreatesPerMinute = [](auto& a) -> auto& { return a.service.createsPerMinute; };
 constexpr auto kCreatesPerDay = [](auto& a) -> auto& { return a.service.createsPerDay; };
 constexpr auto kStoredBytesPerDay = [](auto& a) -> auto& { return a.service.storedBytesPerDay; };
+constexpr auto kDeletedDays = [](auto& a) -> auto& { return a.service.deletedDays; };
 constexpr auto kHeaderSeconds = [](auto& a) -> auto& { return a.http.limits.headerSeconds; };
 constexpr auto kDrainSeconds = [](auto& a) -> auto& { return a.drainSeconds; };
 constexpr auto kConnectionsPerAddress = [](auto& a) -> auto& {
@@ -186,6 +189,9 @@ const Option kOptions[] = {
     {"--store-daily-bytes", "", true, kServer, SetNumber<kStoredBytesPerDay, 0, uint64_t{1} << 50>,
      false, "", "N", "choices' bytes stored per day per address; 0: no limit",
      ShowNumber<kStoredBytesPerDay>},
+    {"--deleted-days", "", true, kServer, SetNumber<kDeletedDays, 0, kMaxDeletedDays>, false, "",
+     "N", "days a deleted calendar's feed serves an empty calendar, then 410",
+     ShowNumber<kDeletedDays>},
     {"--read-timeout", "", true, kServer, SetDuration<kHeaderSeconds, 1, 3600>, false, "", "S",
      "seconds a client may take to send a request's head", ShowNumber<kHeaderSeconds>},
     {"--drain-seconds", "", true, kServer, SetNumber<kDrainSeconds, 0, 3600>, false, "", "S",

@@ -343,8 +343,9 @@ StoreStatus PostgresqlStore::RunWrite(PGconn* connection, StoreWrite& write) {
           ? ExecuteParams(
                 connection, statements_.replace,
                 {write.readId, Text(write.expectedVersion), *write.choices, Text(write.changedAt)})
-          : ExecuteParams(connection, statements_.remove,
-                          {write.readId, Text(write.expectedVersion), Text(write.changedAt)});
+          : ExecuteParams(
+                connection, statements_.remove,
+                {write.readId, Text(write.expectedVersion), Text(write.changedAt), *write.choices});
   if (!Succeeded(result, PGRES_TUPLES_OK)) return StoreStatus::Unavailable;
   if (PQntuples(result.get()) == 1) {
     return ParseInt64(PQgetvalue(result.get(), 0, 0), write.newVersion) ? StoreStatus::Ok
@@ -380,8 +381,8 @@ StoreStatus PostgresqlStore::Find(std::string_view readId, StoredCalendar& found
     const bool deleted = std::string_view(PQgetvalue(result.get(), 0, 0)) == "t";
     if (!deleted) {
       calendar.editHash = PQgetvalue(result.get(), 0, 1);
-      calendar.choices = PQgetvalue(result.get(), 0, 4);
     }
+    calendar.choices = PQgetvalue(result.get(), 0, 4);
     found = std::move(calendar);
     return deleted ? StoreStatus::Gone : StoreStatus::Ok;
   }
@@ -403,11 +404,13 @@ StoreStatus PostgresqlStore::Replace(std::string_view readId, int64_t expectedVe
 }
 
 StoreStatus PostgresqlStore::Delete(std::string_view readId, int64_t expectedVersion,
-                                    int64_t changedAt, int64_t& newVersion) {
+                                    const std::string& keptChoices, int64_t changedAt,
+                                    int64_t& newVersion) {
   StoreWrite write;
   write.kind = StoreWrite::Kind::Delete;
   write.readId = std::string(readId);
   write.expectedVersion = expectedVersion;
+  write.choices = &keptChoices;
   write.changedAt = changedAt;
   const StoreStatus status = Written(write);
   if (status == StoreStatus::Ok) newVersion = write.newVersion;

@@ -73,7 +73,8 @@ class PostgresqlStore final : public CalendarStore {
   StoreStatus Find(std::string_view readId, StoredCalendar& found) override;
   StoreStatus Replace(std::string_view readId, int64_t expectedVersion, const std::string& choices,
                       int64_t changedAt, int64_t& newVersion) override;
-  StoreStatus Delete(std::string_view readId, int64_t expectedVersion, int64_t changedAt,
+  StoreStatus Delete(std::string_view readId, int64_t expectedVersion,
+                     const std::string& keptChoices, int64_t changedAt,
                      int64_t& newVersion) override;
   bool Ready() override;
   uint64_t DatabaseErrors() const override;

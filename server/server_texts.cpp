@@ -12,7 +12,6 @@ constexpr ServerTexts kKoreanServerTexts = {
     "문자열의 목록이어야 합니다",
     "가족 기념일은 %d줄까지입니다",
     "한 줄에 하나씩 씁니다",
-    "이름은 %d글자까지입니다",
     "없는 달력입니다",
     "삭제된 달력입니다",
     "수정 링크가 맞지 않습니다",
@@ -29,6 +28,11 @@ constexpr ServerTexts kKoreanServerTexts = {
     "요청 헤더가 너무 큽니다",
     "지금은 요청이 너무 많습니다. 잠시 뒤에 다시 하세요",
     "찾는 페이지가 없습니다",
+    "달력을 지웠습니다. 구독한 휴대폰과 달력 앱이 다음에 받아 갈 때 행사가 모두 지워지도록, "
+    "구독 링크는 %s까지 행사가 없는 빈 달력을 줍니다. 그 뒤에는 없는 링크가 됩니다. "
+    "각 앱에서 구독도 해지하십시오",
+    "달력을 지웠습니다. 구독 링크는 이제 없는 링크입니다. 구독한 앱에 남은 행사는 각 앱에서 "
+    "구독을 해지해야 지워집니다",
 };
 
 constexpr ServerTexts kEnglishServerTexts = {
@@ -39,7 +43,6 @@ constexpr ServerTexts kEnglishServerTexts = {
     "must be a list of strings",
     "at most %d family rows",
     "one row per line",
-    "the name is longer than %d characters",
     "no such calendar",
     "the calendar was deleted",
     "the edit link does not match",
@@ -56,6 +59,11 @@ constexpr ServerTexts kEnglishServerTexts = {
     "the request's headers are too large",
     "the server is busy: try again shortly",
     "page not found",
+    "the calendar is deleted: until %s its feed serves an empty calendar, so that subscribed "
+    "phones and calendar apps remove its events when they next fetch it; after that the link is "
+    "gone. Unsubscribe in each app too",
+    "the calendar is deleted and its feed is gone: the events subscribed apps hold go only when "
+    "each app unsubscribes",
 };
 
 }  // namespace

@@ -19,7 +19,6 @@ struct ServerTexts {
   std::string_view notList;               // rows must be a list of strings
   std::string_view tooManyRows;           // Argument: the most rows
   std::string_view oneLine;               // a row holds a line break
-  std::string_view nameTooLong;           // Argument: the most characters
   std::string_view notFound;              // no such calendar
   std::string_view gone;                  // the calendar was deleted
   std::string_view forbidden;             // the edit secret is missing or wrong
@@ -36,6 +35,10 @@ struct ServerTexts {
   std::string_view headerTooLarge;        // the request's head is over its limit
   std::string_view busy;                  // the server's queue of work is full
   std::string_view pageNotFound;          // no such page on the site
+  // A calendar deleted: its feed serves an empty calendar until a day, so
+  // that subscribed apps remove its events. Argument: the day, YYYY-MM-DD.
+  std::string_view deletedEmptyUntil;
+  std::string_view deletedGone;  // a calendar deleted whose feed is gone at once
 };
 
 const ServerTexts& ServerTextsFor(Language language);

@@ -285,7 +285,7 @@ StoreStatus SqliteStore::RunWrite(StoreWrite& write) {
     case StoreWrite::Kind::Delete: {
       Statement update(db_, statements_.remove);
       if (!update.Ok() || !update.Bind(1, write.readId) || !update.Bind(2, write.expectedVersion) ||
-          !update.Bind(3, write.changedAt)) {
+          !update.Bind(3, write.changedAt) || !update.Bind(4, *write.choices)) {
         return StoreStatus::Unavailable;
       }
       return StepChange(db_, update, statements_.state, write.readId, write.newVersion);
@@ -314,8 +314,8 @@ StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
   const bool deleted = select.Integer(0) != 0;
   if (!deleted) {
     calendar.editHash = select.Text(1);
-    calendar.choices = select.Text(4);
   }
+  calendar.choices = select.Text(4);
   found = std::move(calendar);
   return deleted ? StoreStatus::Gone : StoreStatus::Ok;
 }
@@ -336,12 +336,14 @@ StoreStatus SqliteStore::Replace(std::string_view readId, int64_t expectedVersio
   return Counted(write.status);
 }
 
-StoreStatus SqliteStore::Delete(std::string_view readId, int64_t expectedVersion, int64_t changedAt,
+StoreStatus SqliteStore::Delete(std::string_view readId, int64_t expectedVersion,
+                                const std::string& keptChoices, int64_t changedAt,
                                 int64_t& newVersion) {
   StoreWrite write;
   write.kind = StoreWrite::Kind::Delete;
   write.readId = std::string(readId);
   write.expectedVersion = expectedVersion;
+  write.choices = &keptChoices;
   write.changedAt = changedAt;
   group_.Write(write);
   if (write.status == StoreStatus::Ok) {

@@ -44,9 +44,11 @@ constexpr std::string_view kReplace =
     "UPDATE calendars SET choices = {3}, changed_at = {4}, version = version + 1"
     " WHERE read_id = {1} AND version = {2} AND deleted = {false} RETURNING version";
 // A delete is a change like a replace: it makes the next version, so that
-// what is served from the version (the feed's ETag) changes with it.
+// what is served from the version (the feed's ETag) changes with it. Of the
+// family's choices it keeps only what the caller gives (the calendar's name,
+// for the empty feed that clears the subscribers' events).
 constexpr std::string_view kDelete =
-    "UPDATE calendars SET choices = NULL, deleted = {true}, changed_at = {3},"
+    "UPDATE calendars SET choices = {4}, deleted = {true}, changed_at = {3},"
     " version = version + 1"
     " WHERE read_id = {1} AND version = {2} AND deleted = {false} RETURNING version";
 constexpr std::string_view kState = "SELECT deleted FROM calendars WHERE read_id = {1}";

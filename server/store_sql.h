@@ -82,8 +82,9 @@ struct StoreStatements {
   // {1} the read id, {2} the version expected, {3} the choices, {4} the
   // time. Answers the new version, or no row when nothing was replaced.
   std::string replace;
-  // {1} the read id, {2} the version expected, {3} the time. Answers the
-  // new version, or no row when nothing was deleted.
+  // {1} the read id, {2} the version expected, {3} the time, {4} the
+  // choices kept. Answers the new version, or no row when nothing was
+  // deleted.
   std::string remove;
   // {1} the read id. Its row: deleted (no row: no such calendar).
   std::string state;

@@ -8,7 +8,10 @@
 // last being the feed's years), {type: 'generate', options},
 // {type: 'today', options}, {type: 'readDate', options} (a date as convert
 // reads it: options.text, and options.today for 오늘),
-// {type: 'readEvents', name, bytes, size} (an imported file: its name, its
+// {type: 'mergeChoices', options} (a subscription's choices merged three
+// ways after a refused save: options.base, mine and theirs),
+// {type: 'firstVisit', options} (the form of a first visit:
+// options.thisYear), {type: 'readEvents', name, bytes, size} (an imported file: its name, its
 // bytes as read, a Uint8Array, and its whole size) or {type: 'writeEvents', rows};
 // report(done, total) receives the progress of a generate request.
 function callCore(core, request, report) {
@@ -26,6 +29,12 @@ function callCore(core, request, report) {
   }
   if (request.type === 'readDate') {
     return core.readDate(request.options);
+  }
+  if (request.type === 'mergeChoices') {
+    return core.mergeChoices(request.options);
+  }
+  if (request.type === 'firstVisit') {
+    return core.firstVisit(request.options);
   }
   if (request.type === 'readEvents') {
     return core.readEvents(request.name, request.bytes, request.size);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The web page's one entry into the core: the generate command with its files
 // kept in memory, the family days read from and written as the events file's
-// text, and what today shows. Built with emscripten; the page's JavaScript
+// text, what today shows, the three-way merge of a subscription's choices
+// and the form of a first visit. Built with emscripten; the page's JavaScript
 // only lays out the form's fields, hands them over as typed (page_choices.h
 // reads them) and offers the bytes for download.
 #include <emscripten/bind.h>
@@ -26,6 +27,7 @@
 #include "calendar_tables/calendar_limits.h"
 #include "family_days/family_days.h"
 #include "family_days/today.h"
+#include "generate/choice_merge.h"
 #include "generate/choice_texts.h"
 #include "generate/file_choices.h"
 #include "generate/file_estimate.h"
@@ -92,6 +94,9 @@ moonsheet::web::PageForm FormOf(const val& options) {
   choices.reminders = TextField(options, "remind");
   choices.reminderTime = TextField(options, "remindAt");
   choices.days = TextField(options, "days");
+  // The subscription calendar's name: refused, as the API refuses it, with
+  // the field "name" and row -1.
+  choices.calendarName = TextField(options, "name");
   return form;
 }
 
@@ -225,7 +230,8 @@ val Check(const val& options) {
 // Runs the generate command. options: the form's fields as typed (see
 // PageForm): first, last (years), calendar ("official" or "model"), rows (the
 // family table: {name, month, day, leap, eve, reminders, born, died}),
-// holidays, terms, markLeap, remind, remindAt, days and yearsPerFile; and
+// holidays, terms, markLeap, remind, remindAt, days, yearsPerFile and name
+// (the subscription calendar's, checked as the API checks it); and
 // progress(done, total), called as years finish. Returns
 // {ok, message, files: [{name, bytes}]} or, refused, {ok: false, field, row,
 // message}.
@@ -467,6 +473,135 @@ val ReadDate(const val& options) {
   return result;
 }
 
+// One side of a merge: a calendar's choices as the API gives them, {rows:
+// [events-file lines], calendar, holidays, remind, name, ...}. Every field
+// but the rows is a choice, carried as its JSON text so that the merge
+// compares values of any kind; the API's version is no choice.
+moonsheet::MergeSide MergeSideOf(const val& choices) {
+  moonsheet::MergeSide side;
+  if (choices.typeOf().as<std::string>() != "object" || choices.isNull()) {
+    return side;
+  }
+  const val rows = choices["rows"];
+  if (rows.isArray()) {
+    const auto count = rows["length"].as<int32_t>();
+    for (int32_t row = 0; row < count; ++row) {
+      side.rows.push_back(rows[row].typeOf().as<std::string>() == "string"
+                              ? rows[row].as<std::string>()
+                              : std::string());
+    }
+  }
+  const val json = val::global("JSON");
+  const val names = val::global("Object").call<val>("keys", choices);
+  const auto count = names["length"].as<int32_t>();
+  for (int32_t index = 0; index < count; ++index) {
+    const auto name = names[index].as<std::string>();
+    if (name == "rows" || name == "version" || choices[name].isUndefined()) {
+      continue;
+    }
+    side.fields.emplace_back(name, json.call<std::string>("stringify", choices[name]));
+  }
+  return side;
+}
+
+// A side's row or choice as the page takes it: a row's line or a choice's
+// value, null where that side has none.
+val MergedValue(const std::optional<std::string>& value, bool isRow) {
+  if (!value) {
+    return val::null();
+  }
+  return isRow ? val(*value) : val::global("JSON").call<val>("parse", *value);
+}
+
+val MergedItemOf(const moonsheet::MergedItem& item, bool isRow) {
+  val shown = val::object();
+  if (!isRow) {
+    shown.set("name", item.name);
+  }
+  shown.set("conflict", item.conflict);
+  if (item.conflict) {
+    shown.set("base", MergedValue(item.base, isRow));
+    shown.set("mine", MergedValue(item.mine, isRow));
+    shown.set("theirs", MergedValue(item.theirs, isRow));
+  } else {
+    shown.set("value", MergedValue(item.value, isRow));
+  }
+  return shown;
+}
+
+// The three-way merge of a calendar's choices, after a save was refused
+// because another saved first (412). options: {base, mine, theirs}, each the
+// calendar's choices as the API gives and takes them ({rows, calendar,
+// holidays, remind, name, ...}; version ignored): base the version the page
+// loaded, mine what the page would save, theirs what the server holds now.
+// Returns {ok: true, conflicts (true when the user must choose), rows,
+// choices, merged}:
+//  - rows, in the list's order: {conflict: false, value: LINE} for a row
+//    kept, or {conflict: true, base, mine, theirs}, each a LINE or null (the
+//    row absent on that side: removed there, or not yet added);
+//  - choices: {name, conflict: false, value} (value null: the choice not
+//    given), or {name, conflict: true, base, mine, theirs} (null: not given);
+//  - merged: the choices to save, as the API takes them (rows kept, choices
+//    given), or null while there are conflicts.
+// Rows and choices changed on one side take that side's change; rows added
+// or removed on either side stay so; whatever both changed differently is a
+// conflict. Nothing is dropped without being one.
+val MergeChoices(const val& options) {
+  const moonsheet::MergedChoices merged = moonsheet::MergeChoices(
+      MergeSideOf(options["base"]), MergeSideOf(options["mine"]), MergeSideOf(options["theirs"]));
+  val rows = val::array();
+  val lines = val::array();
+  for (const moonsheet::MergedItem& row : merged.rows) {
+    rows.call<void>("push", MergedItemOf(row, true));
+    if (!row.conflict && row.value) {
+      lines.call<void>("push", *row.value);
+    }
+  }
+  val choices = val::array();
+  val saved = val::object();
+  saved.set("rows", lines);
+  for (const moonsheet::MergedItem& field : merged.fields) {
+    choices.call<void>("push", MergedItemOf(field, false));
+    if (!field.conflict && field.value) {
+      saved.set(field.name, MergedValue(field.value, false));
+    }
+  }
+  const bool conflicts = merged.HasConflicts();
+  val result = val::object();
+  result.set("ok", true);
+  result.set("conflicts", conflicts);
+  result.set("rows", rows);
+  result.set("choices", choices);
+  result.set("merged", conflicts ? val::null() : saved);
+  return result;
+}
+
+// The form of a first visit, from the core: options: {thisYear (a number)}.
+// Returns the form's fields as Generate takes them: {first, last,
+// yearsPerFile, calendar, holidays, terms, markLeap, remind ("7,1"),
+// remindAt ("09:00"), days ("1,15"), name (the subscription calendar's
+// name: "가족 음력 행사")}. The family days are reminded a week and a day
+// before at 09:00, the holidays are not; the command line's own defaults
+// stay as they are.
+val FirstVisit(const val& options) {
+  const val year = options["thisYear"];
+  const int32_t thisYear = year.typeOf().as<std::string>() == "number" ? year.as<int32_t>() : 0;
+  const moonsheet::web::PageForm form = moonsheet::web::FirstVisitPageForm(thisYear);
+  val fields = val::object();
+  fields.set("first", form.first);
+  fields.set("last", form.last);
+  fields.set("yearsPerFile", form.yearsPerFile);
+  fields.set("calendar", form.choices.calendar);
+  fields.set("holidays", form.choices.holidays);
+  fields.set("terms", form.choices.terms);
+  fields.set("markLeap", form.choices.markLeap);
+  fields.set("remind", form.choices.reminders);
+  fields.set("remindAt", form.choices.reminderTime);
+  fields.set("days", form.choices.days);
+  fields.set("name", form.choices.calendarName);
+  return fields;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(moonsheet) {
@@ -477,4 +612,6 @@ EMSCRIPTEN_BINDINGS(moonsheet) {
   emscripten::function("writeEvents", &WriteEvents);
   emscripten::function("today", &Today);
   emscripten::function("readDate", &ReadDate);
+  emscripten::function("mergeChoices", &MergeChoices);
+  emscripten::function("firstVisit", &FirstVisit);
 }

@@ -439,13 +439,32 @@ function loadRows() {
 const kChoiceFields = ['first', 'last', 'remind', 'remind-at', 'days', 'years-per-file'];
 const kChoiceChecks = ['holidays', 'terms', 'mark-leap'];
 const kChoiceRadios = ['calendar', 'marks'];
-const kYearsAhead = 9;
+
+// What a first visit offers is the core's (its reader of choices owns it),
+// asked once as the page starts. Until it answers, the fields hold what the
+// page lays out: the choices a first visit checks, the years left empty.
+let firstVisit = { first: '', last: '', remind: '', 'remind-at': '', days: '', 'years-per-file': '0',
+  holidays: false, terms: false, 'mark-leap': false, calendar: 'official', marks: '', more: false };
 
 function firstVisitChoices() {
-  const thisYear = new Date().getFullYear();
-  return { first: String(thisYear), last: String(thisYear + kYearsAhead), remind: '',
-    'remind-at': '', days: '', 'years-per-file': '0', holidays: true, terms: false, 'mark-leap': false,
-    calendar: 'official', marks: '1,15', more: false };
+  return firstVisit;
+}
+
+// The core's first-visit form as the page's choices: day markers that are
+// one of the plain choices are that choice, others the free list.
+async function askFirstVisit() {
+  const answer = await core.call({ type: 'firstVisit', options: { thisYear: new Date().getFullYear() } });
+  // A core that failed answers {ok: false}; the form has its years.
+  if (answer.ok === false || typeof answer.first !== 'string') return false;
+  const plain = Array.from(form.elements.marks).some((radio) => radio.value === answer.days);
+  firstVisit = { first: answer.first, last: answer.last, remind: answer.remind, 'remind-at': answer.remindAt,
+    days: plain ? '' : answer.days, 'years-per-file': answer.yearsPerFile, holidays: answer.holidays,
+    terms: answer.terms, 'mark-leap': answer.markLeap, calendar: answer.calendar,
+    marks: plain ? answer.days : '', more: false };
+  // The subscription's name, where the page offers one: what the field shows
+  // until it is typed in or a calendar's name is loaded.
+  if (typeof answer.name === 'string') document.getElementById('calendar-name').defaultValue = answer.name;
+  return true;
 }
 
 function readChoices() {
@@ -471,7 +490,10 @@ function applyChoices(choices) {
   document.getElementById('more').open = pick('more', 'boolean');
 }
 
+// Set once the user chooses: a first visit's choices then arrive too late.
+let choicesChosen = false;
 function saveChoices() {
+  choicesChosen = true;
   showSaved(storageSet(kChoicesKey, JSON.stringify(readChoices())));
 }
 
@@ -745,7 +767,71 @@ async function showToday() {
     item.textContent = line;
     return item;
   }));
+  todayAnswer = answer;
+  if (!todayLarge.hidden) showTodayLarge();
 }
+
+// ---- Today in large letters, to read at arm's length: the day, its lunar
+// date, and the days to come with how many days are left, from the same
+// answer of the core.
+const todayLarge = document.getElementById('today-large');
+const todayLargeOpen = document.getElementById('today-large-open');
+let todayAnswer = null;
+
+function part(tag, className, text) {
+  const made = document.createElement(tag);
+  made.className = className;
+  made.textContent = text;
+  return made;
+}
+
+// "2026-12-18" and "금" as "2026년 12월 18일 금요일"; withYear false leaves out the year.
+function spokenDate(date, weekday, withYear = true) {
+  const [year, month, day] = date.split('-').map(Number);
+  return `${withYear ? `${year}년 ` : ''}${month}월 ${day}일 ${weekday}요일`;
+}
+
+function showTodayLarge() {
+  const answer = todayAnswer;
+  const date = document.getElementById('today-large-date');
+  const lunar = document.getElementById('today-large-lunar');
+  const next = document.getElementById('today-large-next');
+  if (answer === null || !answer.ok) {
+    date.textContent = answer === null ? todayLunar.textContent : answer.message;
+    lunar.textContent = '';
+    next.replaceChildren();
+    return;
+  }
+  date.textContent = spokenDate(answer.date, answer.weekday);
+  lunar.textContent = `${answer.lunar} (${answer.year})`;
+  next.replaceChildren(...answer.upcoming.map((day) => {
+    const item = document.createElement('li');
+    item.append(part('span', 'dday', day.daysLeft === 0 ? '오늘' : day.dDay),
+      part('span', 'when', spokenDate(day.date, day.weekday, false)),
+      part('span', 'what', day.title));
+    if (day.roundBirthday !== '') item.append(part('span', 'round', day.roundBirthday));
+    return item;
+  }));
+  document.getElementById('today-large-next-title').hidden = answer.upcoming.length === 0;
+}
+
+todayLargeOpen.addEventListener('click', () => {
+  showTodayLarge();
+  todayLarge.hidden = false;
+  document.body.classList.add('reading-today');
+  document.getElementById('today-large-close').focus();
+});
+
+function closeTodayLarge() {
+  if (todayLarge.hidden) return;
+  todayLarge.hidden = true;
+  document.body.classList.remove('reading-today');
+  todayLargeOpen.focus();
+}
+document.getElementById('today-large-close').addEventListener('click', closeTodayLarge);
+todayLarge.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape') closeTodayLarge();
+});
 
 // The list and the calendar change often while typing: wait for a pause.
 function showTodaySoon() {
@@ -758,7 +844,14 @@ rowsList.addEventListener('click', showTodaySoon);
 for (const radio of form.elements.calendar) radio.addEventListener('change', showTodaySoon);
 document.getElementById('holidays').addEventListener('change', showTodaySoon);
 
-// ---- Start.
+// ---- Start. A first visit's choices come once the core has answered; a
+// visitor who has chosen keeps the stored choices.
 loadChoices();
 loadRows();
 showToday();
+askFirstVisit().then((asked) => {
+  if (asked && !choicesChosen && storageGet(kChoicesKey) === null) applyChoices({});
+  // The form holds its choices from now on (what drives the page, a test
+  // among others, waits for this before it types).
+  form.dataset.choices = 'ready';
+});

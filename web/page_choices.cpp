@@ -36,6 +36,9 @@ std::string_view RowFieldName(FamilyRowField field) {
   return "name";
 }
 
+// The problem as the page shows it: its message names the field by the
+// page's label; the field itself is named as the page's answers name it, by
+// the API's JSON name, which the page's JavaScript finds its input by.
 PageProblem ProblemOf(const ChoiceProblem& problem) {
   if (problem.field == ChoiceField::Family && problem.row) {
     return {std::string(RowFieldName(problem.rowField)), static_cast<int32_t>(*problem.row),
@@ -78,7 +81,7 @@ std::variant<PageRun, PageProblem> ReadPageForm(const PageForm& form) {
     }
     run.yearsPerFile = *perFile;
   }
-  auto read = ReadChoiceTexts(form.choices, FieldNaming::Json, kPageLanguage);
+  auto read = ReadChoiceTexts(form.choices, FieldNaming::Page, kPageLanguage);
   if (const auto* problem = std::get_if<ChoiceProblem>(&read)) {
     return ProblemOf(*problem);
   }
@@ -86,11 +89,19 @@ std::variant<PageRun, PageProblem> ReadPageForm(const PageForm& form) {
   return run;
 }
 
+PageForm FirstVisitPageForm(int32_t thisYear) {
+  // One file: no years per file.
+  return {.first = std::to_string(thisYear),
+          .last = std::to_string(thisYear + kFirstVisitYearsAhead),
+          .yearsPerFile = std::to_string(0),
+          .choices = FirstVisitChoiceTexts()};
+}
+
 std::variant<std::vector<Anniversary>, PageProblem> ReadPageRows(
     const std::vector<FamilyRowFields>& rows) {
   FamilyDayOptions family;
   if (const std::optional<ChoiceProblem> problem =
-          ReadFamilyEntries(EntriesOfRows(rows), FieldNaming::Json, kPageLanguage, family)) {
+          ReadFamilyEntries(EntriesOfRows(rows), FieldNaming::Page, kPageLanguage, family)) {
     return ProblemOf(*problem);
   }
   return std::move(family.anniversaries);

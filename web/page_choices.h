@@ -2,8 +2,8 @@
 // The page's form as its JavaScript hands it to the core, every field as
 // typed, and what the core makes of it: the years and the years per file,
 // then the choices through the one reader of choices, with its problems
-// named as the page names its fields. Apart from emscripten, so that the
-// tests read the page's form as the page does.
+// named as the page labels its fields; and the form of a first visit. Apart
+// from emscripten, so that the tests read the page's form as the page does.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,14 @@ struct PageForm {
   // and the day markers.
   ChoiceTexts choices;
 };
+
+// The years after this one that a first visit's range runs to: ten years.
+inline constexpr int32_t kFirstVisitYearsAhead = 9;
+
+// The form as a first visit shows it: this year through nine years ahead,
+// one file, and the first visit's choices of the reader of choices
+// (FirstVisitChoiceTexts).
+PageForm FirstVisitPageForm(int32_t thisYear);
 
 // What is wrong with the form: the field as the page's answers name it (the
 // names of the API's JSON, "first", "last" and "yearsPerFile", or a row's own

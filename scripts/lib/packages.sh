@@ -99,9 +99,10 @@ SERVE_CMAKE_OPTIONS=("${RUN_CMAKE_OPTIONS[@]}" -DMOONSHEET_BUILD_SERVER=ON)
 SERVE_TARGETS=(selenday moonsheet-server)
 
 # The server's tests beside the build: a real subscribing client (vdirsyncer
-# syncs the feed, khal reads it), systemd-analyze for the package's unit, and
-# for scripts/bench-server wrk (with its Lua scripts) and nginx as the yardstick.
-SERVER_TEST_PACKAGES=(python3 vdirsyncer khal systemd wrk nginx-light)
+# syncs the feed, khal reads it, python3-icalendar parses it), zbarimg to read
+# the QR code back, systemd-analyze for the package's unit, and for
+# scripts/bench-server wrk (with its Lua scripts) and nginx as the yardstick.
+SERVER_TEST_PACKAGES=(python3 python3-icalendar vdirsyncer khal zbar-tools systemd wrk nginx-light)
 
 # The npm package: emscripten builds the core (python3 embeds its
 # WebAssembly in a module). Node and npm pack and test it: Debian's when the

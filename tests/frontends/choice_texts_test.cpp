@@ -438,7 +438,7 @@ TEST(EveryFrontEnd, TheSameChoicesGiveTheSameFileChoicesOrTheSameProblem) {
         {"command line", ThroughCommandLine(c.typed, folder.path()), FieldNaming::Option},
         {"Qt dialog", ThroughQtDialog(c.typed), FieldNaming::Option},
         {"Win32 dialog", ThroughWin32Logic(c.typed), FieldNaming::Option},
-        {"page", ThroughPage(c.typed), FieldNaming::Json},
+        {"page", ThroughPage(c.typed), FieldNaming::Page},
         {"API", ThroughServer(c.typed), FieldNaming::Json},
     };
     EXPECT_EQ(frontEnds[1].outcome.has_value(), c.qtTakesIt);
@@ -483,9 +483,17 @@ TEST(EveryFrontEnd, TheSameChoicesGiveTheSameFileChoicesOrTheSameProblem) {
                                     frontEnd.naming, kLanguage))
             << frontEnd.name;
         EXPECT_FALSE(outcome.row.has_value()) << frontEnd.name;
-        if (frontEnd.naming == FieldNaming::Json) {
+        if (frontEnd.naming != FieldNaming::Option) {
           EXPECT_EQ(outcome.field, refusal.pageField) << frontEnd.name;
         }
+        continue;
+      }
+      if (frontEnd.naming == FieldNaming::Page) {
+        // The page numbers its rows; the line's column is not shown there.
+        const std::string what = said.substr(std::min(said.find(": "), said.size()) + 2);
+        EXPECT_EQ(outcome.message,
+                  "가족 목록 " + std::to_string(*refusal.row + 1) + "번째 줄: " + what);
+        EXPECT_EQ(outcome.row, refusal.row);
         continue;
       }
       EXPECT_EQ(AfterSource(outcome.message, sources[i]), said) << frontEnd.name;

@@ -114,7 +114,7 @@ TEST(ReadChoiceTexts, ReadsEachFieldAsTheCommandLineDoes) {
 }
 
 // One table of messages: the command line names its options, the API its
-// JSON fields; no API message names an option.
+// JSON fields, the page its labels; no API or page message names an option.
 TEST(ReadChoiceTexts, AProblemNamesItsFieldAsTheNamingAsks) {
   struct Case {
     ChoiceField field;
@@ -165,9 +165,117 @@ TEST(ReadChoiceTexts, AProblemNamesItsFieldAsTheNamingAsks) {
       EXPECT_EQ(json.message, std::string(ChoiceFieldName(c.field, FieldNaming::Json)) +
                                   expected.substr(optionName.size()));
       EXPECT_EQ(json.message.find("--"), std::string::npos) << json.message;
+      // The page's: its label where the option's stood.
+      const ChoiceProblem page = Problem(texts, FieldNaming::Page, language);
+      EXPECT_EQ(page.message, std::string(ChoiceFieldName(c.field, FieldNaming::Page)) +
+                                  expected.substr(optionName.size()));
+      EXPECT_EQ(page.message.find("--"), std::string::npos) << page.message;
       EXPECT_EQ(ChoiceProblemText(c.field, c.text, FieldNaming::Option, language), expected);
     }
   }
+}
+
+// The page shows its fields' own labels, as a family reads them on the form.
+TEST(ReadChoiceTexts, ThePageNamesItsFieldsByTheirLabels) {
+  struct Case {
+    ChoiceTexts texts;
+    std::string message;
+  };
+  ChoiceTexts reminders;
+  reminders.reminders = "7,91";
+  ChoiceTexts time;
+  time.reminderTime = "25:00";
+  ChoiceTexts days;
+  days.days = "1,31";
+  ChoiceTexts row;
+  row.family = {Row("어머니", "3", "15"), Row("아버지", "3", "31")};
+  ChoiceTexts rowReminders;
+  rowReminders.family = {Row("어머니", "3", "15", "91")};
+  const Case cases[] = {
+      {reminders,
+       "가족 행사 알림에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 "
+       "씁니다: 7,91"},
+      {time, "알림 시각에는 알림 시각을 00:00부터 23:59까지(예: 18:00) 씁니다: 25:00"},
+      {days,
+       "날짜 표시에는 음력 날 1~30과 말일(last)을 쉼표로 나누어(예: 1,15,말일), 또는 "
+       "없음(none)을 씁니다: 1,31"},
+      {row, "가족 목록 2번째 줄: 일은 1부터 30까지입니다: 3.31 아버지"},
+      {rowReminders,
+       "가족 목록 1번째 줄: 알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): "
+       "3.15/알림:91 어머니"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Problem(c.texts, FieldNaming::Page, Language::Korean).message, c.message);
+  }
+  // The list's rows are the page's alone: its own numbering in English too.
+  const std::string english = Problem(row, FieldNaming::Page, Language::English).message;
+  EXPECT_TRUE(english.starts_with("가족 목록, row 2: ")) << english;
+  EXPECT_EQ(english.find("family list:"), std::string::npos) << english;
+}
+
+// A subscription calendar's name takes what a row's name takes, refused in
+// the events file's words, and at most 100 characters; the blanks around it
+// mean nothing, and blanks alone give none.
+TEST(ReadChoiceTexts, ACalendarsNameIsReadAsARowsName) {
+  struct Case {
+    std::string typed;
+    std::string name;     // as read, when taken
+    std::string message;  // the page's, when refused
+  };
+  const std::string hundred = "김" + std::string(99, 'x');
+  const Case cases[] = {
+      {"김씨네 가족 달력", "김씨네 가족 달력", ""},
+      {"  우리 집\t ", "우리 집", ""},
+      {" \t ", "", ""},
+      {hundred, hundred, ""},
+      {hundred + "x", "", "달력 이름에는 100글자까지 씁니다"},
+      {"우리\u2067집", "", "달력 이름: 이름에 쓸 수 없는 문자(\\u2067)가 있습니다 (3번째 글자)"},
+      {"a\x1b"
+       "b",
+       "", "달력 이름: 이름에 쓸 수 없는 문자(\\x1b)가 있습니다 (2번째 글자)"},
+      {"a\xff"
+       "b",
+       "", "달력 이름: UTF-8 텍스트가 아닙니다"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ChoiceTexts texts;
+    texts.calendarName = c.typed;
+    if (c.message.empty()) {
+      EXPECT_EQ(Read(texts).calendarName, c.name);
+      continue;
+    }
+    const ChoiceProblem page = Problem(texts, FieldNaming::Page, Language::Korean);
+    EXPECT_EQ(page.field, ChoiceField::CalendarName);
+    EXPECT_EQ(page.message, c.message);
+    // The API names its field, with the same words.
+    const ChoiceProblem json = Problem(texts, FieldNaming::Json, Language::Korean);
+    EXPECT_EQ(json.message, "name" + c.message.substr(std::string("달력 이름").size()));
+  }
+  // A row's name refuses the same character with the same words.
+  ChoiceTexts row;
+  row.family = {Row("우리\u2067집", "3", "15")};
+  EXPECT_NE(Problem(row, FieldNaming::Page, Language::Korean)
+                .message.find("이름에 쓸 수 없는 문자(\\u2067)가 있습니다"),
+            std::string::npos);
+}
+
+// A first visit to the page offers the holidays, the first and fifteenth
+// days and reminders of the family days a week and a day before at 09:00;
+// the command line with nothing typed still asks for none of it.
+TEST(ReadChoiceTexts, TheFirstVisitOffersRemindersTheCommandLineDoesNot) {
+  const FileChoices first = Read(FirstVisitChoiceTexts());
+  EXPECT_EQ(first.calendar, CalendarKind::Official);
+  EXPECT_TRUE(first.family.holidays);
+  EXPECT_FALSE(first.family.terms || first.family.markLeap);
+  EXPECT_EQ(first.family.reminders, (std::vector<int32_t>{7, 1}));
+  EXPECT_EQ(first.family.reminderMinute, 9 * 60);
+  EXPECT_EQ(first.family.dayMarkers, (DayMarkerChoice{(1U << 1U) | (1U << 15U), false}));
+  const FileChoices commandLine = Read(ChoiceTexts{});
+  EXPECT_TRUE(commandLine.family.reminders.empty());
+  EXPECT_FALSE(commandLine.family.holidays);
+  EXPECT_TRUE(commandLine.family.dayMarkers.IsDefault());
+  EXPECT_EQ(kDefaultCalendarName, "가족 음력 행사");
 }
 
 // The family list: each form of entry is read as its front end reads it,

@@ -165,7 +165,7 @@ TEST_F(CalendarServiceTest, DeleteNamesTheVersionOrTakesTheStoredOne) {
   ASSERT_EQ(deleted.status, ServiceStatus::Ok);
   EXPECT_EQ(deleted.version, 3) << "a delete makes the next version";
   EXPECT_EQ(service_->Read(created.readId, created.editSecret).status, ServiceStatus::Gone);
-  EXPECT_EQ(service_->FeedOf(created.readId).status, ServiceStatus::Gone);
+  EXPECT_TRUE(service_->FeedOf(created.readId).deleted);
   EXPECT_EQ(
       service_->Replace(created.readId, created.editSecret, 3, kFamily, Language::English, kAddress)
           .status,
@@ -185,6 +185,74 @@ TEST_F(CalendarServiceTest, DeleteNamesTheVersionOrTakesTheStoredOne) {
   const ChangeAnswer unconditional = service_->Delete(other.readId, other.editSecret, std::nullopt);
   EXPECT_EQ(unconditional.status, ServiceStatus::Ok);
   EXPECT_EQ(unconditional.version, 3);
+}
+
+// A deleted calendar's feed is an empty calendar of the family's name for
+// the days of grace, so that subscribed apps remove its events; it keeps
+// nothing else of the family's; after the days it is gone.
+TEST_F(CalendarServiceTest, ADeletedCalendarsFeedIsEmptyForItsDaysThenGone) {
+  struct Case {
+    const char* what;
+    int32_t deletedDays;
+    const char* body;
+    const char* name;  // in the empty feed
+  };
+  const Case cases[] = {
+      {"named, the default days", kDefaultDeletedDays,
+       R"({"rows":["3.15 아버지 생신"],"holidays":true,"remind":"7,1","name":"김씨 집 제사"})",
+       "김씨 집 제사"},
+      {"unnamed, a week", 7, R"({"rows":["3.15 아버지 생신"],"days":"1,15"})", "가족 음력 행사"},
+      {"none", 0, R"({"rows":["3.15 아버지 생신"],"name":"우리 집"})", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    service_ = MakeService({.deletedDays = c.deletedDays});
+    const auto start = clock_.now;
+    const CreateAnswer created = MustCreate(c.body);
+    const FeedFound before = service_->FeedOf(created.readId);
+    ASSERT_EQ(before.status, ServiceStatus::Ok);
+    EXPECT_FALSE(before.deleted);
+    clock_.now += 1h;
+    const ChangeAnswer deleted = service_->Delete(created.readId, created.editSecret, 1);
+    ASSERT_EQ(deleted.status, ServiceStatus::Ok);
+    const int64_t deletedAt = UnixSeconds(clock_.now);
+    EXPECT_EQ(deleted.emptyUntil, deletedAt + int64_t{c.deletedDays} * 86400);
+    // The store keeps the name alone: no row, no choice of the family's.
+    StoredCalendar stored;
+    ASSERT_EQ(store_->Find(created.readId, stored), StoreStatus::Gone);
+    EXPECT_EQ(stored.choices.find("아버지"), std::string::npos) << stored.choices;
+    EXPECT_EQ(stored.choices.find("7,1"), std::string::npos) << stored.choices;
+    for (const auto& [offset, inGrace] :
+         {std::pair{std::chrono::seconds{0}, true},
+          std::pair{std::chrono::seconds{int64_t{c.deletedDays} * 86400 - 1}, true},
+          std::pair{std::chrono::seconds{int64_t{c.deletedDays} * 86400}, false}}) {
+      if (offset.count() < 0) {
+        continue;  // no days: no last second of them
+      }
+      clock_.now = std::chrono::system_clock::time_point{std::chrono::seconds{deletedAt}} + offset;
+      const FeedFound found = service_->FeedOf(created.readId);
+      const bool served = c.deletedDays > 0 && inGrace;
+      EXPECT_EQ(found.status, served ? ServiceStatus::Ok : ServiceStatus::Gone) << offset.count();
+      if (!served) {
+        continue;
+      }
+      EXPECT_TRUE(found.deleted);
+      // A new version: the ETag changes, and clients fetch the empty calendar.
+      EXPECT_EQ(found.version, before.version + 1);
+      const FeedBody body = service_->BodyOf(found, false);
+      ASSERT_EQ(body.status, ServiceStatus::Ok);
+      const std::string& feed = *body.bytes;
+      EXPECT_EQ(feed.find("BEGIN:VEVENT"), std::string::npos);
+      EXPECT_NE(feed.find("BEGIN:VCALENDAR\r\n"), std::string::npos);
+      EXPECT_NE(feed.find("\r\nEND:VCALENDAR\r\n"), std::string::npos);
+      EXPECT_NE(feed.find(std::string("\r\nX-WR-CALNAME:") + c.name + "\r\n"), std::string::npos)
+          << feed;
+      EXPECT_NE(feed.find(std::string("\r\nNAME:") + c.name + "\r\n"), std::string::npos) << feed;
+    }
+    // Nothing else of it answers.
+    EXPECT_EQ(service_->Read(created.readId, created.editSecret).status, ServiceStatus::Gone);
+    clock_.now = start;
+  }
 }
 
 TEST_F(CalendarServiceTest, OnlyTheEditSecretReadsOrChangesACalendar) {

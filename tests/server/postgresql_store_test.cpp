@@ -210,7 +210,7 @@ TEST_F(PostgresqlStoreTest, DatabaseAwayGivesUnavailableThenResumes) {
               StoreStatus::Ok);
     version = replaced;
     int64_t deleted = 0;
-    ASSERT_EQ(store->Delete(acknowledged.back(), 1, 1700000100, deleted), StoreStatus::Ok);
+    ASSERT_EQ(store->Delete(acknowledged.back(), 1, "{}", 1700000100, deleted), StoreStatus::Ok);
 
     ASSERT_TRUE(crash ? cluster_->Crash() : cluster_->Stop());
     for (int call = 0; call < 5; ++call) {
@@ -220,7 +220,7 @@ TEST_F(PostgresqlStoreTest, DatabaseAwayGivesUnavailableThenResumes) {
       EXPECT_EQ(store->Create(Calendar("while-away")), StoreStatus::Unavailable);
       int64_t ignored = 0;
       EXPECT_EQ(store->Replace("s0", version, "{}", 1, ignored), StoreStatus::Unavailable);
-      EXPECT_EQ(store->Delete("s1", 1, 1, ignored), StoreStatus::Unavailable);
+      EXPECT_EQ(store->Delete("s1", 1, "{}", 1, ignored), StoreStatus::Unavailable);
       EXPECT_FALSE(store->Ready());
       EXPECT_LT(Clock::now() - asked, std::chrono::seconds(2));
     }

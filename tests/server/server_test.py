@@ -23,7 +23,9 @@ from server_support import (CLI, NO_LIMITS, SERVER, Server, cli_file, feed_windo
                             unfolded_lines)
 
 # The properties that only the feed carries or that differ by design.
-FEED_ONLY = ("DTSTAMP:", "X-WR-CALNAME:", "REFRESH-INTERVAL;", "X-PUBLISHED-TTL:")
+FEED_ONLY = ("DTSTAMP:", "X-WR-CALNAME:", "NAME:", "REFRESH-INTERVAL;", "X-PUBLISHED-TTL:")
+# The name of a family's calendar where it gives none.
+DEFAULT_NAME = "가족 음력 행사"
 
 
 class ServerCase(unittest.TestCase):
@@ -67,8 +69,12 @@ class FeedTest(ServerCase):
                 self.assertIn("X-PUBLISHED-TTL:P1D", feed)
                 stamps = {l for l in feed if l.startswith("DTSTAMP:")}
                 self.assertEqual(len(stamps), 1, "one DTSTAMP, the calendar's change")
-                if "name" in choices:
-                    self.assertIn("X-WR-CALNAME:김씨네\\, 가족\\; 달력 " + "가" * 40, feed)
+                # The family's name, or the default whatever the calendar holds,
+                # as both properties.
+                name = ("김씨네\\, 가족\\; 달력 " + "가" * 40 if "name" in choices
+                        else DEFAULT_NAME)
+                self.assertIn("X-WR-CALNAME:" + name, feed)
+                self.assertIn("NAME:" + name, feed)
 
     def test_uids_stay_when_the_window_moves(self):
         choices = self.CALENDARS[0]
@@ -204,9 +210,8 @@ class HttpTest(ServerCase):
                 self.assertEqual((status, json.loads(body)["version"]), (200, 2))
                 self.assertEqual(self.server.request("GET", created["feed"])[0], 200)
         status, _, _ = self.server.request("DELETE", path, headers={**bearer, "If-Match": '"v2"'})
-        self.assertEqual(status, 204)
+        self.assertEqual(status, 200)
         self.assertEqual(self.server.request("GET", path, headers=bearer)[0], 410)
-        self.assertEqual(self.server.request("GET", created["feed"])[0], 410)
 
     def test_not_found_and_gone_say_nothing_of_other_links(self):
         created = self.server.create(self.CHOICES)
@@ -218,9 +223,11 @@ class HttpTest(ServerCase):
             self.assertNotIn(created["readId"].encode(), body)
         status, _, _ = self.server.request("DELETE", "/api/calendars/" + created["readId"],
                                            headers={"Authorization": "Bearer " + created["editSecret"]})
-        self.assertEqual(status, 204)
-        for method, path in (("GET", created["feed"]), ("HEAD", created["feed"]),
-                             ("GET", "/api/calendars/" + created["readId"])):
+        self.assertEqual(status, 200)
+        # The feed answers, empty, for the days of grace (DeletedFeedTest); the
+        # API and the QR code are gone at once.
+        for method, path in (("GET", "/api/calendars/" + created["readId"]),
+                             ("GET", "/c/" + created["readId"] + ".svg")):
             status, _, _ = self.server.request(method, path, headers={
                 "Authorization": "Bearer " + created["editSecret"]})
             self.assertEqual(status, 410, (method, path))
@@ -238,13 +245,110 @@ class HttpTest(ServerCase):
     def test_info_and_qr_code(self):
         status, _, body = self.server.request("GET", "/api/info")
         self.assertEqual(status, 200)
-        self.assertIs(json.loads(body)["server"], True)
+        info = json.loads(body)
+        self.assertIs(info["server"], True)
+        self.assertEqual(info["deletedDays"], 90)
         created = self.server.create(self.CHOICES)
         status, headers, body = self.server.request("GET", "/c/" + created["readId"] + ".svg")
         self.assertEqual(status, 200)
         self.assertEqual(headers["content-type"], "image/svg+xml")
         self.assertIn(b"<svg", body)
         self.assertNotIn(created["readId"].encode(), body, "the link is drawn, not written")
+        # A phone's camera subscribes to what the code holds: the webcal:// link.
+        self.assertEqual(decoded_qr(body, self.folder.name),
+                         f"webcal://127.0.0.1:{self.server.port}/c/{created['readId']}.ics")
+
+
+def decoded_qr(svg, folder):
+    """The text of the QR code in an SVG picture: drawn by rsvg-convert, read by zbarimg."""
+    svg_path = pathlib.Path(folder) / "code.svg"
+    png_path = pathlib.Path(folder) / "code.png"
+    svg_path.write_bytes(svg)
+    subprocess.run(["rsvg-convert", "--width", "400", "--background-color", "white",
+                    "-o", str(png_path), str(svg_path)], check=True, timeout=60)
+    done = subprocess.run(["zbarimg", "--quiet", "--raw", str(png_path)], capture_output=True,
+                          text=True, timeout=60, check=False)
+    if done.returncode != 0:
+        raise AssertionError(f"zbarimg read no code: {done.stderr}")
+    return done.stdout.strip()
+
+
+class PublicUrlTest(ServerCase):
+    server_arguments = ("--public-url", "https://calendar.example.org/")
+
+    def test_qr_code_holds_the_public_address_as_webcal(self):
+        created = self.server.create({"rows": ["3.15 아버지 생신"]})
+        status, _, body = self.server.request("GET", "/c/" + created["readId"] + ".svg")
+        self.assertEqual(status, 200)
+        self.assertEqual(decoded_qr(body, self.folder.name),
+                         f"webcal://calendar.example.org/c/{created['readId']}.ics")
+
+
+class DeletedFeedTest(ServerCase):
+    """A deleted calendar's feed: an empty calendar of the family's name for
+    --deleted-days, with a new ETag, then 410; the API says so."""
+    CHOICES = {"rows": ["3.15 아버지 생신", "11.30/전날 할아버지 제사"], "holidays": True,
+               "remind": "7,1", "name": "김씨 집 제사"}
+
+    def delete(self, created, language="ko"):
+        status, _, body = self.server.request(
+            "DELETE", "/api/calendars/" + created["readId"],
+            headers={"Authorization": "Bearer " + created["editSecret"],
+                     "Accept-Language": language})
+        self.assertEqual(status, 200, body)
+        return json.loads(body)
+
+    def test_the_feed_is_an_empty_calendar_of_its_name_with_a_new_etag(self):
+        created = self.server.create(self.CHOICES)
+        status, headers, before = self.server.request("GET", created["feed"])
+        self.assertEqual(status, 200)
+        self.assertIn(b"BEGIN:VEVENT", before)
+        answer = self.delete(created)
+        # The API says what the delete does to the subscribers, and until when.
+        until = answer["emptyFeedUntil"]
+        self.assertRegex(until, r"^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$")
+        self.assertIn(until[:10], answer["message"])
+        self.assertIn("빈 달력", answer["message"])
+        self.assertEqual(answer["version"], 2)
+        for method in ("GET", "HEAD"):
+            status, after_headers, body = self.server.request(method, created["feed"], headers={
+                "If-None-Match": headers["etag"]})
+            self.assertEqual(status, 200, "the old ETag no longer matches")
+            self.assertNotEqual(after_headers["etag"], headers["etag"])
+        status, _, empty = self.server.request("GET", created["feed"])
+        lines = unfolded_lines(empty.decode("utf-8"))
+        self.assertNotIn("BEGIN:VEVENT", lines)
+        self.assertEqual((lines[0], lines[-1]), ("BEGIN:VCALENDAR", "END:VCALENDAR"))
+        self.assertIn("X-WR-CALNAME:김씨 집 제사", lines)
+        self.assertIn("NAME:김씨 집 제사", lines)
+        # Nothing of the family's rows or choices is kept or served.
+        database = sqlite3.connect(os.path.join(self.state, "calendars.sqlite3"))
+        try:
+            (kept,), = database.execute("SELECT choices FROM calendars").fetchall()
+        finally:
+            database.close()
+        for text in ("아버지", "할아버지", "7,1"):
+            self.assertNotIn(text, kept)
+        english = self.delete(self.server.create(self.CHOICES), "en")["message"]
+        self.assertTrue(english.startswith("the calendar is deleted: until "), english)
+
+
+class DeletedAtOnceTest(ServerCase):
+    server_arguments = ("--deleted-days", "0")
+
+    def test_without_days_the_feed_is_gone_at_once(self):
+        created = self.server.create(DeletedFeedTest.CHOICES)
+        status, _, body = self.server.request(
+            "DELETE", "/api/calendars/" + created["readId"],
+            headers={"Authorization": "Bearer " + created["editSecret"]})
+        self.assertEqual(status, 200, body)
+        answer = json.loads(body)
+        self.assertNotIn("emptyFeedUntil", answer)
+        self.assertIn("해지", answer["message"])
+        for method in ("GET", "HEAD"):
+            self.assertEqual(self.server.request(method, created["feed"])[0], 410)
+        status, _, body = self.server.request("GET", "/api/info")
+        self.assertEqual(json.loads(body)["deletedDays"], 0)
 
 
 class HostileInputTest(ServerCase):

@@ -221,14 +221,21 @@ class TwoInstancesTest(SharedDatabaseCase):
                                           headers=edit_headers(secret))
                 self.assertEqual(json.loads(body)["version"], 2)
 
-    def test_deleted_on_one_is_gone_on_the_other(self):
+    def test_deleted_on_one_is_empty_and_gone_on_the_other(self):
         status, made = create(self.a)
         self.assertEqual(status, 201)
         read_id, secret = made["readId"], made["editSecret"]
         self.assert_feed_at(self.a, read_id, 1)
+        _, before, _ = request(self.a, "GET", f"/c/{read_id}.ics")
         status, _, _ = request(self.b, "DELETE", f"/api/calendars/{read_id}", headers=edit_headers(secret))
-        self.assertEqual(status, 204)
-        self.assertEqual(request(self.a, "GET", f"/c/{read_id}.ics")[0], 410)
+        self.assertEqual(status, 200)
+        # The other serves the empty calendar the delete kept, as a new version.
+        status, after, body = request(self.a, "GET", f"/c/{read_id}.ics",
+                                      headers={"If-None-Match": before["etag"]})
+        self.assertEqual(status, 200)
+        self.assertNotEqual(after["etag"], before["etag"])
+        self.assertNotIn(b"BEGIN:VEVENT", body)
+        self.assertNotIn(marker(1).encode(), body)
         self.assertEqual(request(self.a, "GET", f"/api/calendars/{read_id}",
                                  headers=edit_headers(secret))[0], 410)
         self.assertEqual(request(self.a, "PUT", f"/api/calendars/{read_id}", choices(2),

@@ -28,6 +28,8 @@ constexpr const char* kChoicesA =
 constexpr const char* kChoicesB = R"({"calendar":"model","rows":[],"name":"우리 집 \\ 달력\n"})";
 constexpr const char* kChoicesC =
     R"({"calendar":"official","rows":["12.30 어머니 생신"],"terms":true})";
+// What a delete keeps: an empty calendar of the family's name.
+constexpr const char* kKept = R"({"rows":[],"days":"none","name":"우리 집"})";
 
 // Read ids shaped like the server's (24 base64url characters).
 constexpr const char* kIdA = "AAAAAAAAAAAAAAAAAAAAAAAa";
@@ -44,7 +46,9 @@ struct Step {
   // Replace/Delete: the version expected (on Ok the next one is made);
   // Find: the version found, on Ok or Gone.
   int64_t version;
-  const char* choices;  // Create/Replace: the choices written; Find: those expected, on Ok
+  // Create/Replace: the choices written; Delete: the choices kept; Find:
+  // those expected, on Ok or Gone.
+  const char* choices;
   // Create/Replace/Delete: the time written; Find: the time found, on Ok or Gone.
   int64_t changedAt;
   StoreStatus expected;
@@ -68,7 +72,7 @@ const std::vector<ContractCase>& ContractCases() {
        {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
         {Op::Find, kIdUnknown, 0, "", 0, StoreStatus::NotFound},
         {Op::Replace, kIdUnknown, 1, kChoicesB, 1700000100, StoreStatus::NotFound},
-        {Op::Delete, kIdUnknown, 1, "", 1700000100, StoreStatus::NotFound}}},
+        {Op::Delete, kIdUnknown, 1, kKept, 1700000100, StoreStatus::NotFound}}},
       {"replace with the stored version makes the next one",
        {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
         {Op::Replace, kIdA, 1, kChoicesB, 1700000100, StoreStatus::Ok},
@@ -83,28 +87,28 @@ const std::vector<ContractCase>& ContractCases() {
         {Op::Find, kIdA, 2, kChoicesB, 1700000100, StoreStatus::Ok}}},
       {"delete makes the next version, and the calendar is gone for every call",
        {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
-        {Op::Delete, kIdA, 1, "", 1700000100, StoreStatus::Ok},
-        {Op::Find, kIdA, 2, "", 1700000100, StoreStatus::Gone},
+        {Op::Delete, kIdA, 1, kKept, 1700000100, StoreStatus::Ok},
+        {Op::Find, kIdA, 2, kKept, 1700000100, StoreStatus::Gone},
         {Op::Replace, kIdA, 2, kChoicesB, 1700000200, StoreStatus::Gone},
-        {Op::Delete, kIdA, 2, "", 1700000200, StoreStatus::Gone},
-        {Op::Find, kIdA, 2, "", 1700000100, StoreStatus::Gone}}},
+        {Op::Delete, kIdA, 2, kKept, 1700000200, StoreStatus::Gone},
+        {Op::Find, kIdA, 2, kKept, 1700000100, StoreStatus::Gone}}},
       {"deleted read id is never taken again",
        {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
-        {Op::Delete, kIdA, 1, "", 1700000100, StoreStatus::Ok},
+        {Op::Delete, kIdA, 1, kKept, 1700000100, StoreStatus::Ok},
         {Op::Create, kIdA, 1, kChoicesB, 1700000200, StoreStatus::Conflict},
-        {Op::Find, kIdA, 2, "", 1700000100, StoreStatus::Gone}}},
+        {Op::Find, kIdA, 2, kKept, 1700000100, StoreStatus::Gone}}},
       {"delete with a stale or a future version changes nothing",
        {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
         {Op::Replace, kIdA, 1, kChoicesB, 1700000100, StoreStatus::Ok},
-        {Op::Delete, kIdA, 1, "", 1700000200, StoreStatus::Conflict},
-        {Op::Delete, kIdA, 3, "", 1700000200, StoreStatus::Conflict},
+        {Op::Delete, kIdA, 1, kKept, 1700000200, StoreStatus::Conflict},
+        {Op::Delete, kIdA, 3, kKept, 1700000200, StoreStatus::Conflict},
         {Op::Find, kIdA, 2, kChoicesB, 1700000100, StoreStatus::Ok},
-        {Op::Delete, kIdA, 2, "", 1700000300, StoreStatus::Ok},
-        {Op::Find, kIdA, 3, "", 1700000300, StoreStatus::Gone}}},
+        {Op::Delete, kIdA, 2, kKept, 1700000300, StoreStatus::Ok},
+        {Op::Find, kIdA, 3, kKept, 1700000300, StoreStatus::Gone}}},
       {"delete of one calendar leaves the others",
        {{Op::Create, kIdA, 1, kChoicesA, 1700000000, StoreStatus::Ok},
         {Op::Create, kIdB, 1, kChoicesB, 1700000001, StoreStatus::Ok},
-        {Op::Delete, kIdA, 1, "", 1700000100, StoreStatus::Ok},
+        {Op::Delete, kIdA, 1, kKept, 1700000100, StoreStatus::Ok},
         {Op::Find, kIdB, 1, kChoicesB, 1700000001, StoreStatus::Ok},
         {Op::Replace, kIdB, 1, kChoicesC, 1700000002, StoreStatus::Ok}}},
   };
@@ -154,14 +158,15 @@ void RunStep(CalendarStore& store, const Step& step, std::size_t index) {
       status = store.Replace(step.id, step.version, step.choices, step.changedAt, newVersion);
       break;
     case Op::Delete:
-      status = store.Delete(step.id, step.version, step.changedAt, newVersion);
+      status = store.Delete(step.id, step.version, step.choices, step.changedAt, newVersion);
       break;
   }
   ASSERT_STREQ(StatusName(status), StatusName(step.expected));
   if (status == StoreStatus::Ok && (step.op == Op::Replace || step.op == Op::Delete)) {
     EXPECT_EQ(newVersion, step.version + 1);
   }
-  // A deleted calendar tells its version and time, and nothing of its choices.
+  // A deleted calendar tells its version, time and the choices its delete kept,
+  // and nothing of its edit secret.
   if (step.op == Op::Find && (status == StoreStatus::Ok || status == StoreStatus::Gone)) {
     const bool gone = status == StoreStatus::Gone;
     EXPECT_EQ(found.readId, step.id);
@@ -217,14 +222,14 @@ TEST_P(StoreContractTest, EveryAcknowledgedChangeSurvivesReopening) {
   ASSERT_EQ(store_->Create(NewCalendar(kIdUnknown, kChoicesC, 1700000002)), StoreStatus::Ok);
   int64_t version = 0;
   ASSERT_EQ(store_->Replace(kIdA, 1, kChoicesC, 1700000100, version), StoreStatus::Ok);
-  ASSERT_EQ(store_->Delete(kIdB, 1, 1700000050, version), StoreStatus::Ok);
+  ASSERT_EQ(store_->Delete(kIdB, 1, kKept, 1700000050, version), StoreStatus::Ok);
   store_.reset();
 
   std::unique_ptr<CalendarStore> reopened = OpenAgain();
   ASSERT_NE(reopened, nullptr);
   const std::vector<Step> expected = {
       {Op::Find, kIdA, 2, kChoicesC, 1700000100, StoreStatus::Ok},
-      {Op::Find, kIdB, 2, "", 1700000050, StoreStatus::Gone},
+      {Op::Find, kIdB, 2, kKept, 1700000050, StoreStatus::Gone},
       {Op::Find, kIdUnknown, 1, kChoicesC, 1700000002, StoreStatus::Ok},
   };
   for (std::size_t index = 0; index < expected.size(); ++index) {
@@ -379,7 +384,7 @@ TEST_P(StoreContractTest, OfConcurrentChangesOfOneVersionExactlyOneWins) {
         int64_t version = 0;
         start.arrive_and_wait();
         status = op == Op::Replace ? store.Replace(id, 1, kChoicesB, 1700000100, version)
-                                   : store.Delete(id, 1, 1700000100, version);
+                                   : store.Delete(id, 1, kKept, 1700000100, version);
       };
       StoreStatus first = StoreStatus::Unavailable;
       StoreStatus second = StoreStatus::Unavailable;
@@ -396,7 +401,7 @@ TEST_P(StoreContractTest, OfConcurrentChangesOfOneVersionExactlyOneWins) {
       StoredCalendar found;
       EXPECT_STREQ(StatusName(store_->Find(id, found)), winner == Op::Delete ? "Gone" : "Ok");
       EXPECT_EQ(found.version, 2);
-      EXPECT_EQ(found.choices, winner == Op::Delete ? "" : kChoicesB);
+      EXPECT_EQ(found.choices, winner == Op::Delete ? kKept : kChoicesB);
     }
   }
 }

@@ -3,14 +3,19 @@
 """A real subscribing client: vdirsyncer (Debian) syncs a family's feed from
 moonsheet-server through its http storage into a folder, khal reads that
 folder with no warning, and after an edit through the API and a new sync the
-folder holds the change, every event once, and nothing of before.
+folder holds the change, every event once, and nothing of before. After the
+calendar is deleted, its feed is an empty calendar of the family's name that
+python3-icalendar and khal read, a sync empties the folder, and once the days
+of grace are over the feed is gone.
 
 Environment: MOONSHEET_SERVER, MOONSHEET_CLI (the programs)."""
 
 import collections
+import json
 import os
 import pathlib
 import re
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -18,6 +23,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 import server_support  # noqa: E402
+from icalendar import Calendar  # noqa: E402
 
 FAMILY = {"calendar": "official",
           "rows": ["3.15 아버지 생신", "윤4.2/전날 할아버지 제사", "11.30/알림:7,1 할머니 제사"],
@@ -25,6 +31,9 @@ FAMILY = {"calendar": "official",
 # The edit: a name changed, a row gone, a row added, and the terms.
 EDITED = dict(FAMILY, rows=["3.15 아버지 칠순", "11.30/알림:7,1 할머니 제사", "8.2 어머니 생신"],
               terms=True)
+# The days a deleted calendar's feed stays empty before it is gone: the
+# server's default.
+GRACE_DAYS = 90
 
 
 class Client:
@@ -59,10 +68,13 @@ class Client:
             raise AssertionError(f"{command[0]} failed: {result.stdout}{result.stderr}")
         return result
 
-    def sync(self):
+    def sync(self, force_delete=False):
+        """force_delete: let a feed that became empty empty the folder, which
+        vdirsyncer otherwise refuses to do without being told."""
         if not (self.folder / "status").exists():
             self.run(["vdirsyncer", "-c", str(self.vdirsyncer_config), "discover"])
-        result = self.run(["vdirsyncer", "-c", str(self.vdirsyncer_config), "sync"])
+        result = self.run(["vdirsyncer", "-c", str(self.vdirsyncer_config), "sync",
+                           *(["--force-delete"] if force_delete else [])])
         self.assert_quiet("vdirsyncer", result.stderr, allowed=("Syncing family",
                                                                 "Copying (uploading) item",
                                                                 "Copying (updating) item",
@@ -135,6 +147,54 @@ class SubscribingClientTest(unittest.TestCase):
             client.sync()
             check(EDITED, ["아버지 칠순", "할머니 제사", "어머니 생신", "입춘"],
                   ["아버지 생신", "할아버지 제사 (기일 전날)"])
+
+    def test_deleting_empties_the_synced_folder_then_the_feed_is_gone(self):
+        named = dict(FAMILY, name="김씨 집 제사")
+        with server_support.running_server() as server, tempfile.TemporaryDirectory() as scratch:
+            created = server.create(named)
+            read_id = created["readId"]
+            client = Client(scratch, f"{server.base}/c/{read_id}.ics")
+            client.sync()
+            self.assertGreater(len(client.folder_events()), 100)
+
+            status, _, body = server.request(
+                "DELETE", f"/api/calendars/{read_id}",
+                headers={"Authorization": "Bearer " + created["editSecret"]})
+            self.assertEqual(status, 200, body)
+            self.assertIn("emptyFeedUntil", json.loads(body))
+
+            # The feed: a calendar with the family's name and no event, as
+            # python3-icalendar reads it, and khal lists it without a warning.
+            status, headers, feed = server.request("GET", f"/c/{read_id}.ics")
+            self.assertEqual(status, 200)
+            self.assertTrue(headers["content-type"].startswith("text/calendar"), headers)
+            calendar = Calendar.from_ical(feed)
+            self.assertEqual(calendar.name, "VCALENDAR")
+            self.assertEqual(str(calendar["X-WR-CALNAME"]), "김씨 집 제사")
+            self.assertEqual(str(calendar["NAME"]), "김씨 집 제사")
+            self.assertEqual([c.name for c in calendar.subcomponents], [])
+
+            # The subscribed client takes it: a sync removes every event.
+            # (vdirsyncer asks to be told before it empties a whole folder; the
+            # calendar apps of phones simply follow the feed.)
+            client.sync(force_delete=True)
+            self.assertEqual(client.folder_events(), [])
+            self.assertEqual(list(client.calendar.glob("*.ics")), [])
+            (client.calendar / "feed.ics").write_bytes(feed)
+            first, last = server_support.feed_window(headers["etag"])
+            self.assertEqual(client.khal_list(f"{first}-01-01", f"{last}-12-31"), [])
+
+            # The days of grace run from the delete's time: moved back past
+            # them, as if they had gone by, the feed is gone.
+            database = sqlite3.connect(os.path.join(server.state, "calendars.sqlite3"))
+            try:
+                with database:
+                    database.execute("UPDATE calendars SET changed_at = changed_at - ?",
+                                     (GRACE_DAYS * 86400,))
+            finally:
+                database.close()
+            for method in ("GET", "HEAD"):
+                self.assertEqual(server.request(method, f"/c/{read_id}.ics")[0], 410, method)
 
     def test_titles_and_holidays_on_marked_days_are_the_command_lines(self):
         # (choices, titles khal lists in every year of the window, titles it

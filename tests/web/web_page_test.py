@@ -109,14 +109,14 @@ TITLES_WRITTEN = {
         ("할아버지 제사 (14주기\\, 기일 전날)", "설날 (1.1)", "추석 (8.15)"),
 }
 
-# The messages of the reminder and day-marker fields, which name them as the
-# API's JSON does and show what was typed.
+# The messages of the reminder and day-marker fields, which name them by the
+# page's own labels and show what was typed.
 def reminders_text(typed):
-    return f"remind에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 씁니다: {typed}"
+    return f"가족 행사 알림에는 며칠 전인지를 0부터 90까지 5개까지(예: 7,1), 또는 없음(none)을 씁니다: {typed}"
 
 
 def days_text(typed):
-    return ("days에는 음력 날 1~30과 말일(last)을 쉼표로 나누어(예: 1,15,말일), 또는 없음(none)을 "
+    return ("날짜 표시에는 음력 날 1~30과 말일(last)을 쉼표로 나누어(예: 1,15,말일), 또는 없음(none)을 "
             f"씁니다: {typed}")
 
 # Bad input: the form, the place (a CSS selector) its message must show, and its text.
@@ -140,7 +140,7 @@ BAD_INPUTS = [
     ("a row's reminders with an option after them",
      dict(first=2025, last=2026, family=(("아버지", 3, 15, False, False, "1/전날"),)),
      "#rows > li:nth-child(1) [data-error]",
-     "가족 목록:1:1: 알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): "
+     "가족 목록 1번째 줄: 알림은 0~90일 전을 5개까지 씁니다 (알림:7,1 또는 알림:없음): "
      "3.15/알림:1;전날 아버지"),
     ("day marker 31", dict(first=2025, last=2026, days="1,31"), "#days-error",
      days_text("1,31")),
@@ -365,7 +365,7 @@ class WebPageTest(unittest.TestCase):
             place = driver.find_element(By.CSS_SELECTOR, "#rows > li:nth-child(2) [data-error]")
             web.wait_for(lambda: place.text, "the row's message")
             # Blanks mean nothing in a list: the name cannot move into it.
-            self.assertEqual(place.text, "가족 목록:2:1: 알림은 0~90일 전을 5개까지 씁니다 "
+            self.assertEqual(place.text, "가족 목록 2번째 줄: 알림은 0~90일 전을 5개까지 씁니다 "
                              "(알림:7,1 또는 알림:없음): 11.30/전날/알림:7어머니 제사")
             field = web.rows(driver)[1].find_element(By.CSS_SELECTOR, "[data-field=reminders]")
             self.assertEqual(field.get_attribute("aria-invalid"), "true")
@@ -411,7 +411,7 @@ class WebPageTest(unittest.TestCase):
             web.fill_form(driver, first=2025, last=2026, remind="1", remind_at="9시")
             web.generate(driver)
             self.assertEqual(driver.find_element(By.ID, "remind-at-error").text,
-                             "remindAt에는 알림 시각을 00:00부터 23:59까지(예: 18:00) 씁니다: 9시")
+                             "알림 시각에는 알림 시각을 00:00부터 23:59까지(예: 18:00) 씁니다: 9시")
             self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "remind-at")
 
     def test_bad_events_file_is_refused_and_the_list_kept(self):
@@ -526,6 +526,59 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual([day["title"] for day in view["upcoming"] if day["roundBirthday"]],
                          ["어머니 생신 (만 60세)"])
         self.assertEqual(view["upcoming"][0]["title"], "설날")
+
+    def test_todays_large_view_shows_the_command_lines_days_in_large_letters(self):
+        # Born in lunar 1966: the 환갑 on lunar 2026's 3.15; a 제사 on the eve.
+        family = (("어머니 생신", 3, 15, False, False, "", "1966"),
+                  ("할아버지 제사", 1, 20, False, True), ("설 준비", 12, 29, False))
+        expected = self.cli_today("2026-02-17", family, holidays=True)
+        first, *upcoming = [line.split("\t") for line in expected]
+        self.assertIn("환갑", [day[-1] for day in upcoming])
+
+        def spoken(date_and_weekday, with_year=True):
+            date, weekday = date_and_weekday.removesuffix(")").split(" (")
+            year, month, day = (int(part) for part in date.split("-"))
+            return f"{year}년 " * with_year + f"{month}월 {day}일 {weekday}요일"
+
+        for width, height in ((1280, 900), (375, 812)):
+            with self.subTest(width=width), web.browser(width, height) as driver:
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": 1,
+                    "mobile": width < 500})
+                web.open_page(driver, f"{self.url}?today=2026-02-17")
+                web.fill_form(driver, first=2025, last=2026, family=family, holidays=True)
+                web.wait_for(lambda: self.today_shown(driver) == expected, "today's lines",
+                             seconds=20)
+                opener = driver.find_element(By.ID, "today-large-open")
+                web.press(driver, opener, web.Keys.ENTER)
+                view = driver.find_element(By.ID, "today-large")
+                web.wait_for(view.is_displayed, "the large view")
+                date = driver.find_element(By.ID, "today-large-date")
+                self.assertEqual(date.text, spoken(first[0]))
+                self.assertEqual(driver.find_element(By.ID, "today-large-lunar").text,
+                                 f"{first[1]} ({first[2]})")
+                items = driver.find_elements(By.CSS_SELECTOR, "#today-large-next li")
+                shown = [[part.text for part in item.find_elements(By.TAG_NAME, "span")]
+                         for item in items]
+                # The day itself is 오늘, as it is said, rather than D-DAY.
+                self.assertEqual(shown, [["오늘" if dday == "D-DAY" else dday,
+                                          spoken(when, with_year=False), *rest]
+                                         for dday, when, *rest in upcoming])
+                # Large, whole and on top: the day and the first days to come
+                # are seen without scrolling, and nothing runs off the side.
+                self.assertGreaterEqual(float(driver.execute_script(
+                    "return parseFloat(getComputedStyle(arguments[0]).fontSize)", date)), 32)
+                for element in (date, driver.find_element(By.ID, "today-large-close"), *items[:3]):
+                    self.assertTrue(web.in_view(driver, element), element.text)
+                self.assertLessEqual(driver.execute_script(
+                    "return arguments[0].scrollWidth - arguments[0].clientWidth", view), 0)
+                keep = os.environ.get("MOONSHEET_KEEP_SCREENSHOTS")
+                if keep:
+                    driver.save_screenshot(str(pathlib.Path(keep) / f"today-large-{width}.png"))
+                # Escape closes it, and the keyboard is back on its button.
+                driver.switch_to.active_element.send_keys(web.Keys.ESCAPE)
+                web.wait_for(lambda: not view.is_displayed(), "the large view closed")
+                self.assertEqual(driver.switch_to.active_element, opener)
 
     def test_the_core_reads_a_date_as_convert_does(self):
         texts = ("2026-12-17", "2026.12.17", "2026. 12. 17.", "2026/12/17", "2026년 12월 17일",
@@ -819,7 +872,9 @@ class WebPageTest(unittest.TestCase):
                 with self.subTest(row=row):
                     path = pathlib.Path(folder) / "events.txt"
                     path.write_text(events_text((FAMILY[0], row)), encoding="utf-8")
-                    wanted = self.cli_events_message(path).replace("events.txt:", "가족 목록:", 1)
+                    # The page numbers its rows; the line's column is not shown there.
+                    wanted = re.sub(r"^events\.txt:2:\d+: ", "가족 목록 2번째 줄: ",
+                                    self.cli_events_message(path))
                     web.fill_form(driver, first=2025, last=2025, family=(FAMILY[0], row))
                     web.generate(driver)
                     place = driver.find_element(By.CSS_SELECTOR,
@@ -967,10 +1022,15 @@ class WebPageTest(unittest.TestCase):
     # ---- A family's first file.
 
     def test_first_visit_makes_a_family_file_of_ten_years_with_holidays(self):
+        # A family day typed on the first visit is reminded 7 days and 1 day
+        # before at 09:00; the holidays are not reminded.
+        family = (("할아버지 제사", 11, 30, False, True),)
         with web.browser() as driver:
             web.open_page(driver, self.url)
             year = driver.execute_script("return new Date().getFullYear()")
             value = lambda element_id: driver.find_element(By.ID, element_id)  # noqa: E731
+            # The first visit's choices are the core's, once it has answered.
+            web.wait_for(lambda: value("first").get_attribute("value") != "", "the first year")
             self.assertEqual((value("first").get_attribute("value"),
                               value("last").get_attribute("value")), (str(year), str(year + 9)))
             self.assertTrue(value("holidays").is_selected())
@@ -980,7 +1040,12 @@ class WebPageTest(unittest.TestCase):
             self.assertIsNone(value("more").get_attribute("open"))  # 더 보기 closed
             self.assertFalse(driver.execute_script("return arguments[0].checkVisibility()",
                                                    value("years-per-file")))
-            expected = cli_files(["--holidays", "--days=1,15", str(year), str(year + 9)], ())
+            self.assertEqual((value("remind").get_attribute("value"),
+                              value("remind-at").get_attribute("value")), ("7,1", "09:00"))
+            expected = cli_files(["--holidays", "--days=1,15", "--remind=7,1", "--remind-at=09:00",
+                                  "--events", "{events}", str(year), str(year + 9)], family)
+            self.assertIn(b"TRIGGER", b"".join(expected.values()))
+            web.fill_rows(driver, family)
             web.generate(driver)
             got = web.wait_for_downloads(driver, list(expected))
             for file_name, data in expected.items():

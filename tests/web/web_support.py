@@ -44,11 +44,24 @@ def serve(site):
         thread.join()
 
 
+# The user agents of the phones the page tells apart, as their browsers send them.
+ANDROID_AGENT = ("Mozilla/5.0 (Linux; Android 14; SM-S918N) AppleWebKit/537.36 "
+                 "(KHTML, like Gecko) Chrome/120.0.0.0 Mobile Safari/537.36")
+IPHONE_AGENT = ("Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X) AppleWebKit/605.1.15 "
+                "(KHTML, like Gecko) Version/17.2 Mobile/15E148 Safari/604.1")
+
+
 @contextlib.contextmanager
-def browser(width=1200, height=900, arguments=()):
+def browser(width=1200, height=900, arguments=(), phone=None):
     """Headless Chromium whose downloads land in a fresh folder (driver.downloads);
-    arguments: more of Chromium's own."""
+    arguments: more of Chromium's own; phone: a phone's user agent, emulated
+    with its touch screen at width x height (one pixel a CSS pixel, so that a
+    screenshot is the page as laid out)."""
     options = webdriver.ChromeOptions()
+    if phone is not None:
+        options.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": width, "height": height, "pixelRatio": 1.0, "touch": True},
+            "userAgent": phone})
     options.binary_location = CHROMIUM
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
                      "--disable-dev-shm-usage", "--no-first-run",
@@ -214,11 +227,29 @@ def download_links(driver):
 
 
 def open_page(driver, url):
+    """Opens the page and waits until its form holds its choices: a first
+    visit's come from the core, and typing before they arrive would be
+    typed over."""
     driver.get(url)
     wait_for(lambda: driver.execute_script("return document.readyState") == "complete",
              "the page")
+    wait_for(lambda: driver.execute_script(
+        "const form = document.getElementById('form');"
+        "return form === null || form.dataset.choices === 'ready'"), "the form's choices")
 
 
 def site_folder():
     """The built site (scripts/web --build), from the test's environment."""
     return pathlib.Path(os.environ["MOONSHEET_WEB_SITE"])
+
+
+def in_view(driver, element):
+    """True when the element is whole in the viewport and on top at its
+    centre (what elementFromPoint finds there is it or inside it): a user sees
+    it and a tap reaches it."""
+    return driver.execute_script(
+        "const e = arguments[0], r = e.getBoundingClientRect();"
+        "if (r.width === 0 || r.height === 0 || r.top < 0 || r.left < 0"
+        "    || r.bottom > window.innerHeight || r.right > window.innerWidth) return false;"
+        "const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+        "return hit !== null && (hit === e || e.contains(hit));", element)
