@@ -18,6 +18,10 @@ namespace {
 // twelve years packs to some 20 to 100 KiB, so this keeps thousands, and
 // even feeds at the budget's limit some hundreds.
 constexpr std::size_t kFeedCacheBytes = std::size_t{64} << 20;
+// The plain forms kept for the clients that take no gzip: a family's feed
+// is some 200 to 800 KiB plain, so this keeps the few dozen such clients
+// ask for at one time; a feed at the budget's limit (4 MiB) fits too.
+constexpr std::size_t kPlainFeedCacheBytes = std::size_t{16} << 20;
 // Seconds an address that made its creations of the minute waits.
 constexpr int64_t kRetryAfterMinuteSeconds = 60;
 // New read ids tried when one is taken.
@@ -87,7 +91,8 @@ CalendarService::CalendarService(CalendarStore& store, const CalendarServiceConf
       metrics_(metrics),
       limiter_(config.createsPerMinute),
       daily_(config.createsPerDay, config.storedBytesPerDay),
-      feeds_(kFeedCacheBytes) {}
+      feeds_(kFeedCacheBytes),
+      plainFeeds_(kPlainFeedCacheBytes) {}
 
 int64_t CalendarService::NowSeconds() const {
   return std::chrono::floor<std::chrono::seconds>(clock_.Now()).time_since_epoch().count();
@@ -253,38 +258,64 @@ ChangeAnswer CalendarService::Delete(std::string_view readId, std::string_view e
     }
     ChangeAnswer deleted = Only<ChangeAnswer>(FromStore(status));
     deleted.version = version;
-    deleted.emptyUntil = deletedAt + int64_t{config_.deletedDays} * kSecondsPerDay;
+    deleted.emptyUntil = deletedAt + GraceSeconds();
     return deleted;
   }
   return Only<ChangeAnswer>(ServiceStatus::Stale);
 }
 
-FeedFound CalendarService::FeedOf(std::string_view readId) {
+namespace {
+
+// The feed found from a store's answer. A calendar deleted less than
+// graceSeconds before nowSeconds is found, marked deleted: its feed is the
+// empty calendar its delete kept.
+FeedFound FoundOf(std::string_view readId, StoreStatus status, const CalendarVersion& version,
+                  const FeedWindow& window, int64_t nowSeconds, int64_t graceSeconds) {
   FeedFound found;
-  const StoreStatus status = store_.Find(readId, found.calendar);
   found.status = FromStore(status);
-  if (status == StoreStatus::Gone &&
-      NowSeconds() < found.calendar.changedAt + int64_t{config_.deletedDays} * kSecondsPerDay) {
-    // In the days of grace: the empty calendar the delete kept (a calendar
-    // deleted before names were kept has none: the default name).
+  const bool inGrace = status == StoreStatus::Gone && nowSeconds < version.changedAt + graceSeconds;
+  if (status == StoreStatus::Ok || inGrace) {
     found.status = ServiceStatus::Ok;
-    found.deleted = true;
-    if (found.calendar.choices.empty()) {
-      found.calendar.choices = KeptChoices(std::nullopt);
-    }
+    found.deleted = inGrace;
+    found.readId = std::string(readId);
+    found.version = version.version;
+    found.changedAt = version.changedAt;
+    found.window = window;
   }
-  if (found.status != ServiceStatus::Ok) {
-    return found;
-  }
-  found.version = found.calendar.version;
-  found.changedAt = found.calendar.changedAt;
-  found.window =
-      WindowAt(std::chrono::floor<std::chrono::seconds>(clock_.Now()), config_.windowYears);
   return found;
 }
 
+}  // namespace
+
+FeedFound CalendarService::FeedOf(std::string_view readId) {
+  CalendarVersion version;
+  const StoreStatus status = store_.FindVersion(readId, version);
+  return FoundOf(
+      readId, status, version,
+      WindowAt(std::chrono::floor<std::chrono::seconds>(clock_.Now()), config_.windowYears),
+      NowSeconds(), GraceSeconds());
+}
+
+std::optional<FeedFound> CalendarService::FeedOfAtOnce(std::string_view readId) {
+  CalendarVersion version;
+  const std::optional<StoreStatus> status = store_.FindVersionAtOnce(readId, version);
+  if (!status) {
+    return std::nullopt;
+  }
+  return FoundOf(
+      readId, *status, version,
+      WindowAt(std::chrono::floor<std::chrono::seconds>(clock_.Now()), config_.windowYears),
+      NowSeconds(), GraceSeconds());
+}
+
+std::shared_ptr<const std::string> CalendarService::KeptBody(const FeedFound& found, bool gzip) {
+  const std::optional<MadeFeed> kept =
+      (gzip ? feeds_ : plainFeeds_).Find(found.readId, found.version, found.window);
+  return kept ? kept->bytes : nullptr;
+}
+
 FeedBody CalendarService::BodyOf(const FeedFound& found, bool gzip) {
-  const std::string& readId = found.calendar.readId;
+  const std::string& readId = found.readId;
   std::optional<MadeFeed> made;
   {
     // One call makes a calendar's feed; the others that come meanwhile wait
@@ -293,41 +324,78 @@ FeedBody CalendarService::BodyOf(const FeedFound& found, bool gzip) {
         makingLocks_[std::hash<std::string>{}(readId) % makingLocks_.size()]);
     made = feeds_.Find(readId, found.version, found.window);
     if (!made) {
-      CalendarChoices choices;
-      FileChoices file;
-      if (!StoredChoices(found.calendar, choices, file)) {
-        return Only<FeedBody>(ServiceStatus::Unreadable);
+      // The version was found without the choices: they are read now, and
+      // they may be of a later change (a feed a little newer than its
+      // version found is right; an older one never is).
+      StoredCalendar calendar;
+      const StoreStatus status = store_.Find(readId, calendar);
+      const bool inGrace =
+          status == StoreStatus::Gone && NowSeconds() < calendar.changedAt + GraceSeconds();
+      if (status != StoreStatus::Ok && !inGrace) {
+        return Only<FeedBody>(FromStore(status));
       }
-      const std::chrono::steady_clock::time_point start = clock_.Monotonic();
-      std::optional<std::string> bytes =
-          MakeFeed(choices, file, found.changedAt, found.window, config_.model);
-      std::optional<std::string> packed = bytes ? Gzip(*bytes) : std::nullopt;
-      metrics_.CountGeneration(std::chrono::duration<double>(clock_.Monotonic() - start).count());
-      if (!bytes || !packed) {
-        return Only<FeedBody>(ServiceStatus::FeedUnavailable);
+      if (inGrace && calendar.choices.empty()) {
+        // A calendar deleted before names were kept: the default name.
+        calendar.choices = KeptChoices(std::nullopt);
       }
-      made = MadeFeed{found.version, found.window,
-                      std::make_shared<const std::string>(std::move(*packed)), bytes->size()};
-      feeds_.Keep(readId, *made);
-      if (!gzip) {
-        FeedBody body = Only<FeedBody>(ServiceStatus::Ok);
-        body.bytes = std::make_shared<const std::string>(std::move(*bytes));
-        return body;
+      if (calendar.version != found.version) {
+        made = feeds_.Find(readId, calendar.version, found.window);
+      }
+      if (!made) {
+        CalendarChoices choices;
+        FileChoices file;
+        if (!StoredChoices(calendar, choices, file)) {
+          return Only<FeedBody>(ServiceStatus::Unreadable);
+        }
+        const std::chrono::steady_clock::time_point start = clock_.Monotonic();
+        std::optional<std::string> bytes =
+            MakeFeed(choices, file, calendar.changedAt, found.window, config_.model);
+        std::optional<std::string> packed = bytes ? Gzip(*bytes) : std::nullopt;
+        metrics_.CountGeneration(std::chrono::duration<double>(clock_.Monotonic() - start).count());
+        if (!bytes || !packed) {
+          return Only<FeedBody>(ServiceStatus::FeedUnavailable);
+        }
+        made = MadeFeed{calendar.version, found.window,
+                        std::make_shared<const std::string>(std::move(*packed)), bytes->size(),
+                        calendar.changedAt};
+        feeds_.Keep(readId, *made);
+        if (!gzip) {
+          MadeFeed plain = *made;
+          plain.bytes = std::make_shared<const std::string>(std::move(*bytes));
+          plainFeeds_.Keep(readId, plain);
+          FeedBody body = Only<FeedBody>(ServiceStatus::Ok);
+          body.bytes = plain.bytes;
+          body.version = plain.version;
+          body.changedAt = plain.changedAt;
+          return body;
+        }
       }
     }
   }
   FeedBody body = Only<FeedBody>(ServiceStatus::Ok);
+  body.version = made->version;
+  body.changedAt = made->changedAt;
   if (gzip) {
-    body.bytes = made->gzip;
+    body.bytes = made->bytes;
+    return body;
+  }
+  if (std::optional<MadeFeed> plain = plainFeeds_.Find(readId, made->version, made->window)) {
+    body.bytes = plain->bytes;
     return body;
   }
   // Unpacked outside the lock: other clients of the calendar need not wait.
-  std::optional<std::string> plain = Gunzip(*made->gzip, made->plainBytes);
+  std::optional<std::string> plain = Gunzip(*made->bytes, made->plainBytes);
   if (!plain) {
     return Only<FeedBody>(ServiceStatus::FeedUnavailable);
   }
-  body.bytes = std::make_shared<const std::string>(std::move(*plain));
+  made->bytes = std::make_shared<const std::string>(std::move(*plain));
+  plainFeeds_.Keep(readId, *made);
+  body.bytes = made->bytes;
   return body;
+}
+
+int64_t CalendarService::GraceSeconds() const {
+  return int64_t{config_.deletedDays} * kSecondsPerDay;
 }
 
 bool CalendarService::Ready() { return store_.Ready(); }

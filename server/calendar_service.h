@@ -106,21 +106,28 @@ struct ChangeAnswer {
   int64_t emptyUntil = 0;
 };
 
-// A calendar's feed as found: what a cache is told of it, before its bytes.
+// A calendar's feed as found: its version, the time of its change and the
+// years it covers now, before its bytes (a cache and a 304 need no more).
 struct FeedFound {
   ServiceStatus status = ServiceStatus::Internal;  // Ok, NotFound, Gone or StoreUnavailable
+  std::string readId;
   int64_t version = 0;
   int64_t changedAt = 0;  // Unix seconds
   FeedWindow window;
-  StoredCalendar calendar;  // what the bytes are made of
   // A deleted calendar within its days of grace: the feed is the calendar
   // the delete kept, its name and no events.
   bool deleted = false;
 };
 
 struct FeedBody {
-  ServiceStatus status = ServiceStatus::Internal;  // Ok, Unreadable or FeedUnavailable
+  // Ok; NotFound, Gone or StoreUnavailable when the calendar went meanwhile
+  // or the store cannot answer; Unreadable or FeedUnavailable.
+  ServiceStatus status = ServiceStatus::Internal;
   std::shared_ptr<const std::string> bytes;
+  // What the bytes were made of: the version found, or a later one when the
+  // calendar changed since it was found.
+  int64_t version = 0;
+  int64_t changedAt = 0;
 };
 
 class CalendarService {
@@ -154,11 +161,20 @@ class CalendarService {
   // ago is found, marked deleted, with the empty calendar it kept; after
   // them it is Gone.
   FeedFound FeedOf(std::string_view readId);
+  // FeedOf when the store can tell it at once, on a thread that must not
+  // wait; nothing when it cannot (then FeedOf, elsewhere).
+  std::optional<FeedFound> FeedOfAtOnce(std::string_view readId);
+
+  // The bytes of the feed found, plain or gzip, when they are kept made:
+  // nothing is made, unpacked or waited for (null when they are not kept).
+  std::shared_ptr<const std::string> KeptBody(const FeedFound& found, bool gzip);
 
   // The bytes of the feed found, plain or gzip: from the cache, or made now
   // by this call while calls for the same calendar wait and then take them.
-  // The cache keeps the gzip form alone; the plain bytes are unpacked from
-  // it for each call that asks for them.
+  // What is made is made of the calendar as stored now, which may be later
+  // than the version found, never earlier. The cache keeps the gzip form;
+  // the plain bytes are unpacked from it and kept a while in a smaller
+  // cache of their own.
   FeedBody BodyOf(const FeedFound& found, bool gzip);
 
   // True when the store answers now.
@@ -179,6 +195,8 @@ class CalendarService {
   // The stored choices read back; false, logged, when they cannot be.
   bool StoredChoices(const StoredCalendar& calendar, CalendarChoices& choices, FileChoices& file);
   int64_t NowSeconds() const;
+  // The days of grace of a deleted calendar's empty feed, in seconds.
+  int64_t GraceSeconds() const;
 
   CalendarStore& store_;
   const CalendarServiceConfig config_;
@@ -187,7 +205,8 @@ class CalendarService {
   Metrics& metrics_;
   RateLimiter limiter_;
   DailyQuota daily_;
-  FeedCache feeds_;
+  FeedCache feeds_;       // gzip
+  FeedCache plainFeeds_;  // the plain forms lately asked for
   // Locks that keep two calls from making one feed at once, each taken by
   // the calendars whose read id hashes to it.
   static constexpr std::size_t kMakingLocks = 64;

@@ -39,6 +39,13 @@ struct StoredCalendar {
   std::string choices;    // the rows and options, JSON (deleted: what the delete kept)
 };
 
+// What a feed's answer needs of a calendar before its bytes: its version and
+// the time of its last change (of the delete, when it was deleted).
+struct CalendarVersion {
+  int64_t version = 0;
+  int64_t changedAt = 0;
+};
+
 class CalendarStore {
  public:
   virtual ~CalendarStore() = default;
@@ -50,6 +57,21 @@ class CalendarStore {
   // Gone gives the read id, version and time of the delete and the choices
   // the delete kept, and no edit hash.
   virtual StoreStatus Find(std::string_view readId, StoredCalendar& found) = 0;
+
+  // The version of the read id's calendar alone, as Find tells it (Ok,
+  // NotFound, Gone or Unavailable), without reading its choices: a feed in
+  // the cache needs no more.
+  virtual StoreStatus FindVersion(std::string_view readId, CalendarVersion& found) = 0;
+
+  // FindVersion when it can answer at once, on a thread that must not wait
+  // (an I/O thread): nothing when it would wait for a lock, a connection or
+  // the network, or met anything but a plain answer, and the caller then
+  // asks FindVersion where waiting is allowed. What it answers is as exact
+  // as FindVersion: every change acknowledged before the call, by this
+  // process or another, is in it.
+  virtual std::optional<StoreStatus> FindVersionAtOnce(std::string_view, CalendarVersion&) {
+    return std::nullopt;
+  }
 
   // Replaces the choices when the stored version is expectedVersion, and
   // makes the version one more; Conflict when it is not (someone else

@@ -7,7 +7,7 @@
 namespace moonsheet::server {
 namespace {
 
-std::size_t BytesOf(const MadeFeed& feed) { return feed.gzip->size(); }
+std::size_t BytesOf(const MadeFeed& feed) { return feed.bytes->size(); }
 
 }  // namespace
 

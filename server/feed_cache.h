@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The feeds made lately, kept by read id up to a number of bytes, so that a
 // feed asked for again is not made again; the oldest go first when more
-// come. A feed is kept in gzip form alone: nearly every calendar app asks
-// for it, it is about a tenth of the plain bytes, and the rare client that
-// takes no gzip gets it unpacked.
+// come. The calendar service keeps every feed made in gzip form (nearly
+// every calendar app asks for it, and it is about a tenth of the plain
+// bytes) and, in a smaller cache of its own, the plain forms lately asked
+// for, so that a client that takes no gzip does not unpack the feed on
+// every request.
 #pragma once
 
 #include <cstddef>
@@ -19,17 +21,18 @@
 
 namespace moonsheet::server {
 
-// A made feed in gzip form, and what it was made of.
+// A made feed in the form its cache keeps, and what it was made of.
 struct MadeFeed {
   int64_t version = 0;
   FeedWindow window;
-  std::shared_ptr<const std::string> gzip;
-  std::size_t plainBytes = 0;  // the bytes it unpacks to
+  std::shared_ptr<const std::string> bytes;
+  std::size_t plainBytes = 0;  // the bytes of its plain form
+  int64_t changedAt = 0;       // the change it was made of, Unix seconds
 };
 
 class FeedCache {
  public:
-  // Keeps feeds up to maxBytes of their gzip form.
+  // Keeps feeds up to maxBytes of the form kept.
   explicit FeedCache(std::size_t maxBytes) : maxBytes_(maxBytes) {}
 
   // The feed kept for the read id when it was made of this version and

@@ -168,6 +168,27 @@ bool IsRead(const HttpRequest& request) {
   return request.Method() == "GET" || request.Method() == "HEAD";
 }
 
+// A feed's answer: 200 with its bytes, or 304 when body is null. The ETag
+// and Last-Modified are those of what is sent.
+HttpResponse FeedAnswer(int64_t version, int64_t changedAt, const FeedWindow& window, bool gzip,
+                        std::shared_ptr<const std::string> body) {
+  HttpResponse response;
+  response.SetHeader("ETag", FeedEtag(version, window, gzip));
+  response.SetHeader("Last-Modified", HttpDate(changedAt));
+  response.SetHeader("Cache-Control", std::string(kFeedCacheControl));
+  response.SetHeader("Vary", "Accept-Encoding");
+  if (!body) {
+    response.status = 304;
+    return response;
+  }
+  if (gzip) {
+    response.SetHeader("Content-Encoding", "gzip");
+  }
+  response.SetHeader("Content-Type", std::string(kFeedType));
+  response.sharedBody = std::move(body);
+  return response;
+}
+
 // True when the request may change data: from this site, with a JSON body
 // when it needs one; else the refusal.
 std::optional<HttpResponse> RefusedWrite(const HttpRequest& request, const HttpConfig& config,
@@ -271,6 +292,14 @@ void HttpService::Handle(const HttpRequest& request, HttpResponder responder) {
     responder.Send(Error(404, ServerTextsFor(LanguageOf(request)).pageNotFound));
     return;
   }
+  // A feed kept made, or one the client has, is answered here when the
+  // store tells its version at once; anything else goes to the pool.
+  if (IsRead(request) && path.starts_with("/c/") && path.ends_with(".ics")) {
+    if (std::optional<HttpResponse> answer = FeedAtOnce(request)) {
+      responder.Send(std::move(*answer));
+      return;
+    }
+  }
   auto shared = std::make_shared<HttpResponder>(std::move(responder));
   if (!pool_.TrySubmit([this, &request, shared] { shared->Send(Route(request)); })) {
     HttpResponse busy = Error(503, ServerTextsFor(LanguageOf(request)).busy);
@@ -337,6 +366,26 @@ HttpResponse HttpService::SiteFile(const HttpRequest& request) {
   }
 }
 
+std::optional<HttpResponse> HttpService::FeedAtOnce(const HttpRequest& request) {
+  const std::optional<std::string> readId = SecretBetween(request.Path(), "/c/", ".ics");
+  if (!readId) {
+    return std::nullopt;
+  }
+  const std::optional<FeedFound> found = service_.FeedOfAtOnce(*readId);
+  if (!found || found->status != ServiceStatus::Ok) {
+    return std::nullopt;
+  }
+  const bool gzip = AcceptsGzip(request.HeaderOr("Accept-Encoding"));
+  if (FeedEtagMatches(request.HeaderOr("If-None-Match"), found->version, found->window)) {
+    return FeedAnswer(found->version, found->changedAt, found->window, gzip, nullptr);
+  }
+  std::shared_ptr<const std::string> kept = service_.KeptBody(*found, gzip);
+  if (!kept) {
+    return std::nullopt;
+  }
+  return FeedAnswer(found->version, found->changedAt, found->window, gzip, std::move(kept));
+}
+
 HttpResponse HttpService::Feed(const HttpRequest& request) {
   const std::optional<std::string> readId = SecretBetween(request.Path(), "/c/", ".ics");
   if (!readId) {
@@ -347,25 +396,14 @@ HttpResponse HttpService::Feed(const HttpRequest& request) {
     return Failure(request, found.status);
   }
   const bool gzip = AcceptsGzip(request.HeaderOr("Accept-Encoding"));
-  HttpResponse response;
-  response.SetHeader("ETag", FeedEtag(found.version, found.window, gzip));
-  response.SetHeader("Last-Modified", HttpDate(found.changedAt));
-  response.SetHeader("Cache-Control", std::string(kFeedCacheControl));
-  response.SetHeader("Vary", "Accept-Encoding");
   if (FeedEtagMatches(request.HeaderOr("If-None-Match"), found.version, found.window)) {
-    response.status = 304;
-    return response;
+    return FeedAnswer(found.version, found.changedAt, found.window, gzip, nullptr);
   }
-  const FeedBody body = service_.BodyOf(found, gzip);
+  FeedBody body = service_.BodyOf(found, gzip);
   if (body.status != ServiceStatus::Ok) {
     return Failure(request, body.status);
   }
-  if (gzip) {
-    response.SetHeader("Content-Encoding", "gzip");
-  }
-  response.SetHeader("Content-Type", std::string(kFeedType));
-  response.sharedBody = body.bytes;
-  return response;
+  return FeedAnswer(body.version, body.changedAt, found.window, gzip, std::move(body.bytes));
 }
 
 HttpResponse HttpService::QrCode(const HttpRequest& request) {

@@ -6,13 +6,16 @@
 // around the routes here, once: the security headers, the JSON of the
 // layer's refusals, the log line and the counters. The routes that wait on
 // the store or make a feed run in a bounded work pool, never on the I/O
-// threads; a full pool answers 503 at once.
+// threads; a full pool answers 503 at once. A feed whose version the store
+// tells at once (without waiting) is answered on the I/O thread when it is
+// a 304 or kept made.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +77,9 @@ class HttpService {
  private:
   HttpResponse Route(const HttpRequest& request);
   HttpResponse Feed(const HttpRequest& request);
+  // The feed's answer on the I/O thread, when the store tells the version at
+  // once and the answer is a 304 or bytes kept made; nothing otherwise.
+  std::optional<HttpResponse> FeedAtOnce(const HttpRequest& request);
   HttpResponse QrCode(const HttpRequest& request);
   HttpResponse Create(const HttpRequest& request);
   HttpResponse Read(const HttpRequest& request);

@@ -389,6 +389,31 @@ StoreStatus PostgresqlStore::Find(std::string_view readId, StoredCalendar& found
   return Unavailable();
 }
 
+StoreStatus PostgresqlStore::FindVersion(std::string_view readId, CalendarVersion& found) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Lease lease(*this);
+    if (!lease) return Unavailable();
+    const Result result = ExecuteParams(lease.get(), statements_.version, {std::string(readId)});
+    if (!Succeeded(result, PGRES_TUPLES_OK) || PQnfields(result.get()) != 3) {
+      if (lease.Lost() && attempt == 0) {
+        CountError();
+        continue;
+      }
+      return Unavailable();
+    }
+    if (PQntuples(result.get()) == 0) return StoreStatus::NotFound;
+    CalendarVersion version;
+    if (!ParseInt64(PQgetvalue(result.get(), 0, 1), version.version) ||
+        !ParseInt64(PQgetvalue(result.get(), 0, 2), version.changedAt)) {
+      return Unavailable();
+    }
+    found = version;
+    return std::string_view(PQgetvalue(result.get(), 0, 0)) == "t" ? StoreStatus::Gone
+                                                                   : StoreStatus::Ok;
+  }
+  return Unavailable();
+}
+
 StoreStatus PostgresqlStore::Replace(std::string_view readId, int64_t expectedVersion,
                                      const std::string& choices, int64_t changedAt,
                                      int64_t& newVersion) {

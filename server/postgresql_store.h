@@ -71,6 +71,9 @@ class PostgresqlStore final : public CalendarStore {
 
   StoreStatus Create(const StoredCalendar& calendar) override;
   StoreStatus Find(std::string_view readId, StoredCalendar& found) override;
+  // Always from the database: an edit made through another instance is
+  // seen by the next feed here.
+  StoreStatus FindVersion(std::string_view readId, CalendarVersion& found) override;
   StoreStatus Replace(std::string_view readId, int64_t expectedVersion, const std::string& choices,
                       int64_t changedAt, int64_t& newVersion) override;
   StoreStatus Delete(std::string_view readId, int64_t expectedVersion,

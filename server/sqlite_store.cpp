@@ -213,10 +213,30 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
   if (!Migrate(session, migrations, kSqliteDialect, problem)) {
     return nullptr;
   }
+  // The reader of versions waits for no lock: a busy database sends its
+  // caller to FindVersion instead.
+  SqliteStoreOptions atOnce = options;
+  atOnce.busyTimeout = std::chrono::milliseconds(0);
+  store->versionDb_ = OpenConnection(file, SQLITE_OPEN_READWRITE, atOnce, problem);
+  if (store->versionDb_ == nullptr) {
+    return nullptr;
+  }
+  const std::string& sql = store->statements_.version;
+  if (!ExecuteSql(store->versionDb_, "PRAGMA query_only=ON") ||
+      sqlite3_prepare_v3(store->versionDb_, sql.data(), static_cast<int>(sql.size()),
+                         SQLITE_PREPARE_PERSISTENT, &store->versionStatement_,
+                         nullptr) != SQLITE_OK) {
+    problem = "cannot read " + file.string() + ": " + ErrorOf(store->versionDb_);
+    return nullptr;
+  }
   return store;
 }
 
-SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+SqliteStore::~SqliteStore() {
+  sqlite3_finalize(versionStatement_);
+  sqlite3_close(versionDb_);
+  sqlite3_close(db_);
+}
 
 StoreStatus SqliteStore::Counted(StoreStatus status) {
   if (status == StoreStatus::Unavailable) {
@@ -318,6 +338,51 @@ StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
   calendar.choices = select.Text(4);
   found = std::move(calendar);
   return deleted ? StoreStatus::Gone : StoreStatus::Ok;
+}
+
+StoreStatus SqliteStore::FindVersion(std::string_view readId, CalendarVersion& found) {
+  const std::lock_guard lock(mutex_);
+  Statement select(db_, statements_.version);
+  if (!select.Ok() || !select.Bind(1, readId)) {
+    return Counted(StoreStatus::Unavailable);
+  }
+  const int result = select.Step();
+  if (result == SQLITE_DONE) {
+    return StoreStatus::NotFound;
+  }
+  if (result != SQLITE_ROW) {
+    return Counted(StoreStatus::Unavailable);
+  }
+  found = {select.Integer(1), select.Integer(2)};
+  return select.Integer(0) != 0 ? StoreStatus::Gone : StoreStatus::Ok;
+}
+
+std::optional<StoreStatus> SqliteStore::FindVersionAtOnce(std::string_view readId,
+                                                          CalendarVersion& found) {
+  const std::unique_lock lock(versionMutex_, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    return std::nullopt;
+  }
+  std::optional<StoreStatus> status;
+  if (sqlite3_bind_text(versionStatement_, 1, readId.data(), static_cast<int>(readId.size()),
+                        SQLITE_STATIC) == SQLITE_OK) {
+    // Each step is a read transaction of its own, begun now: it sees every
+    // commit made before it.
+    const int result = sqlite3_step(versionStatement_);
+    if (result == SQLITE_DONE) {
+      status = StoreStatus::NotFound;
+    } else if (result == SQLITE_ROW) {
+      found = {sqlite3_column_int64(versionStatement_, 1),
+               sqlite3_column_int64(versionStatement_, 2)};
+      status =
+          sqlite3_column_int64(versionStatement_, 0) != 0 ? StoreStatus::Gone : StoreStatus::Ok;
+    }
+  }
+  // Reset ends the read transaction; the read id bound is the caller's and
+  // must not stay bound.
+  sqlite3_reset(versionStatement_);
+  sqlite3_clear_bindings(versionStatement_);
+  return status;
 }
 
 StoreStatus SqliteStore::Replace(std::string_view readId, int64_t expectedVersion,

@@ -3,7 +3,10 @@
 // synchronous=FULL (a commit is on the disk before the call returns), one
 // connection that writes, the writes that come together committed in one
 // transaction (server/group_commit.h), and the schema brought up to date by
-// the stores' migrations (server/store_sql.h).
+// the stores' migrations (server/store_sql.h). A second connection only
+// reads versions, for the feeds answered on the I/O threads: in WAL mode it
+// never waits for the writer's commit and sync, and each of its reads sees
+// every commit made before it, this process's or another's.
 #pragma once
 
 #include <atomic>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +26,7 @@
 #include "server/store_sql.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace moonsheet::server {
 
@@ -46,6 +51,9 @@ class SqliteStore final : public CalendarStore {
 
   StoreStatus Create(const StoredCalendar& calendar) override;
   StoreStatus Find(std::string_view readId, StoredCalendar& found) override;
+  StoreStatus FindVersion(std::string_view readId, CalendarVersion& found) override;
+  std::optional<StoreStatus> FindVersionAtOnce(std::string_view readId,
+                                               CalendarVersion& found) override;
   StoreStatus Replace(std::string_view readId, int64_t expectedVersion, const std::string& choices,
                       int64_t changedAt, int64_t& newVersion) override;
   StoreStatus Delete(std::string_view readId, int64_t expectedVersion,
@@ -68,6 +76,11 @@ class SqliteStore final : public CalendarStore {
 
   std::mutex mutex_;  // one statement at a time on the connection
   sqlite3* db_;
+  // The connection that reads versions at once, and its statement, prepared
+  // once; taken only when free (try_lock), never waited for.
+  std::mutex versionMutex_;
+  sqlite3* versionDb_ = nullptr;
+  sqlite3_stmt* versionStatement_ = nullptr;
   std::filesystem::path file_;  // the database file
   const StoreStatements statements_;
   std::atomic<uint64_t> errors_ = 0;

@@ -37,6 +37,8 @@ std::string RecordMigration(int64_t version) {
 
 constexpr std::string_view kFind =
     "SELECT deleted, edit_hash, version, changed_at, choices FROM calendars WHERE read_id = {1}";
+constexpr std::string_view kVersion =
+    "SELECT deleted, version, changed_at FROM calendars WHERE read_id = {1}";
 constexpr std::string_view kCreate =
     "INSERT INTO calendars (read_id, edit_hash, version, changed_at, choices, deleted)"
     " VALUES ({1}, {2}, 1, {3}, {4}, {false}) ON CONFLICT (read_id) DO NOTHING";
@@ -144,6 +146,7 @@ bool Migrate(MigrationSession& session, std::span<const Migration> migrations,
 
 StoreStatements StatementsIn(const SqlDialect& dialect) {
   return {.find = SqlIn(kFind, dialect),
+          .version = SqlIn(kVersion, dialect),
           .create = SqlIn(kCreate, dialect),
           .replace = SqlIn(kReplace, dialect),
           .remove = SqlIn(kDelete, dialect),

@@ -76,6 +76,8 @@ bool Migrate(MigrationSession& session, std::span<const Migration> migrations,
 struct StoreStatements {
   // {1} the read id. Its row: deleted, edit_hash, version, changed_at, choices.
   std::string find;
+  // {1} the read id. Its row: deleted, version, changed_at.
+  std::string version;
   // {1} the read id, {2} the edit hash, {3} the time, {4} the choices. Adds
   // one row, or none when the read id is taken.
   std::string create;

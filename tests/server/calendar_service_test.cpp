@@ -439,6 +439,45 @@ TEST_F(CalendarServiceTest, FeedIsMadeOnceHoweverManyAskAtOnce) {
   EXPECT_EQ(Counter("moonsheet_feed_generation_seconds_count"), 3U);
 }
 
+// A feed is made of the calendar as stored when it is made: a change that
+// comes between finding the version and making the bytes is in them, and
+// the answer names the version it holds, never the older one found. Kept
+// bytes, gzip or plain, are given only for the version they were made of.
+TEST_F(CalendarServiceTest, FeedIsNeverOlderThanTheLastChange) {
+  const CreateAnswer created = MustCreate(kFamily);
+  const FeedFound found = service_->FeedOf(created.readId);
+  ASSERT_EQ(found.status, ServiceStatus::Ok);
+  ASSERT_EQ(
+      service_->Replace(created.readId, created.editSecret, 1, kEdited, Language::English, kAddress)
+          .status,
+      ServiceStatus::Ok);
+  for (const bool gzip : {false, true}) {
+    SCOPED_TRACE(gzip ? "gzip" : "plain");
+    const FeedBody body = service_->BodyOf(found, gzip);
+    ASSERT_EQ(body.status, ServiceStatus::Ok);
+    EXPECT_EQ(body.version, 2);
+    const std::string plain = gzip ? Gunzip(*body.bytes, 1U << 24).value_or("") : *body.bytes;
+    EXPECT_NE(plain.find("칠순"), std::string::npos);
+    EXPECT_EQ(service_->KeptBody(found, gzip), nullptr) << "nothing is kept for version 1";
+    const FeedFound now = service_->FeedOf(created.readId);
+    EXPECT_EQ(service_->KeptBody(now, gzip).get(), body.bytes.get())
+        << "the bytes made are kept for version 2";
+  }
+  EXPECT_EQ(Counter("moonsheet_feed_generation_seconds_count"), 1U);
+
+  // Deleted between finding the version and making the bytes: the bytes are
+  // the delete's empty calendar, of its version, never the family's events.
+  const CreateAnswer deleted = MustCreate(kEdited);
+  const FeedFound live = service_->FeedOf(deleted.readId);
+  ASSERT_EQ(live.status, ServiceStatus::Ok);
+  ASSERT_EQ(service_->Delete(deleted.readId, deleted.editSecret, 1).status, ServiceStatus::Ok);
+  const FeedBody emptied = service_->BodyOf(live, false);
+  ASSERT_EQ(emptied.status, ServiceStatus::Ok);
+  EXPECT_EQ(emptied.version, 2);
+  EXPECT_EQ(emptied.bytes->find("BEGIN:VEVENT"), std::string::npos);
+  EXPECT_TRUE(service_->FeedOf(deleted.readId).deleted);
+}
+
 // The feed budget: the largest calendar whose estimated feed is within it
 // is stored and its real feed is within it too; one row more is refused,
 // when created and when replaced, naming what makes it large.

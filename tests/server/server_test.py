@@ -137,6 +137,55 @@ class HttpTest(ServerCase):
         self.assertEqual(status, 200)
         self.assertTrue(new_headers["etag"].startswith('"v2-'))
 
+    def test_a_change_by_another_process_is_served_at_once(self):
+        # Feeds kept made and revalidations are answered from the version
+        # stored when the request comes, whoever stored it: here another
+        # process writing the same database file.
+        created = self.server.create(self.CHOICES)
+        other = self.server.create({**self.CHOICES, "rows": ["7.7 이모 생신"]})
+        packed = {"Accept-Encoding": "gzip"}
+        tags = {}
+        for name, headers in (("plain", {}), ("gzip", packed)):
+            for _ in range(2):  # made, then kept
+                status, answer, body = self.server.request("GET", created["feed"], headers=headers)
+                self.assertEqual(status, 200)
+            tags[name] = answer["etag"]
+            status, _, _ = self.server.request("GET", created["feed"],
+                                               headers={**headers, "If-None-Match": tags[name]})
+            self.assertEqual(status, 304)
+        database = os.path.join(self.state, "calendars.sqlite3")
+        writer = sqlite3.connect(database, isolation_level=None)
+        try:
+            writer.execute("UPDATE calendars SET version = version + 1, changed_at = changed_at + 1,"
+                           " choices = (SELECT choices FROM calendars WHERE read_id = ?)"
+                           " WHERE read_id = ?", (other["readId"], created["readId"]))
+            for name, headers in (("plain", {}), ("gzip", packed)):
+                status, answer, body = self.server.request(
+                    "GET", created["feed"], headers={**headers, "If-None-Match": tags[name]})
+                self.assertEqual(status, 200, name)
+                self.assertTrue(answer["etag"].startswith('"v2-'), answer["etag"])
+                text = gzip.decompress(body) if name == "gzip" else body
+                self.assertIn("이모 생신", text.decode())
+                self.assertNotIn("아버지 생신", text.decode())
+            # A delete: the empty calendar of the days of grace at once, then
+            # 410 once they are over.
+            writer.execute("UPDATE calendars SET version = version + 1, deleted = 1, choices = NULL"
+                           " WHERE read_id = ?", (created["readId"],))
+            for headers in ({}, packed, {"If-None-Match": tags["plain"]}):
+                status, answer, body = self.server.request("GET", created["feed"], headers=headers)
+                self.assertEqual(status, 200, headers)
+                self.assertTrue(answer["etag"].startswith('"v3-'), answer["etag"])
+                text = gzip.decompress(body) if "Accept-Encoding" in headers else body
+                self.assertIn("BEGIN:VCALENDAR", text.decode())
+                self.assertNotIn("BEGIN:VEVENT", text.decode())
+            writer.execute("UPDATE calendars SET changed_at = changed_at - 91 * 86400"
+                           " WHERE read_id = ?", (created["readId"],))
+            for headers in ({}, packed, {"If-None-Match": tags["plain"]}):
+                self.assertEqual(self.server.request("GET", created["feed"], headers=headers)[0],
+                                 410, headers)
+        finally:
+            writer.close()
+
     def generations(self):
         _, _, metrics = self.server.request("GET", "/metrics")
         found = re.search(rb"^moonsheet_feed_generation_seconds_count ([0-9]+)$", metrics, re.M)

@@ -424,7 +424,7 @@ TEST(GzipTest, AcceptEncodingAndTheBytesBack) {
 }
 
 MadeFeed FeedOfBytes(int64_t version, const FeedWindow& window, std::size_t bytes) {
-  return {version, window, std::make_shared<const std::string>(bytes, 'g'), bytes * 10};
+  return {version, window, std::make_shared<const std::string>(bytes, 'g'), bytes * 10, 0};
 }
 
 TEST(FeedCacheTest, GivesOnlyTheVersionAndWindowKeptAndDropsTheOldestWhenFull) {

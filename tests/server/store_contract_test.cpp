@@ -9,6 +9,7 @@
 #include <atomic>
 #include <barrier>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -165,6 +166,25 @@ void RunStep(CalendarStore& store, const Step& step, std::size_t index) {
   if (status == StoreStatus::Ok && (step.op == Op::Replace || step.op == Op::Delete)) {
     EXPECT_EQ(newVersion, step.version + 1);
   }
+  // The version alone is found as Find finds it, and so is it at once when
+  // the store can tell it at once.
+  if (step.op == Op::Find) {
+    CalendarVersion version;
+    EXPECT_STREQ(StatusName(store.FindVersion(step.id, version)), StatusName(step.expected));
+    CalendarVersion atOnce;
+    const std::optional<StoreStatus> quick = store.FindVersionAtOnce(step.id, atOnce);
+    if (quick) {
+      EXPECT_STREQ(StatusName(*quick), StatusName(step.expected));
+    }
+    if (status == StoreStatus::Ok || status == StoreStatus::Gone) {
+      EXPECT_EQ(version.version, step.version);
+      EXPECT_EQ(version.changedAt, step.changedAt);
+      if (quick) {
+        EXPECT_EQ(atOnce.version, step.version);
+        EXPECT_EQ(atOnce.changedAt, step.changedAt);
+      }
+    }
+  }
   // A deleted calendar tells its version, time and the choices its delete kept,
   // and nothing of its edit secret.
   if (step.op == Op::Find && (status == StoreStatus::Ok || status == StoreStatus::Gone)) {
@@ -236,6 +256,45 @@ TEST_P(StoreContractTest, EveryAcknowledgedChangeSurvivesReopening) {
     RunStep(*reopened, expected[index], index);
   }
   EXPECT_TRUE(reopened->Ready());
+}
+
+// The version of a calendar, at once or not, is the one stored now, whoever
+// changed it: this store, or another on the same database (another
+// instance, another process). The embedded store tells it at once when no
+// other call is reading one.
+TEST_P(StoreContractTest, VersionsAreThoseStoredNowWhoeverChangedThem) {
+  ASSERT_EQ(store_->Create(NewCalendar(kIdA, kChoicesA, 1700000000)), StoreStatus::Ok);
+  std::unique_ptr<CalendarStore> other = OpenAgain();
+  ASSERT_NE(other, nullptr);
+  const auto expectVersion = [&](CalendarStore& store, StoreStatus status, int64_t version,
+                                 int64_t changedAt, const char* step) {
+    SCOPED_TRACE(step);
+    CalendarVersion found;
+    EXPECT_STREQ(StatusName(store.FindVersion(kIdA, found)), StatusName(status));
+    EXPECT_EQ(found.version, version);
+    EXPECT_EQ(found.changedAt, changedAt);
+    CalendarVersion atOnce;
+    const std::optional<StoreStatus> quick = store.FindVersionAtOnce(kIdA, atOnce);
+    if (GetParam() == "sqlite") {
+      ASSERT_TRUE(quick.has_value()) << "nothing else reads: the embedded store answers at once";
+    }
+    if (quick) {
+      EXPECT_STREQ(StatusName(*quick), StatusName(status));
+      EXPECT_EQ(atOnce.version, version);
+      EXPECT_EQ(atOnce.changedAt, changedAt);
+    }
+  };
+  expectVersion(*store_, StoreStatus::Ok, 1, 1700000000, "created here");
+  expectVersion(*other, StoreStatus::Ok, 1, 1700000000, "created there");
+  int64_t version = 0;
+  ASSERT_EQ(other->Replace(kIdA, 1, kChoicesB, 1700000100, version), StoreStatus::Ok);
+  expectVersion(*store_, StoreStatus::Ok, 2, 1700000100, "replaced by the other");
+  ASSERT_EQ(store_->Replace(kIdA, 2, kChoicesC, 1700000200, version), StoreStatus::Ok);
+  expectVersion(*other, StoreStatus::Ok, 3, 1700000200, "replaced here, read there");
+  expectVersion(*store_, StoreStatus::Ok, 3, 1700000200, "replaced here, read here");
+  ASSERT_EQ(other->Delete(kIdA, 3, kKept, 1700000300, version), StoreStatus::Ok);
+  expectVersion(*store_, StoreStatus::Gone, 4, 1700000300, "deleted by the other");
+  EXPECT_EQ(store_->DatabaseErrors(), 0U);
 }
 
 // Writers on several stores of one database (as several instances of the
