@@ -758,7 +758,8 @@ class LargeCalendarsTest(ServerCase):
         self.assertEqual(problems, [])
         self.assertEqual(len(statuses), 2 * self.CLIENTS)
         self.assertIn(200, statuses)
-        self.assertLess(peak, self.PEAK_RSS_KIB)
+        if os.environ.get("MOONSHEET_SANITIZED") != "1":
+            self.assertLess(peak, self.PEAK_RSS_KIB)
         latencies.sort()
         p99 = latencies[min(len(latencies) - 1, int(len(latencies) * 0.99))]
         print(f"\n{self.CLIENTS} clients on calendars of {rows} heavy rows: "
