@@ -175,6 +175,19 @@ bool FolderTakesAPage(const std::filesystem::path& folder) {
   return written;
 }
 
+// Steps a lookup of one read id: Ok with the row ready to read, NotFound, or
+// Unavailable.
+StoreStatus StepLookup(Statement& select, std::string_view readId) {
+  if (!select.Ok() || !select.Bind(1, readId)) {
+    return StoreStatus::Unavailable;
+  }
+  const int result = select.Step();
+  if (result == SQLITE_DONE) {
+    return StoreStatus::NotFound;
+  }
+  return result == SQLITE_ROW ? StoreStatus::Ok : StoreStatus::Unavailable;
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(sqlite3* db)
@@ -317,15 +330,8 @@ StoreStatus SqliteStore::RunWrite(StoreWrite& write) {
 StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
   const std::lock_guard lock(mutex_);
   Statement select(db_, statements_.find);
-  if (!select.Ok() || !select.Bind(1, readId)) {
-    return Counted(StoreStatus::Unavailable);
-  }
-  const int result = select.Step();
-  if (result == SQLITE_DONE) {
-    return StoreStatus::NotFound;
-  }
-  if (result != SQLITE_ROW) {
-    return Counted(StoreStatus::Unavailable);
+  if (const StoreStatus status = StepLookup(select, readId); status != StoreStatus::Ok) {
+    return Counted(status);
   }
   StoredCalendar calendar;
   calendar.readId = std::string(readId);
@@ -343,15 +349,8 @@ StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
 StoreStatus SqliteStore::FindVersion(std::string_view readId, CalendarVersion& found) {
   const std::lock_guard lock(mutex_);
   Statement select(db_, statements_.version);
-  if (!select.Ok() || !select.Bind(1, readId)) {
-    return Counted(StoreStatus::Unavailable);
-  }
-  const int result = select.Step();
-  if (result == SQLITE_DONE) {
-    return StoreStatus::NotFound;
-  }
-  if (result != SQLITE_ROW) {
-    return Counted(StoreStatus::Unavailable);
+  if (const StoreStatus status = StepLookup(select, readId); status != StoreStatus::Ok) {
+    return Counted(status);
   }
   found = {select.Integer(1), select.Integer(2)};
   return select.Integer(0) != 0 ? StoreStatus::Gone : StoreStatus::Ok;
