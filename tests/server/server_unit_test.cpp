@@ -314,9 +314,33 @@ TEST(ServerLogTest, LineIsOneJsonObjectWithTheClocksTimeAndTheFieldsInOrder) {
 TEST(ServerLogTest, FullStreamIsToldNotHidden) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  const ServerLog log(SystemClock(), full);
-  EXPECT_FALSE(log.Write(LogLine("listening").Number("port", 8080)));
+  {
+    const ServerLog log(SystemClock(), full);
+    EXPECT_FALSE(log.Write(LogLine("listening").Number("port", 8080)));
+    EXPECT_FALSE(log.WriteSoon(LogLine("request").Number("status", 200)))
+        << "a kept line tells that the stream refused the last lines";
+  }
   std::fclose(full);
+}
+
+// Kept lines are written in the order they came: before the next line
+// written at once, and when the log closes.
+TEST(ServerLogTest, KeptLinesGoInOrderBeforeTheNextWriteAndAtTheClose) {
+  StillClock clock;
+  LogFile file;
+  ASSERT_NE(file.get(), nullptr);
+  {
+    const ServerLog log(clock, file.get());
+    ASSERT_TRUE(log.WriteSoon(LogLine("request").Number("status", 1)));
+    ASSERT_TRUE(log.WriteSoon(LogLine("request").Number("status", 2)));
+    ASSERT_TRUE(log.Write(LogLine("stopping")));
+    ASSERT_TRUE(log.WriteSoon(LogLine("request").Number("status", 3)));
+  }
+  const std::string time = "{\"time\":\"1970-01-01T00:00:00.000Z\",";
+  EXPECT_EQ(file.Text(), time + "\"event\":\"request\",\"status\":1}\n" + time +
+                             "\"event\":\"request\",\"status\":2}\n" + time +
+                             "\"event\":\"stopping\"}\n" + time +
+                             "\"event\":\"request\",\"status\":3}\n");
 }
 
 // Writes that come while a group commits wait together and go in the next
