@@ -58,6 +58,7 @@ class CalendarServiceTest : public ::testing::Test {
     folder_ = pattern;
     SqliteStoreOptions options;
     options.busyTimeout = 50ms;
+    options.soleWriter = true;  // as the server opens it
     std::string problem;
     store_ = SqliteStore::Open(folder_ / "calendars.sqlite3", options, problem);
     ASSERT_NE(store_, nullptr) << problem;
