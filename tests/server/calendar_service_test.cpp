@@ -70,6 +70,7 @@ class CalendarServiceTest : public ::testing::Test {
   void TearDown() override {
     service_.reset();
     store_.reset();
+    log_.reset();  // it writes what it keeps when it closes
     if (logFile_ != nullptr) std::fclose(logFile_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
