@@ -267,7 +267,7 @@ void HttpService::Observe(const HttpRequest& request, int status, double millise
   if (!route.readId.empty()) {
     line.Calendar(route.readId);
   }
-  log_.Write(line);
+  log_.WriteSoon(line);
 }
 
 void HttpService::Handle(const HttpRequest& request, HttpResponder responder) {

@@ -379,6 +379,9 @@ int Serve(Arguments& arguments) {
     }
   }
   std::string problem;
+  // The server is its SQLite database's only writer: a second server on the
+  // same state folder is refused, and versions are told from memory.
+  arguments.store.sqlite.soleWriter = true;
   std::unique_ptr<moonsheet::server::CalendarStore> store =
       moonsheet::server::OpenStore(arguments.database, arguments.state, arguments.store, problem);
   if (!store) {

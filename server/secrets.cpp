@@ -61,9 +61,13 @@ bool IsSecretText(std::string_view text) {
 }
 
 std::string Sha256Hex(std::string_view text) {
+  // Fetched once: a fetch for each hash looks the algorithm up again in
+  // OpenSSL's tables, under their lock, on every request.
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
+  if (sha256 == nullptr ||
+      EVP_Digest(text.data(), text.size(), digest.data(), &length, sha256, nullptr) != 1) {
     return {};  // compares equal to no stored hash
   }
   constexpr std::string_view kHex = "0123456789abcdef";

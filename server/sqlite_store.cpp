@@ -3,12 +3,17 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/file_system.h"
@@ -55,6 +60,13 @@ class Statement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
+// Connections that read versions at once: one per core, within these.
+constexpr std::size_t kMinVersionReaders = 2;
+constexpr std::size_t kMaxVersionReaders = 64;
+// Calendars whose versions a sole writer keeps in memory: some 100 bytes
+// each, so about 20 MiB at most; past them, each one more is read again.
+constexpr std::size_t kKnownVersions = 200000;
+
 bool ExecuteSql(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -73,6 +85,49 @@ sqlite3* OpenConnection(const std::filesystem::path& file, int flags,
   sqlite3_busy_timeout(db, static_cast<int>(options.busyTimeout.count()));
   sqlite3_extended_result_codes(db, 0);
   return db;
+}
+
+// Holds the folder for this process alone (flock on the folder itself):
+// the descriptor, or -1 with the problem when another holds it.
+int HoldFolder(const std::filesystem::path& folder, std::string& problem) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) {
+    problem = "cannot open the folder " + ShownPathText(folder);
+    return -1;
+  }
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    problem = errno == EWOULDBLOCK
+                  ? "another moonsheet-server uses the folder " + ShownPathText(folder) +
+                        " (for several servers on one database, use PostgreSQL)"
+                  : "cannot hold the folder " + ShownPathText(folder);
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+// One step of the prepared version statement for the read id: nothing when
+// the database cannot answer now.
+std::optional<StoreStatus> ReadVersion(sqlite3_stmt* statement, std::string_view readId,
+                                       CalendarVersion& found) {
+  std::optional<StoreStatus> status;
+  if (sqlite3_bind_text(statement, 1, readId.data(), static_cast<int>(readId.size()),
+                        SQLITE_STATIC) == SQLITE_OK) {
+    // Each step is a read transaction of its own, begun now: it sees every
+    // commit made before it.
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_DONE) {
+      status = StoreStatus::NotFound;
+    } else if (result == SQLITE_ROW) {
+      found = {sqlite3_column_int64(statement, 1), sqlite3_column_int64(statement, 2)};
+      status = sqlite3_column_int64(statement, 0) != 0 ? StoreStatus::Gone : StoreStatus::Ok;
+    }
+  }
+  // Reset ends the read transaction; the read id bound is the caller's and
+  // must not stay bound.
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return status;
 }
 
 // The connection as the migrations use it: SQLite's write lock, taken at
@@ -209,6 +264,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
   }
   std::unique_ptr<SqliteStore> store(new SqliteStore(db));
   store->file_ = file;
+  if (options.soleWriter) {
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    store->folderLock_ = HoldFolder(folder, problem);
+    if (store->folderLock_ < 0) {
+      return nullptr;
+    }
+    store->known_ = std::make_unique<KnownVersions>(kKnownVersions);
+  }
   {
     Statement wal(db, "PRAGMA journal_mode=WAL");
     if (!wal.Ok() || wal.Step() != SQLITE_ROW || wal.Text(0) != "wal") {
@@ -226,29 +289,38 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
   if (!Migrate(session, migrations, kSqliteDialect, problem)) {
     return nullptr;
   }
-  // The reader of versions waits for no lock: a busy database sends its
+  // The readers of versions wait for no lock: a busy database sends their
   // caller to FindVersion instead.
   SqliteStoreOptions atOnce = options;
   atOnce.busyTimeout = std::chrono::milliseconds(0);
-  store->versionDb_ = OpenConnection(file, SQLITE_OPEN_READWRITE, atOnce, problem);
-  if (store->versionDb_ == nullptr) {
-    return nullptr;
-  }
+  const std::size_t readers = std::clamp<std::size_t>(std::thread::hardware_concurrency(),
+                                                      kMinVersionReaders, kMaxVersionReaders);
   const std::string& sql = store->statements_.version;
-  if (!ExecuteSql(store->versionDb_, "PRAGMA query_only=ON") ||
-      sqlite3_prepare_v3(store->versionDb_, sql.data(), static_cast<int>(sql.size()),
-                         SQLITE_PREPARE_PERSISTENT, &store->versionStatement_,
-                         nullptr) != SQLITE_OK) {
-    problem = "cannot read " + file.string() + ": " + ErrorOf(store->versionDb_);
-    return nullptr;
+  for (std::size_t index = 0; index < readers; ++index) {
+    auto& reader = store->versionReaders_.emplace_back(std::make_unique<VersionReader>());
+    reader->db = OpenConnection(file, SQLITE_OPEN_READWRITE, atOnce, problem);
+    if (reader->db == nullptr) {
+      return nullptr;
+    }
+    if (!ExecuteSql(reader->db, "PRAGMA query_only=ON") ||
+        sqlite3_prepare_v3(reader->db, sql.data(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &reader->statement, nullptr) != SQLITE_OK) {
+      problem = "cannot read " + file.string() + ": " + ErrorOf(reader->db);
+      return nullptr;
+    }
   }
   return store;
 }
 
 SqliteStore::~SqliteStore() {
-  sqlite3_finalize(versionStatement_);
-  sqlite3_close(versionDb_);
+  for (const auto& reader : versionReaders_) {
+    sqlite3_finalize(reader->statement);
+    sqlite3_close(reader->db);
+  }
   sqlite3_close(db_);
+  if (folderLock_ >= 0) {
+    ::close(folderLock_);
+  }
 }
 
 StoreStatus SqliteStore::Counted(StoreStatus status) {
@@ -275,6 +347,9 @@ void SqliteStore::RunGroup(std::span<StoreWrite* const> writes) {
     }
     for (StoreWrite* write : writes) {
       write->status = StoreStatus::Unavailable;
+      if (known_) {
+        known_->Forget(write->Id());
+      }
     }
   };
   if (!ExecuteSql(db_, "BEGIN IMMEDIATE")) {
@@ -292,6 +367,16 @@ void SqliteStore::RunGroup(std::span<StoreWrite* const> writes) {
   // whole group.
   if (!ExecuteSql(db_, "COMMIT")) {
     failAll();
+    return;
+  }
+  // Before any write of the group is acknowledged, the versions known are
+  // those committed.
+  for (const StoreWrite* write : writes) {
+    if (known_ && write->status == StoreStatus::Ok && write->kind != StoreWrite::Kind::Create) {
+      const bool deleted = write->kind == StoreWrite::Kind::Delete;
+      known_->Committed(write->readId, {deleted ? StoreStatus::Gone : StoreStatus::Ok,
+                                        {write->newVersion, write->changedAt}});
+    }
   }
 }
 
@@ -347,41 +432,54 @@ StoreStatus SqliteStore::Find(std::string_view readId, StoredCalendar& found) {
 }
 
 StoreStatus SqliteStore::FindVersion(std::string_view readId, CalendarVersion& found) {
+  if (const std::optional<KnownVersion> known = Known(readId)) {
+    found = known->version;
+    return known->status;
+  }
+  const uint64_t generation = known_ ? known_->Generation() : 0;
   const std::lock_guard lock(mutex_);
   Statement select(db_, statements_.version);
   if (const StoreStatus status = StepLookup(select, readId); status != StoreStatus::Ok) {
     return Counted(status);
   }
   found = {select.Integer(1), select.Integer(2)};
-  return select.Integer(0) != 0 ? StoreStatus::Gone : StoreStatus::Ok;
+  const StoreStatus status = select.Integer(0) != 0 ? StoreStatus::Gone : StoreStatus::Ok;
+  Remember(readId, {status, found}, generation);
+  return status;
 }
 
 std::optional<StoreStatus> SqliteStore::FindVersionAtOnce(std::string_view readId,
                                                           CalendarVersion& found) {
-  const std::unique_lock lock(versionMutex_, std::try_to_lock);
-  if (!lock.owns_lock()) {
-    return std::nullopt;
+  if (const std::optional<KnownVersion> known = Known(readId)) {
+    found = known->version;
+    return known->status;
   }
-  std::optional<StoreStatus> status;
-  if (sqlite3_bind_text(versionStatement_, 1, readId.data(), static_cast<int>(readId.size()),
-                        SQLITE_STATIC) == SQLITE_OK) {
-    // Each step is a read transaction of its own, begun now: it sees every
-    // commit made before it.
-    const int result = sqlite3_step(versionStatement_);
-    if (result == SQLITE_DONE) {
-      status = StoreStatus::NotFound;
-    } else if (result == SQLITE_ROW) {
-      found = {sqlite3_column_int64(versionStatement_, 1),
-               sqlite3_column_int64(versionStatement_, 2)};
-      status =
-          sqlite3_column_int64(versionStatement_, 0) != 0 ? StoreStatus::Gone : StoreStatus::Ok;
+  const uint64_t generation = known_ ? known_->Generation() : 0;
+  // Each thread starts at a reader of its own, and takes the first free one.
+  const std::size_t start = std::hash<std::thread::id>{}(std::this_thread::get_id());
+  for (std::size_t tried = 0; tried < versionReaders_.size(); ++tried) {
+    VersionReader& reader = *versionReaders_[(start + tried) % versionReaders_.size()];
+    const std::unique_lock lock(reader.mutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+      const std::optional<StoreStatus> status = ReadVersion(reader.statement, readId, found);
+      if (status && *status != StoreStatus::NotFound) {
+        Remember(readId, {*status, found}, generation);
+      }
+      return status;
     }
   }
-  // Reset ends the read transaction; the read id bound is the caller's and
-  // must not stay bound.
-  sqlite3_reset(versionStatement_);
-  sqlite3_clear_bindings(versionStatement_);
-  return status;
+  return std::nullopt;
+}
+
+std::optional<KnownVersion> SqliteStore::Known(std::string_view readId) const {
+  return known_ ? known_->Find(readId) : std::nullopt;
+}
+
+void SqliteStore::Remember(std::string_view readId, const KnownVersion& found,
+                           uint64_t generation) {
+  if (known_) {
+    known_->Remember(readId, found, generation);
+  }
 }
 
 StoreStatus SqliteStore::Replace(std::string_view readId, int64_t expectedVersion,

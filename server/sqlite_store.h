@@ -3,10 +3,10 @@
 // synchronous=FULL (a commit is on the disk before the call returns), one
 // connection that writes, the writes that come together committed in one
 // transaction (server/group_commit.h), and the schema brought up to date by
-// the stores' migrations (server/store_sql.h). A second connection only
-// reads versions, for the feeds answered on the I/O threads: in WAL mode it
-// never waits for the writer's commit and sync, and each of its reads sees
-// every commit made before it, this process's or another's.
+// the stores' migrations (server/store_sql.h). Other connections, one per
+// core, only read versions, for the feeds answered on the I/O threads: in
+// WAL mode they never wait for the writer's commit and sync, and each of
+// their reads sees every commit made before it, this process's or another's.
 #pragma once
 
 #include <atomic>
@@ -23,6 +23,7 @@
 
 #include "server/calendar_store.h"
 #include "server/group_commit.h"
+#include "server/known_versions.h"
 #include "server/store_sql.h"
 
 struct sqlite3;
@@ -34,6 +35,11 @@ struct SqliteStoreOptions {
   // How long a statement waits for another connection's lock (the backup
   // command's, another process's) before the store answers Unavailable.
   std::chrono::milliseconds busyTimeout{5000};
+  // True: this store is the only writer of the database while it is open
+  // (a second store that asks the same of its folder is refused), and it
+  // tells versions from memory (server/known_versions.h). The server asks
+  // it; stores that share a database with others must not.
+  bool soleWriter = false;
 };
 
 class SqliteStore final : public CalendarStore {
@@ -73,14 +79,26 @@ class SqliteStore final : public CalendarStore {
   void RunGroup(std::span<StoreWrite* const> writes);
   // One write inside the group's transaction.
   StoreStatus RunWrite(StoreWrite& write);
+  // A sole writer's version of the calendar, when it knows it.
+  std::optional<KnownVersion> Known(std::string_view readId) const;
+  // Keeps what a read begun in generation found, for a sole writer.
+  void Remember(std::string_view readId, const KnownVersion& found, uint64_t generation);
 
   std::mutex mutex_;  // one statement at a time on the connection
   sqlite3* db_;
-  // The connection that reads versions at once, and its statement, prepared
+  // A connection that reads versions at once, and its statement, prepared
   // once; taken only when free (try_lock), never waited for.
-  std::mutex versionMutex_;
-  sqlite3* versionDb_ = nullptr;
-  sqlite3_stmt* versionStatement_ = nullptr;
+  struct VersionReader {
+    std::mutex mutex;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+  };
+  // One per core, so that the I/O threads seldom find them all taken.
+  std::vector<std::unique_ptr<VersionReader>> versionReaders_;
+  // A sole writer's: the versions it knows, and its hold on the folder
+  // (an open descriptor with flock; -1 when none).
+  std::unique_ptr<KnownVersions> known_;
+  int folderLock_ = -1;
   std::filesystem::path file_;  // the database file
   const StoreStatements statements_;
   std::atomic<uint64_t> errors_ = 0;

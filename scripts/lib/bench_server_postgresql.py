@@ -15,8 +15,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from bench_server import (CONNECTIONS, FAMILY, SECONDS, THREADS, free_port, request,  # noqa: E402
-                          wait_until_up, wrk)
+from bench_server import (ADDRESS_CAP_OPTION, CONNECTION_COUNTS, FAMILY, SECONDS,  # noqa: E402
+                          THREADS, free_port, request, wait_until_up, wrk)
+
+# The feed's connections (wrk's default), every one from 127.0.0.1.
+CONNECTIONS = CONNECTION_COUNTS[0]
 
 # The goal: one instance on PostgreSQL within 80% of SQLite's feed rate.
 GOAL_SHARE = 0.8
@@ -66,7 +69,7 @@ class Bench:
         process = subprocess.Popen(
             [self.server, "--listen", f"127.0.0.1:{port}", "--state", str(state), "--site", str(state),
              "--create-limit", "0", "--create-daily-limit", "0", "--store-daily-bytes", "0",
-             *options],
+             ADDRESS_CAP_OPTION, str(CONNECTIONS), *options],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(state / "server.log", "wb"))
         self.processes.append(process)

@@ -58,6 +58,7 @@ class CalendarServiceTest : public ::testing::Test {
     folder_ = pattern;
     SqliteStoreOptions options;
     options.busyTimeout = 50ms;
+    options.soleWriter = true;  // as the server opens it
     std::string problem;
     store_ = SqliteStore::Open(folder_ / "calendars.sqlite3", options, problem);
     ASSERT_NE(store_, nullptr) << problem;
@@ -69,6 +70,7 @@ class CalendarServiceTest : public ::testing::Test {
   void TearDown() override {
     service_.reset();
     store_.reset();
+    log_.reset();  // it writes what it keeps when it closes
     if (logFile_ != nullptr) std::fclose(logFile_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);

@@ -137,12 +137,11 @@ class HttpTest(ServerCase):
         self.assertEqual(status, 200)
         self.assertTrue(new_headers["etag"].startswith('"v2-'))
 
-    def test_a_change_by_another_process_is_served_at_once(self):
-        # Feeds kept made and revalidations are answered from the version
-        # stored when the request comes, whoever stored it: here another
-        # process writing the same database file.
+    def test_kept_feeds_and_revalidations_follow_each_change_at_once(self):
+        # Feeds kept made and revalidations are answered on the I/O threads
+        # from the versions the server knows: each change, and a delete, is
+        # served at the next request, plain and packed.
         created = self.server.create(self.CHOICES)
-        other = self.server.create({**self.CHOICES, "rows": ["7.7 이모 생신"]})
         packed = {"Accept-Encoding": "gzip"}
         tags = {}
         for name, headers in (("plain", {}), ("gzip", packed)):
@@ -153,38 +152,53 @@ class HttpTest(ServerCase):
             status, _, _ = self.server.request("GET", created["feed"],
                                                headers={**headers, "If-None-Match": tags[name]})
             self.assertEqual(status, 304)
-        database = os.path.join(self.state, "calendars.sqlite3")
-        writer = sqlite3.connect(database, isolation_level=None)
-        try:
-            writer.execute("UPDATE calendars SET version = version + 1, changed_at = changed_at + 1,"
-                           " choices = (SELECT choices FROM calendars WHERE read_id = ?)"
-                           " WHERE read_id = ?", (other["readId"], created["readId"]))
-            for name, headers in (("plain", {}), ("gzip", packed)):
-                status, answer, body = self.server.request(
-                    "GET", created["feed"], headers={**headers, "If-None-Match": tags[name]})
-                self.assertEqual(status, 200, name)
-                self.assertTrue(answer["etag"].startswith('"v2-'), answer["etag"])
-                text = gzip.decompress(body) if name == "gzip" else body
-                self.assertIn("이모 생신", text.decode())
-                self.assertNotIn("아버지 생신", text.decode())
-            # A delete: the empty calendar of the days of grace at once, then
-            # 410 once they are over.
-            writer.execute("UPDATE calendars SET version = version + 1, deleted = 1, choices = NULL"
-                           " WHERE read_id = ?", (created["readId"],))
+        status, _, _ = self.server.replace(created, {**self.CHOICES, "rows": ["7.7 이모 생신"]}, 1)
+        self.assertEqual(status, 200)
+        for name, headers in (("plain", {}), ("gzip", packed)):
+            status, answer, body = self.server.request(
+                "GET", created["feed"], headers={**headers, "If-None-Match": tags[name]})
+            self.assertEqual(status, 200, name)
+            self.assertTrue(answer["etag"].startswith('"v2-'), answer["etag"])
+            text = gzip.decompress(body) if name == "gzip" else body
+            self.assertIn("이모 생신", text.decode())
+            self.assertNotIn("아버지 생신", text.decode())
+        status, _, body = self.server.request(
+            "DELETE", "/api/calendars/" + created["readId"],
+            headers={"Authorization": "Bearer " + created["editSecret"]})
+        self.assertEqual(status, 200, body)
+
+        def expect_empty_calendar(version):
             for headers in ({}, packed, {"If-None-Match": tags["plain"]}):
                 status, answer, body = self.server.request("GET", created["feed"], headers=headers)
                 self.assertEqual(status, 200, headers)
-                self.assertTrue(answer["etag"].startswith('"v3-'), answer["etag"])
+                self.assertTrue(answer["etag"].startswith(f'"v{version}-'), answer["etag"])
                 text = gzip.decompress(body) if "Accept-Encoding" in headers else body
                 self.assertIn("BEGIN:VCALENDAR", text.decode())
                 self.assertNotIn("BEGIN:VEVENT", text.decode())
-            writer.execute("UPDATE calendars SET changed_at = changed_at - 91 * 86400"
-                           " WHERE read_id = ?", (created["readId"],))
-            for headers in ({}, packed, {"If-None-Match": tags["plain"]}):
-                self.assertEqual(self.server.request("GET", created["feed"], headers=headers)[0],
-                                 410, headers)
-        finally:
-            writer.close()
+
+        expect_empty_calendar(3)
+
+        def change_stopped(sql):
+            # The database changes only while no server holds it.
+            self.assertEqual(self.server.stop(), 0)
+            database = sqlite3.connect(os.path.join(self.state, "calendars.sqlite3"),
+                                       isolation_level=None)
+            try:
+                database.execute(sql, (created["readId"],))
+            finally:
+                database.close()
+            self.server.start()
+
+        # A calendar deleted before deletes kept its name: the empty calendar
+        # of the default name; then 410 once the days of grace are over.
+        change_stopped("UPDATE calendars SET version = version + 1, choices = NULL"
+                       " WHERE read_id = ?")
+        expect_empty_calendar(4)
+        change_stopped("UPDATE calendars SET changed_at = changed_at - 91 * 86400"
+                       " WHERE read_id = ?")
+        for headers in ({}, packed, {"If-None-Match": tags["plain"]}):
+            self.assertEqual(self.server.request("GET", created["feed"], headers=headers)[0],
+                             410, headers)
 
     def generations(self):
         _, _, metrics = self.server.request("GET", "/metrics")
@@ -822,6 +836,22 @@ class StateFolderTest(unittest.TestCase):
         self.assertIn(os.path.join(self.folder.name, "missing") + " does not exist", done.stderr)
         self.assertNotIn("unable to open", done.stderr.lower())
         self.assertFalse(os.path.exists(os.path.dirname(deeper)))
+
+    def test_a_second_server_on_the_folder_is_refused(self):
+        # One server writes a state folder's database, and knows its
+        # calendars' versions from its own writes; several instances share
+        # PostgreSQL instead.
+        state = os.path.join(self.folder.name, "state")
+        server = Server(self.folder.name, "--state", state).start()
+        try:
+            done = self.run_server(state)
+            self.assertEqual(done.returncode, 1)
+            self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
+            self.assertIn("another moonsheet-server uses the folder " + state, done.stderr)
+            self.assertIn("PostgreSQL", done.stderr)
+        finally:
+            self.assertEqual(server.stop(), 0)
+        Server(state).start().stop()
 
     def test_folder_others_may_write_is_refused(self):
         cases = [(0o777, True), (0o770, True), (0o702, True), (0o1777, True),

@@ -27,6 +27,7 @@
 #include "server/group_commit.h"
 #include "server/gzip.h"
 #include "server/http_date.h"
+#include "server/known_versions.h"
 #include "server/rate_limiter.h"
 #include "server/secrets.h"
 #include "server/server_log.h"
@@ -314,9 +315,33 @@ TEST(ServerLogTest, LineIsOneJsonObjectWithTheClocksTimeAndTheFieldsInOrder) {
 TEST(ServerLogTest, FullStreamIsToldNotHidden) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  const ServerLog log(SystemClock(), full);
-  EXPECT_FALSE(log.Write(LogLine("listening").Number("port", 8080)));
+  {
+    const ServerLog log(SystemClock(), full);
+    EXPECT_FALSE(log.Write(LogLine("listening").Number("port", 8080)));
+    EXPECT_FALSE(log.WriteSoon(LogLine("request").Number("status", 200)))
+        << "a kept line tells that the stream refused the last lines";
+  }
   std::fclose(full);
+}
+
+// Kept lines are written in the order they came: before the next line
+// written at once, and when the log closes.
+TEST(ServerLogTest, KeptLinesGoInOrderBeforeTheNextWriteAndAtTheClose) {
+  StillClock clock;
+  LogFile file;
+  ASSERT_NE(file.get(), nullptr);
+  {
+    const ServerLog log(clock, file.get());
+    ASSERT_TRUE(log.WriteSoon(LogLine("request").Number("status", 1)));
+    ASSERT_TRUE(log.WriteSoon(LogLine("request").Number("status", 2)));
+    ASSERT_TRUE(log.Write(LogLine("stopping")));
+    ASSERT_TRUE(log.WriteSoon(LogLine("request").Number("status", 3)));
+  }
+  const std::string time = "{\"time\":\"1970-01-01T00:00:00.000Z\",";
+  EXPECT_EQ(file.Text(), time + "\"event\":\"request\",\"status\":1}\n" + time +
+                             "\"event\":\"request\",\"status\":2}\n" + time +
+                             "\"event\":\"stopping\"}\n" + time +
+                             "\"event\":\"request\",\"status\":3}\n");
 }
 
 // Writes that come while a group commits wait together and go in the next
@@ -449,6 +474,34 @@ TEST(FeedCacheTest, GivesOnlyTheVersionAndWindowKeptAndDropsTheOldestWhenFull) {
   EXPECT_TRUE(cache.Find("c", 1, window));
 }
 
+// What is kept is what is stored now: a read that a write overtook is not
+// kept, every committed write is, and a write that may not have committed
+// sends its calendar to be read again.
+TEST(KnownVersionsTest, KeepsWhatNoWriteOvertookAndWhatWasCommitted) {
+  KnownVersions known(2);
+  const KnownVersion first{StoreStatus::Ok, {1, 100}};
+  const KnownVersion second{StoreStatus::Ok, {2, 200}};
+  const auto versionOf = [&known](std::string_view readId) {
+    const std::optional<KnownVersion> found = known.Find(readId);
+    return found ? found->version.version : int64_t{0};
+  };
+  const uint64_t before = known.Generation();
+  known.Committed("a", second);
+  known.Remember("a", first, before);
+  known.Remember("b", first, before);
+  EXPECT_EQ(versionOf("a"), 2) << "the read the write overtook is not kept";
+  EXPECT_EQ(versionOf("b"), 0) << "a read begun before any write committed is not kept";
+  known.Remember("b", first, known.Generation());
+  EXPECT_EQ(versionOf("b"), 1);
+  known.Forget("b");
+  EXPECT_EQ(versionOf("b"), 0);
+  known.Committed("b", first);
+  known.Committed("c", {StoreStatus::Gone, {3, 300}});
+  EXPECT_EQ(versionOf("c"), 3);
+  EXPECT_EQ(known.Find("c")->status, StoreStatus::Gone);
+  EXPECT_EQ(int{versionOf("a") != 0} + int{versionOf("b") != 0}, 1) << "two kept at most";
+}
+
 class SqliteStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -501,6 +554,49 @@ TEST_F(SqliteStoreTest, BackupIsAConsistentCopy) {
   EXPECT_EQ(copied->Find("AAAAAAAAAAAAAAAAAAAAAAAA", found), StoreStatus::Ok);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "copy.sqlite3.partial"));
   EXPECT_FALSE(BackupSqliteFile(folder_ / "missing.sqlite3", folder_ / "x", {}, problem));
+}
+
+// A sole writer tells versions from memory: they follow its own writes at
+// once, whichever way they are asked, and a second sole writer of the folder
+// is refused, naming it, until the first is closed.
+TEST_F(SqliteStoreTest, SoleWriterIsAloneAndItsVersionsFollowItsWrites) {
+  SqliteStoreOptions sole;
+  sole.soleWriter = true;
+  std::string problem;
+  auto store = SqliteStore::Open(file_, sole, problem);
+  ASSERT_TRUE(store) << problem;
+  std::string refused;
+  EXPECT_FALSE(SqliteStore::Open(file_, sole, refused));
+  EXPECT_NE(refused.find("another moonsheet-server uses the folder"), std::string::npos) << refused;
+  EXPECT_NE(refused.find(folder_.string()), std::string::npos) << refused;
+  const std::string id = "AAAAAAAAAAAAAAAAAAAAAAAA";
+  ASSERT_EQ(store->Create({id, "h", 1, 100, "{}"}), StoreStatus::Ok);
+  const auto expectVersion = [&](StoreStatus status, int64_t version, int64_t changedAt,
+                                 const char* step) {
+    SCOPED_TRACE(step);
+    for (int asked = 0; asked < 2; ++asked) {  // read, then known
+      CalendarVersion atOnce;
+      const std::optional<StoreStatus> quick = store->FindVersionAtOnce(id, atOnce);
+      ASSERT_TRUE(quick.has_value());
+      EXPECT_EQ(*quick, status);
+      EXPECT_EQ(atOnce.version, version);
+      EXPECT_EQ(atOnce.changedAt, changedAt);
+      CalendarVersion found;
+      EXPECT_EQ(store->FindVersion(id, found), status);
+      EXPECT_EQ(found.version, version);
+      EXPECT_EQ(found.changedAt, changedAt);
+    }
+  };
+  expectVersion(StoreStatus::Ok, 1, 100, "created");
+  int64_t version = 0;
+  ASSERT_EQ(store->Replace(id, 1, "{\"name\":\"b\"}", 200, version), StoreStatus::Ok);
+  expectVersion(StoreStatus::Ok, 2, 200, "replaced");
+  EXPECT_EQ(store->Replace(id, 1, "{}", 300, version), StoreStatus::Conflict);
+  expectVersion(StoreStatus::Ok, 2, 200, "a stale replace changes nothing");
+  ASSERT_EQ(store->Delete(id, 2, "{}", 400, version), StoreStatus::Ok);
+  expectVersion(StoreStatus::Gone, 3, 400, "deleted");
+  store.reset();
+  EXPECT_TRUE(SqliteStore::Open(file_, sole, problem)) << problem;
 }
 
 // A write meets a lock that another connection holds (the backup's, another

@@ -185,7 +185,10 @@ class SubscribingClientTest(unittest.TestCase):
             self.assertEqual(client.khal_list(f"{first}-01-01", f"{last}-12-31"), [])
 
             # The days of grace run from the delete's time: moved back past
-            # them, as if they had gone by, the feed is gone.
+            # them, as if they had gone by, the feed is gone. (The file is
+            # changed with the server stopped: while it runs, it is the
+            # file's only writer.)
+            self.assertEqual(server.stop(), 0)
             database = sqlite3.connect(os.path.join(server.state, "calendars.sqlite3"))
             try:
                 with database:
@@ -193,6 +196,7 @@ class SubscribingClientTest(unittest.TestCase):
                                      (GRACE_DAYS * 86400,))
             finally:
                 database.close()
+            server.start()
             for method in ("GET", "HEAD"):
                 self.assertEqual(server.request(method, f"/c/{read_id}.ics")[0], 410, method)
 
