@@ -287,13 +287,18 @@ FeedFound FoundOf(std::string_view readId, StoreStatus status, const CalendarVer
 
 }  // namespace
 
+FeedFound CalendarService::Found(std::string_view readId, StoreStatus status,
+                                 const CalendarVersion& version) const {
+  // One reading of the clock for the years and the days of grace.
+  const auto now = std::chrono::floor<std::chrono::seconds>(clock_.Now());
+  return FoundOf(readId, status, version, WindowAt(now, config_.windowYears),
+                 now.time_since_epoch().count(), GraceSeconds());
+}
+
 FeedFound CalendarService::FeedOf(std::string_view readId) {
   CalendarVersion version;
   const StoreStatus status = store_.FindVersion(readId, version);
-  return FoundOf(
-      readId, status, version,
-      WindowAt(std::chrono::floor<std::chrono::seconds>(clock_.Now()), config_.windowYears),
-      NowSeconds(), GraceSeconds());
+  return Found(readId, status, version);
 }
 
 std::optional<FeedFound> CalendarService::FeedOfAtOnce(std::string_view readId) {
@@ -302,10 +307,7 @@ std::optional<FeedFound> CalendarService::FeedOfAtOnce(std::string_view readId) 
   if (!status) {
     return std::nullopt;
   }
-  return FoundOf(
-      readId, *status, version,
-      WindowAt(std::chrono::floor<std::chrono::seconds>(clock_.Now()), config_.windowYears),
-      NowSeconds(), GraceSeconds());
+  return Found(readId, *status, version);
 }
 
 std::shared_ptr<const std::string> CalendarService::KeptBody(const FeedFound& found, bool gzip) {
@@ -360,14 +362,10 @@ FeedBody CalendarService::BodyOf(const FeedFound& found, bool gzip) {
                         calendar.changedAt};
         feeds_.Keep(readId, *made);
         if (!gzip) {
+          // The plain bytes are at hand: kept, they are not unpacked below.
           MadeFeed plain = *made;
           plain.bytes = std::make_shared<const std::string>(std::move(*bytes));
           plainFeeds_.Keep(readId, plain);
-          FeedBody body = Only<FeedBody>(ServiceStatus::Ok);
-          body.bytes = plain.bytes;
-          body.version = plain.version;
-          body.changedAt = plain.changedAt;
-          return body;
         }
       }
     }

@@ -195,6 +195,9 @@ class CalendarService {
   // The stored choices read back; false, logged, when they cannot be.
   bool StoredChoices(const StoredCalendar& calendar, CalendarChoices& choices, FileChoices& file);
   int64_t NowSeconds() const;
+  // The feed found from the store's answer, at the clock's time now.
+  FeedFound Found(std::string_view readId, StoreStatus status,
+                  const CalendarVersion& version) const;
   // The days of grace of a deleted calendar's empty feed, in seconds.
   int64_t GraceSeconds() const;
 

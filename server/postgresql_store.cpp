@@ -358,13 +358,13 @@ StoreStatus PostgresqlStore::RunWrite(PGconn* connection, StoreWrite& write) {
   return WhyUnchanged(exists, exists && std::string_view(PQgetvalue(state.get(), 0, 0)) == "t");
 }
 
-StoreStatus PostgresqlStore::Find(std::string_view readId, StoredCalendar& found) {
-  // A read changes nothing, so one lost on its way is asked again.
+StoreStatus PostgresqlStore::ReadRow(const std::string& sql, std::string_view readId, int fields,
+                                     const std::function<StoreStatus(const PGresult*)>& row) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     Lease lease(*this);
     if (!lease) return Unavailable();
-    const Result result = ExecuteParams(lease.get(), statements_.find, {std::string(readId)});
-    if (!Succeeded(result, PGRES_TUPLES_OK) || PQnfields(result.get()) != 5) {
+    const Result result = ExecuteParams(lease.get(), sql, {std::string(readId)});
+    if (!Succeeded(result, PGRES_TUPLES_OK) || PQnfields(result.get()) != fields) {
       if (lease.Lost() && attempt == 0) {
         CountError();
         continue;
@@ -372,46 +372,40 @@ StoreStatus PostgresqlStore::Find(std::string_view readId, StoredCalendar& found
       return Unavailable();
     }
     if (PQntuples(result.get()) == 0) return StoreStatus::NotFound;
-    StoredCalendar calendar;
-    calendar.readId = std::string(readId);
-    if (!ParseInt64(PQgetvalue(result.get(), 0, 2), calendar.version) ||
-        !ParseInt64(PQgetvalue(result.get(), 0, 3), calendar.changedAt)) {
-      return Unavailable();
-    }
-    const bool deleted = std::string_view(PQgetvalue(result.get(), 0, 0)) == "t";
-    if (!deleted) {
-      calendar.editHash = PQgetvalue(result.get(), 0, 1);
-    }
-    calendar.choices = PQgetvalue(result.get(), 0, 4);
-    found = std::move(calendar);
-    return deleted ? StoreStatus::Gone : StoreStatus::Ok;
+    const StoreStatus status = row(result.get());
+    return status == StoreStatus::Unavailable ? Unavailable() : status;
   }
   return Unavailable();
 }
 
-StoreStatus PostgresqlStore::FindVersion(std::string_view readId, CalendarVersion& found) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    Lease lease(*this);
-    if (!lease) return Unavailable();
-    const Result result = ExecuteParams(lease.get(), statements_.version, {std::string(readId)});
-    if (!Succeeded(result, PGRES_TUPLES_OK) || PQnfields(result.get()) != 3) {
-      if (lease.Lost() && attempt == 0) {
-        CountError();
-        continue;
-      }
-      return Unavailable();
+StoreStatus PostgresqlStore::Find(std::string_view readId, StoredCalendar& found) {
+  return ReadRow(statements_.find, readId, 5, [&](const PGresult* result) {
+    StoredCalendar calendar;
+    calendar.readId = std::string(readId);
+    if (!ParseInt64(PQgetvalue(result, 0, 2), calendar.version) ||
+        !ParseInt64(PQgetvalue(result, 0, 3), calendar.changedAt)) {
+      return StoreStatus::Unavailable;
     }
-    if (PQntuples(result.get()) == 0) return StoreStatus::NotFound;
+    const bool deleted = std::string_view(PQgetvalue(result, 0, 0)) == "t";
+    if (!deleted) {
+      calendar.editHash = PQgetvalue(result, 0, 1);
+    }
+    calendar.choices = PQgetvalue(result, 0, 4);
+    found = std::move(calendar);
+    return deleted ? StoreStatus::Gone : StoreStatus::Ok;
+  });
+}
+
+StoreStatus PostgresqlStore::FindVersion(std::string_view readId, CalendarVersion& found) {
+  return ReadRow(statements_.version, readId, 3, [&](const PGresult* result) {
     CalendarVersion version;
-    if (!ParseInt64(PQgetvalue(result.get(), 0, 1), version.version) ||
-        !ParseInt64(PQgetvalue(result.get(), 0, 2), version.changedAt)) {
-      return Unavailable();
+    if (!ParseInt64(PQgetvalue(result, 0, 1), version.version) ||
+        !ParseInt64(PQgetvalue(result, 0, 2), version.changedAt)) {
+      return StoreStatus::Unavailable;
     }
     found = version;
-    return std::string_view(PQgetvalue(result.get(), 0, 0)) == "t" ? StoreStatus::Gone
-                                                                   : StoreStatus::Ok;
-  }
-  return Unavailable();
+    return std::string_view(PQgetvalue(result, 0, 0)) == "t" ? StoreStatus::Gone : StoreStatus::Ok;
+  });
 }
 
 StoreStatus PostgresqlStore::Replace(std::string_view readId, int64_t expectedVersion,

@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -36,6 +37,7 @@
 #include "server/store_sql.h"
 
 struct pg_conn;
+struct pg_result;
 
 namespace moonsheet::server {
 
@@ -100,6 +102,12 @@ class PostgresqlStore final : public CalendarStore {
   void CountError();
   // Counts the error and answers Unavailable.
   StoreStatus Unavailable();
+  // A read of one read id's row (sql with the read id as $1, fields
+  // columns), asked again once when the connection was lost on its way (a
+  // read changes nothing): NotFound without a row, else what row answers
+  // of it; Unavailable, counted, when the database cannot answer.
+  StoreStatus ReadRow(const std::string& sql, std::string_view readId, int fields,
+                      const std::function<StoreStatus(const pg_result*)>& row);
 
   const std::string conninfo_;
   const PostgresqlStoreOptions options_;
