@@ -12,6 +12,7 @@ MOONSHEET_WEB_SITE (the built site, scripts/web --build)."""
 
 import json
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -99,16 +100,23 @@ def decoded_qr(element):
     return result.stdout.strip()
 
 
+# A line of /metrics that counts the requests of a route answered with a status.
+REQUESTS_COUNTED = re.compile(
+    r'^moonsheet_requests_total\{route="([^"]*)",status="([0-9]+)"\} ([0-9]+)$', re.M)
+
+
+def requests_answered(server, route, status=None):
+    """How many requests of the route the server answered (with the status,
+    or any), from /metrics, which counts each before its answer leaves: the
+    log writes request lines a moment later."""
+    _, _, text = server.request("GET", "/metrics")
+    return sum(int(count) for named, answer, count in REQUESTS_COUNTED.findall(text.decode())
+               if named == route and (status is None or int(answer) == status))
+
+
 def posts(server):
-    """How many calendars the server made: its log's POSTs answered 201."""
-    made = 0
-    for line in server.log().splitlines():
-        try:
-            entry = json.loads(line[line.find("{"):])
-        except ValueError:
-            continue
-        made += entry.get("method") == "POST" and entry.get("status") == 201
-    return made
+    """How many calendars the server made: its POSTs answered 201."""
+    return requests_answered(server, "calendars", 201)
 
 
 def visible_text(driver, element_id):
@@ -481,7 +489,7 @@ class PageSubscriptionTest(unittest.TestCase):
             web.wait_for(lambda: error.text != "", "the refusal")
             self.assertIn("행사 500개", error.text)
             self.assertIn("MiB", error.text)
-            self.assertNotIn('"method":"POST"', server.log(), "the page sent nothing")
+            self.assertEqual(requests_answered(server, "calendars"), 0, "the page sent nothing")
             status, _, body = server.request("POST", "/api/calendars", {
                 "rows": [line for line in rows.splitlines()], "holidays": True, "terms": True,
                 "remind": "30,7,3,1,0", "days": all_days}, {"Accept-Language": "ko"})
